@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/Log.h"
+#include "tests/support/CaptureLog.h"
+
+TEST(Log, EverySinkSeesEveryLineUntilItsTokenIsDropped) {
+    CaptureLog outer;
+    {
+        CaptureLog inner;
+        Log("first");
+        EXPECT_EQ(inner.Lines(), std::vector<std::string>{"first"});
+    }
+    LogWarning("second");
+    EXPECT_EQ(outer.Lines(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(Log, FileSinkAppendsEachLineWithItsLevel) {
+    auto path = std::filesystem::temp_directory_path() / ("poker-log-" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    {
+        auto token = AddLogSink(std::make_shared<FileLogSink>(path.string()));
+        Log("hello");
+        LogError("broken");
+    }
+    std::ifstream in(path);
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(a, "hello");
+    EXPECT_EQ(b, "error: broken");
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+// Collects every log line while it lives, so a test can assert on what the game logged.
+class CaptureLog {
+public:
+    CaptureLog();
+
+    const std::vector<std::string>& Lines() const { return sink_->lines; }
+    // True when some line contains `fragment`.
+    bool Contains(const std::string& fragment) const;
+    void Clear() { sink_->lines.clear(); }
+
+private:
+    struct Sink : LogSink {
+        std::vector<std::string> lines;
+        void Write(LogLevel, std::string_view line) override { lines.emplace_back(line); }
+    };
+    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
+    std::shared_ptr<void> registration_;
+};
