@@ -1,0 +1,223 @@
+#include "cards/PlayerModel.h"
+
+#include <algorithm>
+
+PlayerModel::PlayerModel(CardList& community) : listHold(community) {}
+
+int PlayerModel::GetValue(const std::string& name) {
+    // Only the last digit is read: every three-character code is 10..14.
+    if (name.size() == 2) return name[0] - 48;
+    return name[1] - 38;
+}
+
+char PlayerModel::GetType(const std::string& name) { return name.back(); }
+
+void PlayerModel::AddValue(const std::string& name) { l.push_back(name); }
+
+void PlayerModel::Reset() {
+    listHold.clear();
+    mList.clear();
+    l.clear();
+    newPoint = 0;
+    point = 0;
+}
+
+void PlayerModel::UpdateCard() {
+    // `point` is kept on purpose: within a hand the cards only grow, so the best score so far
+    // is a floor the new cards can only beat.
+    id = 0;
+    CardList cards;
+    cards.reserve(2 + listHold.size());
+    for (size_t i = 0; i < 2 && i < l.size(); ++i) cards.push_back(l[i]);
+    cards.insert(cards.end(), listHold.begin(), listHold.end());
+
+    std::array<int, 10> x{};
+    std::vector<std::vector<int>> subsets;
+    ToHop(1, x, static_cast<int>(cards.size()), 5, subsets);
+
+    for (const std::vector<int>& subset : subsets) {
+        mList.clear();
+        for (int position : subset) mList.push_back(cards[position - 1]);
+        newPoint = 0;
+        int c = Caculate(mList);
+        if (c > id) {
+            id = c;
+            point = newPoint;
+        } else if (c == id && newPoint > point) {
+            point = newPoint;
+        }
+    }
+}
+
+void PlayerModel::ToHop(int i, std::array<int, 10>& x, int n, int k, std::vector<std::vector<int>>& result) {
+    for (int j = x[i - 1] + 1; j <= n - k + i; ++j) {
+        x[i] = j;
+        if (i == k) {
+            result.push_back(XuatKetQua(x, k));
+        } else {
+            ToHop(i + 1, x, n, k, result);
+        }
+    }
+}
+
+std::vector<int> PlayerModel::XuatKetQua(const std::array<int, 10>& x, int k) {
+    return std::vector<int>(x.begin() + 1, x.begin() + 1 + k);
+}
+
+int PlayerModel::Caculate(CardList& list) {
+    SortCard(list);
+    if (ThungPhaSanhChua(list)) return 9;
+    if (SanhThung(list)) return 8;
+    if (TuQuy(list)) return 7;
+    if (CuLu(list)) return 6;
+    if (Thung(list)) return 5;
+    if (Sanh(list)) return 4;
+    if (BoBa(list)) return 3;
+    if (HaiDoi(list)) return 2;
+    if (MotDoi(list)) return 1;
+    newPoint = GetValue(list[0]) * 10 + GetValue(list[1]) * 100 + GetValue(list[2]) * 1000 +
+               GetValue(list[3]) * 10000 + GetValue(list[4]) * 100000;
+    return 0;
+}
+
+void PlayerModel::SortCard(CardList& list) {
+    std::sort(list.begin(), list.end(),
+              [](const std::string& a, const std::string& b) { return GetValue(a) < GetValue(b); });
+}
+
+bool PlayerModel::ThungPhaSanhChua(const CardList& list) {
+    int r = CheckSanh(list);
+    if (r >= 14 && CheckDongChat(list) != -1) {
+        newPoint += r;
+        return true;
+    }
+    return false;
+}
+
+bool PlayerModel::SanhThung(const CardList& list) {
+    int r = CheckSanh(list);
+    if (r != -1 && r <= 13 && CheckDongChat(list) != -1) {
+        newPoint += r;
+        return true;
+    }
+    return false;
+}
+
+bool PlayerModel::TuQuy(const CardList& list) {
+    int q = CheckTheSame(list, 0, 3);
+    int kicker = 4;
+    if (q == -1) {
+        q = CheckTheSame(list, 1, 4);
+        kicker = 0;
+    }
+    if (q == -1) return false;
+    newPoint += q * 100 + GetValue(list[kicker]) * 10;
+    return true;
+}
+
+bool PlayerModel::CuLu(const CardList& list) {
+    int t = CheckTheSame(list, 0, 2);
+    int p = CheckTheSame(list, 3, 4);
+    if (t == -1 || p == -1) {
+        p = CheckTheSame(list, 0, 1);
+        t = CheckTheSame(list, 2, 4);
+    }
+    if (t == -1 || p == -1) return false;
+    newPoint += t * 100 + p * 10;
+    return true;
+}
+
+bool PlayerModel::Thung(const CardList& list) {
+    if (CheckDongChat(list) == -1) return false;
+    newPoint = 0;
+    for (const std::string& card : list) newPoint += GetValue(card);
+    return true;
+}
+
+bool PlayerModel::Sanh(const CardList& list) {
+    int r = CheckSanh(list);
+    if (r == -1) return false;
+    newPoint += r;
+    return true;
+}
+
+bool PlayerModel::BoBa(const CardList& list) {
+    auto v = [&](int i) { return GetValue(list[i]); };
+    // The higher of the two other cards weighs 100, the lower 10.
+    if (int t = CheckTheSame(list, 0, 2); t != -1) {
+        newPoint = t * 1000 + v(4) * 100 + v(3) * 10;
+    } else if (t = CheckTheSame(list, 1, 3); t != -1) {
+        newPoint = t * 1000 + v(4) * 100 + v(0) * 10;
+    } else if (t = CheckTheSame(list, 2, 4); t != -1) {
+        newPoint = t * 1000 + v(1) * 100 + v(0) * 10;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool PlayerModel::HaiDoi(const CardList& list) {
+    struct Layout {
+        int lowA, lowB, highA, highB, kicker;
+    };
+    static constexpr Layout kLayouts[] = {{0, 1, 2, 3, 4}, {1, 2, 3, 4, 0}, {0, 1, 3, 4, 2}};
+    for (const Layout& layout : kLayouts) {
+        int low = CheckTheSame(list, layout.lowA, layout.lowB);
+        int high = CheckTheSame(list, layout.highA, layout.highB);
+        if (low == -1 || high == -1) continue;
+        newPoint = std::max(low, high) * 1000 + std::min(low, high) * 100 + GetValue(list[layout.kicker]) * 10;
+        return true;
+    }
+    return false;
+}
+
+bool PlayerModel::MotDoi(const CardList& list) {
+    for (int i = 1; i <= 4; ++i) {
+        int p = CheckTheSame(list, i - 1, i);
+        if (p == -1) continue;
+        // The other three, still ascending: the highest weighs 1000, the lowest 10.
+        int weight = 10;
+        newPoint = p * 10000;
+        for (int j = 0; j < 5; ++j) {
+            if (j == i - 1 || j == i) continue;
+            newPoint += GetValue(list[j]) * weight;
+            weight *= 10;
+        }
+        return true;
+    }
+    return false;
+}
+
+int PlayerModel::CheckSanh(const CardList& list) {
+    auto v = [&](size_t i) { return GetValue(list[i]); };
+    for (size_t i = 1; i + 1 < list.size(); ++i) {
+        if (v(i + 1) != v(i) + 1) {
+            // The one place the ace counts low: A-2-3-4-5. Nothing wraps past the ace.
+            bool wheel = v(0) == 2 && v(1) == 3 && v(2) == 4 && v(3) == 5 && v(4) == 14;
+            return wheel ? 5 : -1;
+        }
+    }
+    return v(1) == v(0) + 1 ? v(list.size() - 1) : -1;
+}
+
+int PlayerModel::CheckDongChat(const CardList& list) {
+    char suit = GetType(list[0]);
+    for (const std::string& card : list) {
+        if (GetType(card) != suit) return -1;
+    }
+    return GetValue(list[4]);
+}
+
+int PlayerModel::CheckTheSame(const CardList& list, int a, int b) {
+    int r = GetValue(list[a]);
+    for (int i = a; i <= b; ++i) {
+        if (GetValue(list[i]) != r) return -1;
+    }
+    return r;
+}
+
+bool PlayerModel::LonHon(const PlayerModel& other) const {
+    return id > other.id || (id == other.id && point > other.point);
+}
+
+bool PlayerModel::BangNhau(const PlayerModel& other) const { return point == other.point && id == other.id; }
