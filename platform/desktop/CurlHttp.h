@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/Http.h"
+
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{10'000}; // to reach the server
+    std::chrono::milliseconds total{30'000};   // for the whole request, redirects and body included
+};
+
+// The desktop HTTP client: libcurl on one worker thread that runs every request it is given at
+// the same time. Redirects are followed up to kMaxRedirects, to http and https only.
+class CurlHttp : public HttpClient {
+public:
+    static constexpr long kMaxRedirects = 3;
+
+    CurlHttp();
+    explicit CurlHttp(HttpTimeouts timeouts);
+    // Stops the worker at once: transfers in progress are cut off and none of their completions
+    // runs. Completions already handed to the main thread still arrive.
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+protected:
+    void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) override;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker_;
+};

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "platform/MainThread.h"
+#include "platform/desktop/CurlHttp.h"
+#include "tests/support/CaptureLog.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A real HTTP server on 127.0.0.1 with the responses the client has to cope with.
+class LocalServer {
+public:
+    LocalServer() {
+        // A client that gives up mid-body must not take the test program down with it.
+        std::signal(SIGPIPE, SIG_IGN);
+        server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+            ++requests_;
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("xin chào", "text/plain");
+        });
+        server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            int left = std::stoi(req.matches[1]);
+            if (left == 0) return res.set_content("arrived", "text/plain");
+            res.set_redirect("/redirect/" + std::to_string(left - 1));
+        });
+        server_.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1:" + std::to_string(port_) + "/text");
+        });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        server_.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
+        });
+        server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            std::size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider("application/octet-stream", [total](std::size_t sent, httplib::DataSink& sink) {
+                if (sent >= total) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(std::min<std::size_t>(64 * 1024, total - sent), 'x');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            stalled_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            res.set_content("too late", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+
+    ~LocalServer() {
+        Release();
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int Port() const { return port_; }
+    int Requests() const { return requests_; }
+
+    bool WaitUntilStalled() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [this] { return stalled_; });
+    }
+
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::atomic<int> requests_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stalled_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+// Runs the main-thread queue, as frames would, until `done` holds or a generous bound passes.
+template <class Done> bool PumpUntil(Done done) {
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    for (;;) {
+        DrainMainThread();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+enum class Kind { Text, Bytes };
+
+std::optional<HttpResult> Fetch(HttpClient& http, Kind kind, const std::string& url) {
+    std::optional<HttpResult> answer;
+    auto done = [&answer](HttpResult result) { answer = std::move(result); };
+    if (kind == Kind::Text) http.GetText(url, done);
+    else http.GetBytes(url, done);
+    PumpUntil([&] { return answer.has_value(); });
+    return answer;
+}
+
+constexpr std::size_t kText = HttpClient::kMaxTextBytes;
+constexpr std::size_t kBytes = HttpClient::kMaxPictureBytes;
+
+struct Case {
+    const char* what;
+    Kind kind;
+    std::string path;
+    int status;       // 0: no response counts
+    std::string body; // on success; empty for a failure
+    std::string error;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const Case cases[] = {
+    {"a text document arrives whole", Kind::Text, "/text", 200, "xin chào", ""},
+    {"a missing document is a failure", Kind::Text, "/missing", 404, "", "HTTP status 404"},
+    {"three redirects are followed", Kind::Text, "/redirect/3", 200, "arrived", ""},
+    {"a fourth redirect is refused", Kind::Text, "/redirect/4", 0, "", "redirects"},
+    {"a redirect to ftp is refused", Kind::Text, "/to-ftp", 0, "", "ftp"},
+    {"a redirect to a local file is refused", Kind::Text, "/to-file", 0, "", "file"},
+    {"text of exactly the cap arrives", Kind::Text, "/sized/" + std::to_string(kText), 200, std::string(kText, 'x'), ""},
+    {"text one byte over the cap fails", Kind::Text, "/sized/" + std::to_string(kText + 1), 0, "",
+     "larger than 1048576 bytes"},
+    {"chunked text of exactly the cap arrives", Kind::Text, "/chunked/" + std::to_string(kText), 200,
+     std::string(kText, 'x'), ""},
+    {"chunked text over the cap fails", Kind::Text, "/chunked/" + std::to_string(kText + 1), 0, "",
+     "larger than 1048576 bytes"},
+    {"a picture may be larger than a text", Kind::Bytes, "/sized/" + std::to_string(kText + 1), 200,
+     std::string(kText + 1, 'x'), ""},
+    {"a picture over its cap fails", Kind::Bytes, "/sized/" + std::to_string(kBytes + 1), 0, "",
+     "larger than 2097152 bytes"},
+    {"a chunked picture over its cap fails", Kind::Bytes, "/chunked/" + std::to_string(4 * kBytes), 0, "",
+     "larger than 2097152 bytes"},
+};
+
+class CurlHttpCase : public testing::TestWithParam<Case> {};
+
+TEST_P(CurlHttpCase, AnswersAsTheServerDid) {
+    const Case& c = GetParam();
+    LocalServer server;
+    CaptureLog log;
+    CurlHttp http;
+    auto result = Fetch(http, c.kind, server.Url(c.path));
+    ASSERT_TRUE(result) << "no answer";
+    EXPECT_EQ(result->ok, c.error.empty());
+    if (c.status) {
+        EXPECT_EQ(result->status, c.status);
+    }
+    EXPECT_TRUE(result->body == c.body) << "got " << result->body.size() << " bytes: " << result->body.substr(0, 40);
+    if (c.error.empty()) {
+        EXPECT_TRUE(log.Lines().empty());
+    } else {
+        EXPECT_NE(result->error.find(c.error), std::string::npos) << result->error;
+        EXPECT_TRUE(log.Contains("HTTP GET " + server.Url(c.path) + " failed: " + result->error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpCase, testing::ValuesIn(cases));
+
+TEST(CurlHttp, RefusesOtherSchemesWithoutAnyRequest) {
+    LocalServer server;
+    std::string port = std::to_string(server.Port());
+    for (std::string url : {"ftp://127.0.0.1:" + port + "/text", std::string("file:///etc/passwd"),
+                            std::string("market://details?id=com.example"), "127.0.0.1:" + port + "/text"}) {
+        SCOPED_TRACE(url);
+        CaptureLog log;
+        CurlHttp http;
+        std::optional<HttpResult> answer;
+        http.GetText(url, [&](HttpResult result) { answer = std::move(result); });
+        EXPECT_FALSE(answer) << "answered inside the call";
+        DrainMainThread();
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(answer->ok);
+        EXPECT_TRUE(answer->body.empty());
+        EXPECT_TRUE(log.Contains("HTTP GET " + url + " failed: only http and https URLs are fetched"));
+    }
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+TEST(CurlHttp, ARequestOverItsTotalTimeFails) {
+    LocalServer server;
+    CurlHttp http(HttpTimeouts{.connect = 2s, .total = 300ms});
+    auto result = Fetch(http, Kind::Text, server.Url("/stall"));
+    ASSERT_TRUE(result) << "the timeout did not end the request";
+    EXPECT_FALSE(result->ok);
+    EXPECT_NE(result->error.find("timed out"), std::string::npos) << result->error;
+}
+
+TEST(CurlHttp, AStalledRequestDoesNotHoldUpOthers) {
+    LocalServer server;
+    CurlHttp http;
+    bool stalledAnswered = false;
+    http.GetText(server.Url("/stall"), [&](HttpResult) { stalledAnswered = true; });
+    ASSERT_TRUE(server.WaitUntilStalled());
+    auto result = Fetch(http, Kind::Text, server.Url("/text"));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok);
+    EXPECT_FALSE(stalledAnswered);
+    server.Release();
+    EXPECT_TRUE(PumpUntil([&] { return stalledAnswered; }));
+}
+
+TEST(CurlHttp, CompletionsRunOnlyWhenTheMainThreadDrains) {
+    LocalServer server;
+    CurlHttp http;
+    std::optional<std::thread::id> answeredOn;
+    http.GetText(server.Url("/text"), [&](HttpResult) { answeredOn = std::this_thread::get_id(); });
+    // Give the worker ample time to finish; the answer must still wait for a drain.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.Requests() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(answeredOn);
+    ASSERT_TRUE(PumpUntil([&] { return answeredOn.has_value(); }));
+    EXPECT_EQ(*answeredOn, std::this_thread::get_id());
+}
+
+TEST(CurlHttp, DestroyingTheClientMidRequestDropsItsCompletion) {
+    LocalServer server;
+    auto http = std::make_unique<CurlHttp>();
+    auto answered = std::make_shared<bool>(false);
+    http->GetText(server.Url("/stall"), [answered](HttpResult) { *answered = true; });
+    ASSERT_TRUE(server.WaitUntilStalled());
+    http.reset();
+    server.Release();
+    for (int frame = 0; frame < 20; ++frame) {
+        DrainMainThread();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(*answered);
+}
+
+} // namespace
