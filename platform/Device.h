@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// How the phone reaches the internet, if at all.
+enum class NetworkReachability { NotReachable, ViaCarrierData, ViaLocalArea };
+
+// The screen size in pixels.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The phone itself: its screen, its camera, its network, the app's own life. Main thread only.
+class Device {
+  public:
+    virtual ~Device() = default;
+
+    // The current size of the screen (the window on desktop); both positive.
+    virtual ScreenSize Screen() const = 0;
+    // Asks for this many frames per second; the backend may run slower, never faster.
+    virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+    // With it off, only the first finger down counts as a touch until it lifts.
+    virtual void SetMultiTouchEnabled(bool enabled) = 0;
+    // Half the height of the world the main camera shows, in world units.
+    virtual float CameraHalfHeight() const = 0;
+    // Changes what the main camera shows from the next rendered frame on.
+    virtual void SetCameraHalfHeight(float halfHeight) = 0;
+    // The network as it is now; asking does no I/O.
+    virtual NetworkReachability Reachability() const = 0;
+    // Ends the app after the current frame; returns normally so the caller can finish.
+    virtual void Quit() = 0;
+    // Hands the address to the system's handler for its scheme (browser, store app) and
+    // returns at once. The address is passed as one argument, never read by a shell.
+    virtual void OpenUrl(const std::string& url) = 0;
+};
