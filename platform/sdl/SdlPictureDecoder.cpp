@@ -1,0 +1,98 @@
+#include "platform/sdl/SdlPictureDecoder.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/Log.h"
+
+namespace {
+
+struct Header {
+    const char* type; // as IMG_LoadTyped_RW names it
+    int width = 0;
+    int height = 0;
+};
+
+unsigned Byte(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
+unsigned Big16(std::string_view bytes, std::size_t at) { return Byte(bytes, at) << 8 | Byte(bytes, at + 1); }
+std::uint32_t Big32(std::string_view bytes, std::size_t at) { return Big16(bytes, at) << 16 | Big16(bytes, at + 2); }
+
+std::optional<Header> PngHeader(std::string_view bytes) {
+    // Signature, then the IHDR chunk: length, "IHDR", width, height.
+    if (bytes.size() < 24 || bytes.substr(0, 8) != "\x89PNG\r\n\x1a\n" || bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    std::uint32_t width = Big32(bytes, 16), height = Big32(bytes, 20);
+    if (width > INT32_MAX || height > INT32_MAX) return Header{"PNG", INT32_MAX, INT32_MAX};
+    return Header{"PNG", static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<Header> JpegHeader(std::string_view bytes) {
+    if (bytes.size() < 4 || Byte(bytes, 0) != 0xFF || Byte(bytes, 1) != 0xD8) return std::nullopt;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (Byte(bytes, at) != 0xFF) return std::nullopt;
+        unsigned marker = Byte(bytes, at + 1);
+        if (marker == 0xFF) { // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a segment
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt; // image data before any frame header
+        unsigned length = Big16(bytes, at + 2);
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 9 > bytes.size()) return std::nullopt;
+            return Header{"JPG", static_cast<int>(Big16(bytes, at + 7)), static_cast<int>(Big16(bytes, at + 5))};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<Picture> Refuse(const std::string& why) {
+    LogWarning("Picture not decoded: " + why);
+    return std::nullopt;
+}
+
+std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+} // namespace
+
+std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Refuse("too many bytes for one picture");
+    auto header = PngHeader(bytes);
+    if (!header) header = JpegHeader(bytes);
+    if (!header) return Refuse("not a PNG or JPEG picture");
+    if (header->width < 1 || header->height < 1 || header->width > kMaxPictureSide ||
+        header->height > kMaxPictureSide)
+        return Refuse(Size(header->width, header->height) + " is outside 1x1 to " +
+                      Size(kMaxPictureSide, kMaxPictureSide));
+
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_LoadTyped_RW(source, 1, header->type),
+                                                                    SDL_FreeSurface);
+    if (!loaded) return Refuse(IMG_GetError());
+    if (loaded->w != header->width || loaded->h != header->height)
+        return Refuse("decoded as " + Size(loaded->w, loaded->h) + " against a header of " +
+                      Size(header->width, header->height));
+    // RGBA32 is the format whose bytes lie in memory as R, G, B, A on any machine.
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!rgba) return Refuse(SDL_GetError());
+
+    Picture picture;
+    picture.width = rgba->w;
+    picture.height = rgba->h;
+    std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    picture.rgba.resize(row * rgba->h);
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) std::memcpy(picture.rgba.data() + row * y, pixels + y * rgba->pitch, row);
+    return picture;
+}

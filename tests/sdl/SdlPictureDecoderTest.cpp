@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/sdl/SdlPictureDecoder.h"
+#include "tests/support/CaptureLog.h"
+
+namespace {
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// A picture whose every pixel differs, so a swapped channel, row or axis shows.
+Surface Pattern(int width, int height) {
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t pixel[4] = {static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(100 + y),
+                                     static_cast<std::uint8_t>(200 + x + y), static_cast<std::uint8_t>(60 * x + y)};
+            std::memcpy(row + 4 * x, pixel, 4);
+        }
+    }
+    return surface;
+}
+
+enum class Format { Png, Jpeg, Bmp };
+
+std::string Encode(const Surface& surface, Format format) {
+    std::vector<char> buffer(static_cast<std::size_t>(surface->w) * surface->h * 8 + 65536);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    int failed = format == Format::Png    ? IMG_SavePNG_RW(surface.get(), out, 0)
+                 : format == Format::Jpeg ? IMG_SaveJPG_RW(surface.get(), out, 0, 90)
+                                          : SDL_SaveBMP_RW(surface.get(), out, 0);
+    std::size_t size = static_cast<std::size_t>(SDL_RWtell(out));
+    SDL_RWclose(out);
+    EXPECT_EQ(failed, 0) << SDL_GetError();
+    return std::string(buffer.data(), size);
+}
+
+// A real JPEG whose frame header claims another size.
+std::string JpegClaiming(int width, int height) {
+    std::string bytes = Encode(Pattern(8, 8), Format::Jpeg);
+    auto frame = bytes.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes[frame + 5] = static_cast<char>(height >> 8);
+    bytes[frame + 6] = static_cast<char>(height & 0xFF);
+    bytes[frame + 7] = static_cast<char>(width >> 8);
+    bytes[frame + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+TEST(SdlPictureDecoder, APngDecodesToItsExactPixelsRowByRow) {
+    auto source = Pattern(3, 2);
+    auto picture = SdlPictureDecoder().Decode(Encode(source, Format::Png));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 3);
+    EXPECT_EQ(picture->height, 2);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < 2; ++y) {
+        auto* row = static_cast<std::uint8_t*>(source->pixels) + y * source->pitch;
+        expected.insert(expected.end(), row, row + 3 * 4);
+    }
+    EXPECT_EQ(picture->rgba, expected);
+}
+
+TEST(SdlPictureDecoder, AJpegDecodesOpaqueAtItsSize) {
+    Surface red(SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    SDL_FillRect(red.get(), nullptr, SDL_MapRGBA(red->format, 220, 20, 20, 255));
+    auto picture = SdlPictureDecoder().Decode(Encode(red, Format::Jpeg));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 40);
+    EXPECT_EQ(picture->height, 24);
+    ASSERT_EQ(picture->rgba.size(), 40u * 24u * 4u);
+    EXPECT_NEAR(picture->rgba[0], 220, 12);
+    EXPECT_NEAR(picture->rgba[1], 20, 12);
+    EXPECT_NEAR(picture->rgba[2], 20, 12);
+    EXPECT_EQ(picture->rgba[3], 255);
+}
+
+struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+    int width; // 0: the decode fails
+    int height;
+    std::string logged;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const int kMax = PictureDecoder::kMaxPictureSide;
+
+const Case cases[] = {
+    {"a picture as wide as the cap decodes", [] { return Encode(Pattern(kMax, 1), Format::Png); }, kMax, 1, ""},
+    {"a picture wider than the cap fails", [] { return Encode(Pattern(kMax + 1, 1), Format::Png); }, 0, 0,
+     "2049x1 is outside 1x1 to 2048x2048"},
+    {"a picture taller than the cap fails", [] { return Encode(Pattern(1, kMax + 1), Format::Png); }, 0, 0,
+     "1x2049 is outside"},
+    {"a JPEG claiming a huge size fails before decoding", [] { return JpegClaiming(30000, 20000); }, 0, 0,
+     "30000x20000 is outside"},
+    {"a JPEG claiming no size fails", [] { return JpegClaiming(0, 8); }, 0, 0, "0x8 is outside"},
+    {"a cut-off PNG fails", [] { return Encode(Pattern(16, 16), Format::Png).substr(0, 60); }, 0, 0,
+     "Picture not decoded"},
+    {"a BMP is not taken", [] { return Encode(Pattern(4, 4), Format::Bmp); }, 0, 0, "not a PNG or JPEG"},
+    {"text is not a picture", [] { return std::string("<html>404</html>"); }, 0, 0, "not a PNG or JPEG"},
+    {"no bytes are not a picture", [] { return std::string(); }, 0, 0, "not a PNG or JPEG"},
+    {"a PNG signature alone is not a picture", [] { return std::string("\x89PNG\r\n\x1a\n", 8); }, 0, 0,
+     "not a PNG or JPEG"},
+};
+
+class SdlPictureDecoderCase : public testing::TestWithParam<Case> {};
+
+TEST_P(SdlPictureDecoderCase, DecodesWithinTheCapOrFailsWithALogLine) {
+    const Case& c = GetParam();
+    std::string bytes = c.bytes();
+    CaptureLog log;
+    auto picture = SdlPictureDecoder().Decode(bytes);
+    if (c.width) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, c.width);
+        EXPECT_EQ(picture->height, c.height);
+        EXPECT_EQ(picture->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+        EXPECT_TRUE(log.Lines().empty());
+    } else {
+        EXPECT_FALSE(picture);
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.Lines().empty() ? "nothing logged" : log.Lines()[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlPictureDecoder, SdlPictureDecoderCase, testing::ValuesIn(cases));
+
+} // namespace
