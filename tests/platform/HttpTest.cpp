@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Http.h"
+#include "platform/MainThread.h"
+#include "platform/PictureDecoder.h"
+#include "platform/Platform.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/FakeHttp.h"
+
+namespace {
+
+std::optional<HttpResult> GetNow(HttpClient& http, const std::string& url) {
+    std::optional<HttpResult> answer;
+    http.GetText(url, [&answer](HttpResult result) { answer = std::move(result); });
+    if (answer) ADD_FAILURE() << "answered inside the call";
+    DrainMainThread();
+    return answer;
+}
+
+TEST(HttpClient, AnswersAtTheNextDrainAndNeverInsideTheCall) {
+    FakeHttp http;
+    http.Serve("http://example.com/doc", "{}");
+    auto answer = GetNow(http, "http://example.com/doc");
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->ok);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "{}");
+    EXPECT_EQ(http.RequestedUrls(), std::vector<std::string>{"http://example.com/doc"});
+}
+
+struct Case {
+    const char* what;
+    std::string url;
+    bool fetched; // the request reaches the backend
+    bool ok;
+    std::string error; // also in the log line, with the URL
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// The fake serves every URL below with a 404 page except /ok (200) and /empty (204), and fails /down.
+const Case cases[] = {
+    {"a 2xx answer succeeds", "http://example.com/ok", true, true, ""},
+    {"an empty 204 answer succeeds", "https://example.com/empty", true, true, ""},
+    {"the scheme may be upper case", "HTTPS://example.com/ok", true, true, ""},
+    {"a 404 is a failure", "http://example.com/missing", true, false, "HTTP status 404"},
+    {"a redirect the backend did not follow is a failure", "http://example.com/moved", true, false, "HTTP status 301"},
+    {"a transport failure keeps its reason", "http://example.com/down", true, false, "connection refused"},
+    {"an unscripted URL fails like an unreachable server", "http://example.com/unknown", true, false, "no script"},
+    {"ftp is refused", "ftp://example.com/ok", false, false, "only http and https URLs are fetched"},
+    {"a local file is refused", "file:///etc/passwd", false, false, "only http and https URLs are fetched"},
+    {"a store link is refused", "market://details?id=com.example", false, false, "only http and https"},
+    {"a URL without a scheme is refused", "example.com/ok", false, false, "only http and https"},
+    {"a look-alike scheme is refused", "httpx://example.com/ok", false, false, "only http and https"},
+};
+
+class HttpClientCase : public testing::TestWithParam<Case> {};
+
+TEST_P(HttpClientCase, SucceedsOnlyForA2xxAnswerOverHttp) {
+    const Case& c = GetParam();
+    FakeHttp http;
+    for (const char* scheme : {"http", "https", "HTTPS", "ftp", "httpx"}) {
+        std::string host = std::string(scheme) + "://example.com";
+        http.Serve(host + "/ok", "body");
+        http.Serve(host + "/empty", "", 204);
+        http.Serve(host + "/missing", "<html>not found</html>", 404);
+        http.Serve(host + "/moved", "", 301);
+        http.Fail(host + "/down", "connection refused");
+    }
+    http.Serve("example.com/ok", "body");
+    CaptureLog log;
+    auto answer = GetNow(http, c.url);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->ok, c.ok);
+    EXPECT_EQ(http.RequestedUrls().size(), c.fetched ? 1u : 0u);
+    if (c.ok) {
+        EXPECT_TRUE(answer->error.empty());
+        EXPECT_TRUE(log.Lines().empty());
+    } else {
+        EXPECT_TRUE(answer->body.empty()) << "a failure carries no body";
+        EXPECT_NE(answer->error.find(c.error), std::string::npos) << answer->error;
+        EXPECT_TRUE(log.Contains("HTTP GET " + c.url + " failed: " + answer->error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpClientCase, testing::ValuesIn(cases));
+
+// Decodes the bytes "PNG!" into one red pixel and nothing else.
+class OnePixelDecoder : public PictureDecoder {
+public:
+    std::optional<Picture> Decode(std::string_view bytes) override {
+        ++calls;
+        if (bytes != "PNG!") return std::nullopt;
+        return Picture{1, 1, {255, 0, 0, 255}};
+    }
+    int calls = 0;
+};
+
+class DownloadPictureTest : public testing::Test {
+protected:
+    DownloadPictureTest() {
+        Platform().http = &http;
+        Platform().pictures = &decoder;
+        http.Serve("http://cdn.example.com/icon.png", "PNG!");
+        http.Serve("http://cdn.example.com/page.png", "<html>");
+        http.Serve("http://cdn.example.com/gone.png", "", 404);
+    }
+    ~DownloadPictureTest() override {
+        Platform().http = nullptr;
+        Platform().pictures = nullptr;
+    }
+
+    std::optional<std::optional<Picture>> Download(const std::string& url) {
+        std::optional<std::optional<Picture>> answer;
+        DownloadPicture(url, [&answer](std::optional<Picture> picture) { answer = std::move(picture); });
+        DrainMainThread();
+        return answer;
+    }
+
+    FakeHttp http;
+    OnePixelDecoder decoder;
+    CaptureLog log;
+};
+
+TEST_F(DownloadPictureTest, GivesTheDecodedPicture) {
+    auto answer = Download("http://cdn.example.com/icon.png");
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->width, 1);
+    EXPECT_EQ((*answer)->rgba, (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DownloadPictureTest, AFailedDownloadGivesNothingAndDecodesNothing) {
+    auto answer = Download("http://cdn.example.com/gone.png");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(decoder.calls, 0);
+    EXPECT_TRUE(log.Contains("HTTP GET http://cdn.example.com/gone.png failed: HTTP status 404"));
+}
+
+TEST_F(DownloadPictureTest, BytesThatAreNoPictureGiveNothingAndNameTheUrl) {
+    auto answer = Download("http://cdn.example.com/page.png");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(log.Contains("http://cdn.example.com/page.png could not be used"));
+}
+
+} // namespace
