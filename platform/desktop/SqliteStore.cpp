@@ -1,0 +1,225 @@
+#include "platform/desktop/SqliteStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <sqlite3.h>
+
+#include "platform/Log.h"
+
+namespace {
+
+// The type goes with the value so that a float 1.0 never reads back as the int 1. SQLite has no
+// NaN: binding one stores NULL, which is why a float may be NULL and loads as a NaN. The table is
+// compared by this exact text when a file is opened, so any change here needs a migration.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value ANY, "
+    "CHECK ((type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) "
+    "OR (type = 'float' AND typeof(value) IN ('real', 'null')))) STRICT";
+
+constexpr const char* kSave = "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                              "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+// Why a file cannot serve as the store.
+struct Problem {
+    bool notOurs; // the file holds something else and goes aside; otherwise it is left untouched
+    std::string reason;
+};
+
+Problem Failure(sqlite3* db, int code) {
+    int primary = code & 0xff;
+    return {primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT, sqlite3_errmsg(db)};
+}
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+// Runs one statement to its end, handing every row to `onRow` when given.
+std::optional<Problem> Run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow = {}) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(statement);
+        if (code == SQLITE_ROW && onRow) onRow(statement);
+    }
+    std::optional<Problem> problem;
+    if (code != SQLITE_DONE) problem = Failure(db, code);
+    sqlite3_finalize(statement);
+    return problem;
+}
+
+void Load(sqlite3_stmt* row, MemoryStore& values) {
+    std::string key = Text(row, 0);
+    if (Text(row, 1) == "int") {
+        values.SetInt(key, sqlite3_column_int(row, 2));
+    } else if (sqlite3_column_type(row, 2) == SQLITE_NULL) {
+        values.SetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    } else {
+        values.SetFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
+    }
+}
+
+// Opens `file` as the store's database and reads its values. On failure `db` may still be open;
+// the caller closes it.
+std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*& db, sqlite3_stmt*& save,
+                                    MemoryStore& values) {
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) return Failure(db, code);
+
+    std::string check;
+    if (auto problem = Run(db, "PRAGMA quick_check",
+                           [&](sqlite3_stmt* row) { check += (check.empty() ? "" : "; ") + Text(row, 0); }))
+        return problem;
+    if (check != "ok") return Problem{true, "damaged: " + check};
+
+    int objects = 0;
+    bool ours = false;
+    auto schema = Run(db, R"(SELECT sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite\_autoindex\_%' ESCAPE '\')",
+                      [&](sqlite3_stmt* row) {
+                          ++objects;
+                          ours = Text(row, 0) == kCreateTable;
+                      });
+    if (schema) return schema;
+    if (objects > 1 || (objects == 1 && !ours)) return Problem{true, "its tables are not the store's"};
+
+    MemoryStore loaded;
+    if (ours) {
+        if (auto problem = Run(db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) { Load(row, loaded); }))
+            return problem;
+    }
+
+    // Without WAL (a file system with no shared memory) writes stay durable, only slower.
+    std::string mode;
+    auto journal = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+    if (journal || mode != "wal")
+        LogWarning("Store: " + file.string() + " could not switch to WAL journaling (" +
+                   (journal ? journal->reason : "stays in " + mode) + ").");
+    if (auto synchronous = Run(db, "PRAGMA synchronous=FULL"))
+        LogWarning("Store: " + file.string() + " could not make writes synchronous (" + synchronous->reason + ").");
+
+    if (objects == 0) {
+        if (auto problem = Run(db, kCreateTable)) return problem;
+    }
+    code = sqlite3_prepare_v3(db, kSave, -1, SQLITE_PREPARE_PERSISTENT, &save, nullptr);
+    if (code != SQLITE_OK) return Failure(db, code);
+    values = std::move(loaded);
+    return std::nullopt;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Renames `file`, and the journals SQLite keeps beside it, to a name no file has yet. A journal
+// left behind would be taken for the fresh database's own, replayed into it or deleted with it.
+// Returns the new name of `file`, or nullopt after logging why not.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    std::filesystem::path aside = base;
+    for (int attempt = 2; !RenameNoReplace(file, aside); ++attempt) {
+        if (errno != EEXIST) {
+            LogError("Store: cannot move " + file.string() + " to " + aside.string() + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        aside = base + "-" + std::to_string(attempt);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path journal = file.string() + suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(journal, error)) continue;
+        std::filesystem::path journalAside = aside.string() + suffix;
+        if (!RenameNoReplace(journal, journalAside)) {
+            LogError("Store: moved " + file.string() + " to " + aside.string() + " but cannot move " +
+                     journal.string() + " beside it: " + std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
+    auto problem = OpenDatabase(file_, db_, save_, values_);
+    if (problem && problem->notOurs) {
+        Close();
+        if (auto aside = MoveAside(file_)) {
+            LogError("Store: " + file_.string() + " is not the game's store (" + problem->reason + "); moved it to " +
+                     aside->string() + " and starting with empty values.");
+            problem = OpenDatabase(file_, db_, save_, values_);
+        }
+    }
+    if (problem) {
+        Close();
+        LogError("Store: cannot use " + file_.string() + " (" + problem->reason +
+                 "); values are kept in memory for this run only.");
+    }
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+void SqliteStore::Close() {
+    sqlite3_finalize(save_);
+    save_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int SqliteStore::GetInt(const std::string& key, int defaultValue) { return values_.GetInt(key, defaultValue); }
+
+float SqliteStore::GetFloat(const std::string& key, float defaultValue) { return values_.GetFloat(key, defaultValue); }
+
+bool SqliteStore::HasKey(const std::string& key) { return values_.HasKey(key); }
+
+void SqliteStore::SetInt(const std::string& key, int value) {
+    values_.SetInt(key, value);
+    Save(key, value);
+}
+
+void SqliteStore::SetFloat(const std::string& key, float value) {
+    values_.SetFloat(key, value);
+    Save(key, value);
+}
+
+void SqliteStore::Save(const std::string& key, std::variant<int, float> value) {
+    if (!save_) return;
+    sqlite3_bind_text64(save_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (const int* number = std::get_if<int>(&value)) {
+        sqlite3_bind_text(save_, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(save_, 3, *number);
+    } else {
+        sqlite3_bind_text(save_, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(save_, 3, std::get<float>(value));
+    }
+    // Autocommit: the step is the whole transaction, durable once it returns.
+    bool saved = sqlite3_step(save_) == SQLITE_DONE;
+    std::string error = saved ? "" : sqlite3_errmsg(db_);
+    sqlite3_reset(save_);
+    sqlite3_clear_bindings(save_);
+    if (!saved)
+        LogError("Store: could not save \"" + key + "\" to " + file_.string() + " (" + error +
+                 "); the value holds for this run only.");
+}
+
+std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir) {
+    if (!dataDir) {
+        LogError("Store: no data directory; values are kept in memory for this run only.");
+        return std::make_unique<MemoryStore>();
+    }
+    return std::make_unique<SqliteStore>(*dataDir / "store.db");
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/KeyValueStore.h"
+#include "platform/MemoryStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The device store on a desktop: one SQLite file, every write its own durable transaction.
+// Values are read once at opening and served from memory, so a write the disk refuses (full,
+// read-only, locked) is logged and still holds for the rest of the run.
+class SqliteStore : public KeyValueStore {
+  public:
+    // Opens `file`, creating it when absent. A file that is not this store's database (not
+    // SQLite, damaged, or holding other tables) is renamed to `<file>.corrupt-<UTC time>`, never
+    // replacing an earlier one, and the store starts empty; both are logged. A file that cannot be
+    // used at all (unreadable, locked by another copy of the game) is left as it is, and this run
+    // keeps its values in memory only.
+    explicit SqliteStore(std::filesystem::path file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue) override;
+    float GetFloat(const std::string& key, float defaultValue) override;
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    bool HasKey(const std::string& key) override;
+
+  private:
+    void Close();
+    void Save(const std::string& key, std::variant<int, float> value);
+
+    std::filesystem::path file_;
+    // Both null while the run keeps its values in memory only.
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* save_ = nullptr;
+    MemoryStore values_;
+};
+
+// The store of a player's run: `store.db` in the data directory, or, with no usable data
+// directory, a store in memory for this run (logged).
+std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir);

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <poll.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/desktop/SqliteStore.h"
+#include "tests/desktop/TempDir.h"
+#include "tests/support/CaptureLog.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void RunSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The files moved aside in `dir`, without the journals that went with them, sorted.
+std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        bool journal = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+        if (name.starts_with("store.db.corrupt-") && !journal) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    std::filesystem::path Aside() const {
+        auto found = MovedAside(temp.Path());
+        return found.size() == 1 ? found.front() : std::filesystem::path();
+    }
+
+    TempDir temp;
+    std::filesystem::path file = temp.Path() / "store.db";
+    CaptureLog log;
+};
+
+} // namespace
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopeningBitForBitWithTheirTypes) {
+    const std::vector<std::pair<std::string, int>> ints = {
+        {"NumberPlayer", 6},
+        {"zero", 0},
+        {"negative", -3},
+        {"smallest", std::numeric_limits<int>::min()},
+        {"largest", std::numeric_limits<int>::max()},
+        {"Tiền của tôi ♠", 1000},
+        {"'); DROP TABLE prefs; --", 7},
+        {"", 42},
+    };
+    const std::vector<std::pair<std::string, float>> floats = {
+        {"MoneyPlayer", 10000.0f},
+        {"one", 1.0f},
+        {"minusZero", -0.0f},
+        {"tenth", 0.1f},
+        {"above2^24", 16777218.0f},
+        {"largestFloat", std::numeric_limits<float>::max()},
+        {"tiniest", std::numeric_limits<float>::denorm_min()},
+        {"infinity", std::numeric_limits<float>::infinity()},
+        {"minusInfinity", -std::numeric_limits<float>::infinity()},
+    };
+    {
+        SqliteStore store(file);
+        for (const auto& [key, value] : ints)
+            store.SetInt(key, value);
+        for (const auto& [key, value] : floats)
+            store.SetFloat(key, value);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("becomesInt", 2.5f);
+        store.SetInt("becomesInt", 3);
+        store.SetInt("becomesFloat", 3);
+        store.SetFloat("becomesFloat", 3.0f);
+    }
+    SqliteStore store(file);
+    for (const auto& [key, value] : ints) {
+        EXPECT_EQ(store.GetInt(key, -1), value) << key;
+        EXPECT_EQ(store.GetFloat(key, -1.0f), -1.0f) << key << " is an int, not a float";
+    }
+    for (const auto& [key, value] : floats) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(key, -1.0f)), std::bit_cast<std::uint32_t>(value)) << key;
+        EXPECT_EQ(store.GetInt(key, -1), -1) << key << " is a float, not an int";
+    }
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
+    EXPECT_EQ(store.GetInt("becomesInt", -1), 3);
+    EXPECT_EQ(store.GetFloat("becomesInt", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetFloat("becomesFloat", -1.0f), 3.0f);
+    EXPECT_EQ(store.GetInt("becomesFloat", -1), -1);
+    EXPECT_FALSE(store.HasKey("never written"));
+    EXPECT_EQ(store.GetInt("never written", 9), 9);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "a healthy file opens without a word";
+}
+
+TEST_F(SqliteStoreTest, AFileThatIsNotTheStoreIsMovedAsideUntouchedAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](const auto& path) { WriteFile(path, "MoneyPlayer=10000\n"); }},
+        {"binary garbage", [](const auto& path) { WriteFile(path, std::string(8192, '\xA5')); }},
+        {"another program's database",
+         [](const auto& path) { RunSql(path, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
+        {"a table of our name in another shape",
+         [](const auto& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, value);"); }},
+        {"our table next to another one",
+         [](const auto& path) {
+             { SqliteStore(path).SetInt("NumberPlayer", 3); }
+             RunSql(path, "CREATE TABLE extra (x);");
+         }},
+        {"a damaged page",
+         [](const auto& path) {
+             {
+                 SqliteStore store(path);
+                 for (int i = 0; i < 100; ++i)
+                     store.SetInt("key" + std::to_string(i), i);
+             }
+             std::string bytes = ReadFile(path);
+             ASSERT_GE(bytes.size(), 8192u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xFF'); // the table's root page
+             WriteFile(path, bytes);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto path = dir.Path() / "store.db";
+        c.make(path);
+        const std::string original = ReadFile(path);
+        log.Clear();
+
+        {
+            SqliteStore store(path);
+            EXPECT_FALSE(store.HasKey("NumberPlayer"));
+            EXPECT_FALSE(store.HasKey("key1"));
+            store.SetInt("NumberPlayer", 5);
+        }
+
+        auto aside = MovedAside(dir.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside.front()), original);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines().front().find(path.string() + " is not the game's store"), std::string::npos)
+            << log.Lines().front();
+        EXPECT_NE(log.Lines().front().find("moved it to " + aside.front().string()), std::string::npos)
+            << log.Lines().front();
+        EXPECT_EQ(SqliteStore(path).GetInt("NumberPlayer", 6), 5) << "the fresh file keeps what is written";
+    }
+}
+
+TEST_F(SqliteStoreTest, ASecondBadFileNeverReplacesTheFirstOneMovedAside) {
+    WriteFile(file, "first bad file");
+    { SqliteStore store(file); }
+    WriteFile(file, "second bad file");
+    { SqliteStore store(file); }
+
+    auto aside = MovedAside(temp.Path());
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadFile(aside[0]), ReadFile(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST_F(SqliteStoreTest, ABadFilesWriteAheadLogGoesAsideWithItAndKeepsItsLastWrites) {
+    // Another program keeps its database open with writes not yet checkpointed, so its
+    // write-ahead log outlives the store's look at the file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                           "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('lan');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SqliteStore store(file);
+        EXPECT_FALSE(store.HasKey("sound"));
+        store.SetInt("sound", 1);
+    }
+    auto aside = Aside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(std::filesystem::exists(aside.string() + "-wal"));
+    sqlite3_close(other);
+
+    log.Clear();
+    EXPECT_EQ(SqliteStore(file).GetInt("sound", 0), 1);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "the fresh file opens as a healthy store";
+
+    sqlite3* moved = nullptr;
+    ASSERT_EQ(sqlite3_open(aside.c_str(), &moved), SQLITE_OK);
+    std::string name;
+    sqlite3_exec(
+        moved, "SELECT name FROM scores",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &name, nullptr);
+    sqlite3_close(moved);
+    EXPECT_EQ(name, "lan") << "the other program's data is whole under its new name";
+}
+
+TEST_F(SqliteStoreTest, APathThatCannotBeOpenedIsLeftAloneAndTheRunKeepsItsValuesInMemory) {
+    std::filesystem::create_directory(file);
+    WriteFile(file / "keep.txt", "the player's own");
+    {
+        SqliteStore store(file);
+        store.SetFloat("MoneyPlayer", 250.0f);
+        EXPECT_EQ(store.GetFloat("MoneyPlayer", 0.0f), 250.0f);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines().front().find("cannot use " + file.string()), std::string::npos) << log.Lines().front();
+    EXPECT_NE(log.Lines().front().find("kept in memory for this run only"), std::string::npos);
+    EXPECT_TRUE(MovedAside(temp.Path()).empty());
+    EXPECT_EQ(ReadFile(file / "keep.txt"), "the player's own");
+}
+
+TEST_F(SqliteStoreTest, AWriteTheFileRefusesIsLoggedAndStillHoldsForTheRun) {
+    SqliteStore store(file);
+    store.SetInt("gameStartCount", 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("gameStartCount", 2);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(store.GetInt("gameStartCount", 0), 2);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines().front().find("could not save \"gameStartCount\""), std::string::npos) << log.Lines().front();
+    EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 1) << "the refused write is not on disk";
+
+    store.SetInt("gameStartCount", 3);
+    EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 3) << "writes reach the file again once it is free";
+}
+
+TEST_F(SqliteStoreTest, AWriterKilledMidWriteLeavesAFileHoldingItsLastCommittedValue) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    std::string writer = STORE_WRITER_PATH;
+    std::string path = file.string();
+    char* argv[] = {writer.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, writer.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+
+    // The writer reports a value only after its write returned, and starts the next write only
+    // after reporting. So once it is killed, the file holds the last value that came through the
+    // pipe, or the one after it if that write committed just before the kill.
+    constexpr int kKillAfter = 3000;
+    int lastReported = 0;
+    bool killed = false;
+    std::string pending;
+    for (;;) {
+        pollfd ready = {pipeFds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 60'000) != 1) break;
+        char chunk[4096];
+        ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (got <= 0) break;
+        pending.append(chunk, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            lastReported = std::stoi(pending.substr(0, end));
+        }
+        if (!killed && lastReported >= kKillAfter) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    ::close(pipeFds[0]);
+    if (!killed) ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(killed) << "the writer stopped after " << lastReported << " writes";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    SqliteStore reopened(file);
+    int stored = reopened.GetInt("counter", -1);
+    EXPECT_TRUE(stored == lastReported || stored == lastReported + 1)
+        << "stored " << stored << ", last reported " << lastReported;
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "the file opens as a healthy store";
+}
