@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+// Where an engine object sits in the world registry: a slot and the generation that slot had
+// when the object took it. Destroying the object bumps the generation, so every id of it goes stale.
+struct ObjectId {
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    std::uint32_t slot = kNoSlot;
+    std::uint32_t generation = 0;
+
+    friend bool operator==(ObjectId a, ObjectId b) = default;
+};
+
+// The base of everything a Ref can point at (GameObject and every Behaviour). Main thread only.
+class EngineObject {
+public:
+    // Takes a free registry slot; handles to this object resolve from now on.
+    EngineObject();
+    // Releases the slot if Destroy has not already done so.
+    virtual ~EngineObject();
+    EngineObject(const EngineObject&) = delete;
+    EngineObject& operator=(const EngineObject&) = delete;
+
+    // This object's id; it keeps its value after release, so handles made from it read as empty.
+    ObjectId id() const { return id_; }
+    // False once the object has been destroyed, even while its memory still lives.
+    bool IsAlive() const { return Resolve(id_) == this; }
+
+    // The live object with this id, or nullptr when it was destroyed (or the id is empty).
+    static EngineObject* Resolve(ObjectId id);
+
+protected:
+    // Makes every handle to this object empty at once; the memory is freed later by its owner.
+    void ReleaseId();
+
+private:
+    ObjectId id_;
+};
+
+// A generation-checked handle: reads as empty (nullptr) once its object is destroyed, so a stale
+// entry in a list is skipped, never a crash. T is GameObject or a Behaviour type.
+template <class T>
+class Ref {
+public:
+    // An empty handle.
+    Ref() = default;
+    // A handle to `object`; empty for nullptr or an already destroyed object.
+    Ref(T* object) : id_(object ? static_cast<const EngineObject*>(object)->id() : ObjectId{}) {}
+    Ref(T& object) : Ref(&object) {}
+    // A handle to a derived type converts to a handle to its base.
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : id_(other.id()) {}
+
+    // The object, or nullptr once it is destroyed.
+    T* get() const { return static_cast<T*>(EngineObject::Resolve(id_)); }
+    // Reads like a pointer: `if (ref) ref->Bet(v);`, `ref == other`, or passed where a T* is
+    // taken. Handles of two destroyed objects compare equal, both being nullptr.
+    operator T*() const { return get(); }
+    // Only on a live handle.
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+
+    ObjectId id() const { return id_; }
+
+private:
+    ObjectId id_;
+};
