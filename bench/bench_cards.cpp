@@ -4,6 +4,11 @@
 #include <random>
 
 #include "cards/PlayerModel.h"
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "scene/CardDeck.h"
+#include "table/TableController.h"
 
 namespace {
 
@@ -39,5 +44,24 @@ void BM_UpdateCardSevenCards(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UpdateCardSevenCards);
+
+// The 52-card deck of the table scene: the exchanges among the card objects and the restack.
+void BM_ShuffleDeck(benchmark::State& state) {
+    SystemRandom random(7);
+    Platform().random = &random;
+    Headless headless;
+    Ref<TableController> table;
+    headless.engine().LoadScene([&] {
+        table = NewGameObject("Table").AddComponent<TableController>();
+        BuildDeck(*table);
+    });
+    for (auto _ : state) {
+        table->Shuffle(table->deck);
+        benchmark::DoNotOptimize(table->deck->GetChild(0));
+    }
+    state.SetItemsProcessed(state.iterations());
+    Platform().random = nullptr;
+}
+BENCHMARK(BM_ShuffleDeck);
 
 } // namespace
