@@ -20,6 +20,16 @@ void Settle(const std::string& url, HttpResult& result) {
     LogWarning("HTTP GET " + url + " failed: " + result.error);
 }
 
+// The registered client; with none, logs and posts `fail` as the answer, and gives nullptr.
+HttpClient* RegisteredHttp(const std::string& url, const std::function<void()>& fail) {
+    HttpClient* http = Platform().http;
+    if (!http) {
+        LogError("No HTTP client to fetch " + url);
+        PostToMainThread(fail);
+    }
+    return http;
+}
+
 } // namespace
 
 HttpResult HttpFailure(std::string error) {
@@ -56,13 +66,14 @@ void HttpClient::Get(const std::string& url, std::size_t maxBytes, HttpCompletio
     Fetch(url, maxBytes, std::move(finish));
 }
 
+void DownloadText(const std::string& url, HttpCompletion done) {
+    if (HttpClient* http = RegisteredHttp(url, [done] { done(HttpFailure("no HTTP client")); }))
+        http->GetText(url, std::move(done));
+}
+
 void DownloadPicture(const std::string& url, std::function<void(std::optional<Picture>)> done) {
-    HttpClient* http = Platform().http;
-    if (!http) {
-        LogError("No HTTP client to download " + url);
-        PostToMainThread([done = std::move(done)] { done(std::nullopt); });
-        return;
-    }
+    HttpClient* http = RegisteredHttp(url, [done] { done(std::nullopt); });
+    if (!http) return;
     http->GetBytes(url, [url, done = std::move(done)](HttpResult result) {
         if (!result.ok) return done(std::nullopt);
         PictureDecoder* pictures = Platform().pictures;
@@ -73,5 +84,15 @@ void DownloadPicture(const std::string& url, std::function<void(std::optional<Pi
         auto picture = pictures->Decode(result.body);
         if (!picture) LogWarning("The picture at " + url + " could not be used");
         done(std::move(picture));
+    });
+}
+
+WaitFor<HttpResult> DownloadText(std::string url) {
+    return WaitFor<HttpResult>([url = std::move(url)](HttpCompletion done) { DownloadText(url, std::move(done)); });
+}
+
+WaitFor<std::optional<Picture>> DownloadPicture(std::string url) {
+    return WaitFor<std::optional<Picture>>([url = std::move(url)](std::function<void(std::optional<Picture>)> done) {
+        DownloadPicture(url, std::move(done));
     });
 }

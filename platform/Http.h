@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Picture.h"
+#include "platform/Sequence.h"
 
 // What one GET came to.
 struct HttpResult {
@@ -51,7 +52,17 @@ private:
 // True for an absolute http:// or https:// URL (scheme in any letter case).
 bool IsWebUrl(const std::string& url);
 
-// Downloads a picture through Platform().http and decodes it with Platform().pictures; `done`
-// runs on the main thread with the picture, or nullopt when the download or the decoding failed
-// (both logged).
+// The forms game code uses, through the registered Platform().http and Platform().pictures.
+// Each answers on the main thread like HttpClient; with no client (or decoder) registered the
+// answer is a logged failure.
+
+// Fetches a text document, as HttpClient::GetText.
+void DownloadText(const std::string& url, HttpCompletion done);
+// Downloads and decodes a picture; `done` gets it, or nullopt when the download or the decoding
+// failed (both logged, with the URL).
 void DownloadPicture(const std::string& url, std::function<void(std::optional<Picture>)> done);
+
+// In a sequence: `HttpResult result = co_await DownloadText(url);`
+WaitFor<HttpResult> DownloadText(std::string url);
+// In a sequence: `std::optional<Picture> picture = co_await DownloadPicture(url);`
+WaitFor<std::optional<Picture>> DownloadPicture(std::string url);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Behaviour.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Http.h"
 #include "platform/MainThread.h"
 #include "platform/PictureDecoder.h"
@@ -148,6 +151,36 @@ TEST_F(DownloadPictureTest, BytesThatAreNoPictureGiveNothingAndNameTheUrl) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
     EXPECT_TRUE(log.Contains("http://cdn.example.com/page.png could not be used"));
+}
+
+// Awaits its downloads in a sequence, as game code does.
+class Downloader : public Behaviour {
+public:
+    Sequence FetchBoth(std::string textUrl, std::string pictureUrl) {
+        text = co_await DownloadText(textUrl);
+        picture = co_await DownloadPicture(pictureUrl);
+    }
+    std::optional<HttpResult> text;
+    std::optional<std::optional<Picture>> picture;
+};
+
+TEST_F(DownloadPictureTest, ASequenceResumesWithEachAnswerInTheFrameItArrives) {
+    http.Serve("http://example.com/doc", "{}");
+    Engine engine;
+    Downloader* downloader = nullptr;
+    engine.LoadScene([&] { downloader = &NewGameObject("downloader").AddComponent<Downloader>(); });
+    downloader->StartSequence(downloader->FetchBoth("http://example.com/doc", "http://cdn.example.com/icon.png"));
+    EXPECT_FALSE(downloader->text);
+
+    engine.Tick(Micros(16'667));
+    ASSERT_TRUE(downloader->text);
+    EXPECT_EQ(downloader->text->body, "{}");
+    EXPECT_FALSE(downloader->picture);
+
+    engine.Tick(Micros(16'667));
+    ASSERT_TRUE(downloader->picture);
+    ASSERT_TRUE(*downloader->picture);
+    EXPECT_EQ((*downloader->picture)->width, 1);
 }
 
 } // namespace
