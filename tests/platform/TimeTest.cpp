@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Headless.h"
+#include "platform/Time.h"
+
+namespace {
+
+TEST(TimeHeadless, WholeSecondsFallOnWholeFramesWithoutDrift) {
+    Headless headless;
+
+    headless.RunFor(0.5f);
+    EXPECT_EQ(headless.frame(), 30);
+    EXPECT_EQ(headless.engine().clock().now, Micros{500'000});
+
+    headless.RunFrames(3570); // a minute in all
+    EXPECT_EQ(headless.engine().clock().now, Micros{60'000'000});
+    EXPECT_FLOAT_EQ(Time::time(), 60);
+    EXPECT_NEAR(Time::deltaTime(), 1.0f / 60, 1e-6f);
+    EXPECT_EQ(Time::frameCount(), 3600);
+}
+
+TEST(TimeHeadless, RunForTicksWholeFramesUntilAtLeastThatMuchTimeHasPassed) {
+    Headless headless;
+
+    headless.RunFor(0.02f);
+    EXPECT_EQ(headless.frame(), 2);
+    headless.RunFor(0);
+    EXPECT_EQ(headless.frame(), 2);
+}
+
+TEST(TimeHeadless, RealTimeRunsWithFramesAndCanAdvanceAlone) {
+    Headless headless;
+    headless.RunFor(1);
+
+    headless.AdvanceRealTime(30);
+
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 31);
+    EXPECT_FLOAT_EQ(Time::time(), 1);
+}
+
+TEST(TimeWithoutEngine, ReadsZero) {
+    EXPECT_EQ(Time::time(), 0);
+    EXPECT_EQ(Time::deltaTime(), 0);
+    EXPECT_EQ(Time::realtimeSinceStartup(), 0);
+}
+
+TEST(TimeToMicros, RoundsToTheNearestMicrosecondAndNeverGoesNegative) {
+    struct Case {
+        float seconds;
+        long long micros;
+    };
+    for (const Case& c : {Case{0.5f, 500'000}, Case{0.7f, 700'000}, Case{0.5f - 0.1f, 400'000}, Case{0, 0},
+                          Case{-1, 0}, Case{std::nanf(""), 0},
+                          Case{std::numeric_limits<float>::infinity(), 1'000'000'000'000'000}}) {
+        EXPECT_EQ(Time::ToMicros(c.seconds).count(), c.micros) << c.seconds;
+    }
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Headless.h"
+#include "platform/Sprite.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/CountingProbe.h"
+
+namespace {
+
+class TweenTest : public ::testing::Test {
+protected:
+    TweenTest() {
+        card.localPosition = {1, 2, 0};
+        card.localRotation = 10;
+    }
+
+    int completions = 0;
+    Headless headless;
+    Engine& engine = headless.engine();
+    GameObject& card = NewGameObject("card");
+    SpriteRenderer& face = card.AddComponent<SpriteRenderer>();
+    Tween::Done count = [this] { ++completions; };
+};
+
+struct KindCase {
+    const char* name;
+    std::function<void(GameObject&, SpriteRenderer&, float duration, Tween::Done)> start;
+    std::function<float(const GameObject&, const SpriteRenderer&)> read;
+    float from;
+    float to;
+};
+
+class TweenKindTest : public TweenTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(TweenKindTest, EasesTowardsTheEndAndLandsExactlyOnItWhenTheDurationHasPassed) {
+    const KindCase& c = GetParam();
+    c.start(card, face, 0.4f, count); // 24 frames
+
+    headless.RunFrames(12);
+    EXPECT_NEAR(c.read(card, face), c.from + (c.to - c.from) * Tween::Ease(0.5f), 1e-3f);
+    headless.RunFrames(11);
+    EXPECT_NE(c.read(card, face), c.to);
+    EXPECT_EQ(completions, 0);
+    headless.RunFrames(1);
+    EXPECT_EQ(c.read(card, face), c.to);
+    EXPECT_EQ(completions, 1);
+    headless.RunFrames(5);
+    EXPECT_EQ(c.read(card, face), c.to);
+    EXPECT_EQ(completions, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TweenKindTest,
+    ::testing::Values(
+        KindCase{"Move", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Move(&o, {5, 6, 0}, d, done); },
+                 [](const GameObject& o, const SpriteRenderer&) { return o.worldPosition().x; }, 1, 5},
+        KindCase{"MoveY", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::MoveY(&o, 6, d, done); },
+                 [](const GameObject& o, const SpriteRenderer&) { return o.worldPosition().y; }, 2, 6},
+        KindCase{"RotateTheLongWay",
+                 [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Rotate(&o, 350, d, done); },
+                 [](const GameObject& o, const SpriteRenderer&) { return o.worldRotation(); }, 10, 350},
+        KindCase{"Scale", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Scale(&o, 3, d, done); },
+                 [](const GameObject& o, const SpriteRenderer&) { return o.localScale.y; }, 1, 3},
+        KindCase{"ScaleX", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::ScaleX(&o, 0, d, done); },
+                 [](const GameObject& o, const SpriteRenderer&) { return o.localScale.x; }, 1, 0},
+        KindCase{"Fade", [](GameObject&, SpriteRenderer& s, float d, Tween::Done done) { Tween::Fade(&s, 0.2f, d, done); },
+                 [](const GameObject&, const SpriteRenderer& s) { return s.color.a; }, 1, 0.2f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TweenTest, SingleAxisAnimationsLeaveTheOtherAxesAlone) {
+    Tween::MoveY(&card, 6, 0.1f);
+    Tween::ScaleX(&card, 2, 0.1f);
+    headless.RunFor(0.1f);
+
+    EXPECT_EQ(card.worldPosition(), (Vec3{1, 6, 0}));
+    EXPECT_EQ(card.localScale, (Vec3{2, 1, 1}));
+}
+
+TEST_F(TweenTest, MoveTargetsTheWorldPositionUnderATransformedParent) {
+    GameObject& seat = NewGameObject("seat");
+    seat.localPosition = {3, 0, 0};
+    seat.localScale = {2, 2, 1};
+    card.SetParent(&seat);
+
+    Tween::Move(&card, {4, 4, 0}, 0.2f);
+    headless.RunFor(0.2f);
+
+    EXPECT_NEAR(card.worldPosition().x, 4, 1e-5f);
+    EXPECT_NEAR(card.worldPosition().y, 4, 1e-5f);
+}
+
+TEST_F(TweenTest, AZeroDurationLandsAtOnceAndCompletesInTheNextAnimationStep) {
+    Tween::Fade(&face, 0, 0, count);
+    Tween::Scale(&card, 5, -1, count);
+
+    EXPECT_EQ(face.color.a, 0);
+    EXPECT_EQ(card.localScale, (Vec3{5, 5, 5}));
+    EXPECT_EQ(completions, 0);
+    headless.RunFrames(1);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(TweenTest, AnAnimationWhoseTargetIsDestroyedEndsWithoutItsCompletion) {
+    int alive = 0;
+    Tween::Move(&card, {9, 9, 0}, 1, [probe = CountingProbe(alive), this] { ++completions; });
+    headless.RunFrames(10);
+
+    Destroy(&card);
+    headless.RunFor(2);
+
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(engine.tweens().Count(), 0);
+}
+
+TEST_F(TweenTest, KillEndsEveryAnimationOfItsTargetSilentlyAndLeavesOthersRunning) {
+    GameObject& other = NewGameObject("other");
+    Tween::Move(&card, {9, 9, 0}, 0.5f, count);
+    Tween::Fade(&face, 0, 0.5f, count);
+    Tween::Scale(&other, 2, 0.5f, count);
+    headless.RunFrames(6);
+    const Vec3 stoppedAt = card.worldPosition();
+
+    Tween::Kill(&card);
+    headless.RunFor(1);
+
+    EXPECT_EQ(card.worldPosition(), stoppedAt);
+    EXPECT_LT(face.color.a, 1);
+    EXPECT_GT(face.color.a, 0);
+    EXPECT_EQ(other.localScale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, OfTwoOverlappingAnimationsOfOneValueTheLaterWritesLast) {
+    // A card flip: the face grows back while the shrink still has 0.1 s to run.
+    Tween::ScaleX(&card, 0, 0.3f);
+    headless.RunFor(0.2f);
+    Tween::ScaleX(&card, 1.4f, 0.3f);
+    const float startOfSecond = card.localScale.x;
+
+    headless.RunFrames(6); // 0.3 s in: the shrink lands on 0 but the growth writes after it
+    EXPECT_NEAR(card.localScale.x, startOfSecond + (1.4f - startOfSecond) * Tween::Ease(6.0f / 18), 1e-4f);
+    headless.RunFor(0.2f);
+    EXPECT_EQ(card.localScale.x, 1.4f);
+}
+
+TEST_F(TweenTest, ACompletionMayStartTheNextAnimation) {
+    Tween::Move(&card, {5, 5, 0}, 0.1f, [this] { Tween::Rotate(&card, 90, 0.1f, count); });
+
+    headless.RunFor(0.1f);
+    EXPECT_EQ(completions, 0);
+    headless.RunFor(0.1f);
+
+    EXPECT_EQ(card.worldRotation(), 90);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, AnAnimationOfAMissingObjectIsRefusedWithALogLine) {
+    CaptureLog log;
+    Ref<GameObject> gone = NewGameObject("gone");
+    Destroy(gone);
+
+    Tween::Move(gone, {1, 1, 0}, 1, count);
+    Tween::Fade(static_cast<SpriteRenderer*>(nullptr), 0, 1, count);
+    headless.RunFor(1.1f);
+
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(log.Contains("missing object"));
+}
+
+TEST(TweenEase, IsAGentleEaseOutFromZeroToOne) {
+    EXPECT_EQ(Tween::Ease(0), 0);
+    EXPECT_EQ(Tween::Ease(1), 1);
+    EXPECT_EQ(Tween::Ease(0.5f), 0.75f);
+    EXPECT_EQ(Tween::Ease(-1), 0);
+    EXPECT_EQ(Tween::Ease(2), 1);
+}
+
+} // namespace
