@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/PanelManager.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+constexpr const char* kCategory = PanelManager::kUncategorized;
+// 0.25 s at 60 Hz.
+constexpr int kHideFrames = 15;
+
+// A manager with "Pause" (showing, scaled 2) and "Guide" (hidden) registered.
+class PanelManagerTest : public ::testing::Test {
+  protected:
+    Ref<GameObject> pause;
+    Ref<GameObject> guide;
+    Harness harness{[this] {
+        GameObject& canvas = NewGameObject("Canvas");
+        PanelManager& manager = canvas.AddComponent<PanelManager>();
+        GameObject& pausePanel = NewGameObject("PausedPanel", &canvas);
+        pausePanel.localScale = {2, 2, 2};
+        GameObject& guidePanel = NewGameObject("GuidePanel", &canvas);
+        guidePanel.SetActive(false);
+        manager.Register("Pause", pausePanel);
+        manager.Register("Guide", guidePanel);
+        pause = &pausePanel;
+        guide = &guidePanel;
+    }};
+    PanelManager& panels = *PanelManager::instance;
+
+    // Frames run, one at a time, until `name` stops showing; -1 when it still shows after `limit`.
+    int FramesUntilHidden(const std::string& name, int limit = 60) {
+        for (int frames = 1; frames <= limit; ++frames) {
+            harness.RunFrames(1);
+            if (!panels.IsShowing(name)) return frames;
+        }
+        return -1;
+    }
+};
+
+TEST_F(PanelManagerTest, ShowActivatesAndInstantHideDeactivatesAtOnce) {
+    panels.Show("Guide", kCategory);
+    EXPECT_TRUE(panels.IsShowing("Guide"));
+    EXPECT_TRUE(guide->activeSelf());
+
+    panels.Hide("Guide", true);
+    EXPECT_FALSE(panels.IsShowing("Guide"));
+    EXPECT_FALSE(guide->activeSelf());
+}
+
+TEST_F(PanelManagerTest, AHideThatIsNotInstantShowsUntilItsTransitionEnds) {
+    harness.RunFrames(3);
+    panels.Hide("Pause", false);
+    EXPECT_TRUE(panels.IsShowing("Pause"));
+
+    harness.RunFrames(kHideFrames / 2);
+    EXPECT_TRUE(panels.IsShowing("Pause"));
+    EXPECT_LT(pause->localScale.x, 2.0f) << "the panel shrinks while it hides";
+    EXPECT_GT(pause->localScale.x, 0.0f);
+
+    const int rest = FramesUntilHidden("Pause");
+    EXPECT_NEAR(kHideFrames / 2 + rest, kHideFrames, 1);
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2})) << "a hidden panel keeps its size for the next show";
+}
+
+TEST_F(PanelManagerTest, HidingAgainDuringTheTransitionNeitherRestartsNorStopsIt) {
+    panels.Hide("Pause", false);
+    harness.RunFrames(10);
+    panels.Hide("Pause", false);
+    EXPECT_NEAR(10 + FramesUntilHidden("Pause"), kHideFrames, 1);
+}
+
+TEST_F(PanelManagerTest, ShowDuringTheHideTransitionCancelsIt) {
+    panels.Hide("Pause", false);
+    harness.RunFrames(5);
+    panels.Show("Pause", kCategory);
+    EXPECT_TRUE(panels.IsShowing("Pause"));
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2}));
+
+    EXPECT_EQ(FramesUntilHidden("Pause", 3 * kHideFrames), -1) << "the cancelled transition must not hide it later";
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2}));
+
+    // A hide after the cancelled one gets its own full transition.
+    panels.Hide("Pause", false);
+    EXPECT_NEAR(FramesUntilHidden("Pause"), kHideFrames, 1);
+}
+
+TEST_F(PanelManagerTest, AnInstantHideEndsARunningTransitionAtOnce) {
+    panels.Hide("Pause", false);
+    harness.RunFrames(5);
+    panels.Hide("Pause", true);
+    EXPECT_FALSE(panels.IsShowing("Pause"));
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2}));
+
+    panels.Show("Pause", kCategory);
+    harness.RunFrames(2 * kHideFrames);
+    EXPECT_TRUE(panels.IsShowing("Pause"));
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2}));
+}
+
+TEST_F(PanelManagerTest, ShowingAShowingPanelLeavesItAsItIs) {
+    pause->localScale = {1.5f, 1.5f, 1.5f};
+    panels.Show("Pause", kCategory);
+    harness.RunFrames(kHideFrames + 1);
+    EXPECT_TRUE(panels.IsShowing("Pause"));
+    EXPECT_EQ(pause->localScale, (Vec3{1.5f, 1.5f, 1.5f}));
+}
+
+TEST_F(PanelManagerTest, UnknownNamesAndGonePanelsAreLoggedAndChangeNothing) {
+    EXPECT_FALSE(panels.IsShowing("Nope"));
+    panels.Show("Nope", kCategory);
+    panels.Hide("Nope", false);
+    EXPECT_TRUE(harness.log.Contains("PanelManager: no panel named \"Nope\" to test"));
+    EXPECT_TRUE(harness.log.Contains("PanelManager: no panel named \"Nope\" to show"));
+    EXPECT_TRUE(harness.log.Contains("PanelManager: no panel named \"Nope\" to hide"));
+
+    panels.Show("Guide", "Popups");
+    EXPECT_FALSE(panels.IsShowing("Guide"));
+    EXPECT_TRUE(harness.log.Contains("\"Guide\" is in category \"Uncategorized\", not \"Popups\""));
+
+    Destroy(pause);
+    EXPECT_FALSE(panels.IsShowing("Pause"));
+    panels.Show("Pause", kCategory);
+    EXPECT_TRUE(harness.log.Contains("PanelManager: the panel \"Pause\" to show no longer exists"));
+}
+
+TEST_F(PanelManagerTest, APanelDestroyedWhileHidingEndsQuietly) {
+    panels.Hide("Pause", false);
+    harness.RunFrames(3);
+    Destroy(pause);
+    harness.log.Clear();
+    harness.RunFrames(kHideFrames);
+    EXPECT_FALSE(panels.IsShowing("Pause"));
+    EXPECT_TRUE(harness.LogLines().empty());
+}
+
+TEST(PanelManagerLifetimeTest, TheInstanceLivesAsLongAsTheManagersObject) {
+    Ref<GameObject> holder;
+    Harness harness{[&] {
+        holder = &NewGameObject("Canvas");
+        holder->AddComponent<PanelManager>();
+    }};
+    ASSERT_NE(PanelManager::instance, nullptr);
+    EXPECT_EQ(PanelManager::instance, holder->GetComponent<PanelManager>());
+    Destroy(holder);
+    EXPECT_EQ(PanelManager::instance, nullptr);
+}
+
+} // namespace

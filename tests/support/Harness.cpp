@@ -1,0 +1,46 @@
+#include "tests/support/Harness.h"
+
+#include "platform/Input.h"
+#include "platform/MainThread.h"
+
+Harness::Harness(const std::function<void()>& build) : previous_(Platform()) {
+    Platform() = PlatformServices{
+        .store = &store,
+        .http = &http,
+        .pictures = nullptr,
+        .audio = &audio,
+        .device = &device,
+        .ads = &ads,
+        .games = &games,
+        .social = &social,
+        .analytics = &analytics,
+        .random = &random,
+    };
+    headless_ = std::make_unique<Headless>();
+    headless_->engine().LoadScene(build);
+}
+
+Harness::~Harness() {
+    // Work still queued belongs to this run: settle it while the scene lives so none reaches the
+    // next harness. A pass can queue follow-ups (a Back press the reset of its flag, a handler a
+    // download's answer); the second pass delivers those.
+    DrainMainThread();
+    DrainMainThread();
+    headless_.reset();
+    Platform() = previous_;
+}
+
+void Harness::Click(Ref<Button> button) {
+    Input::Click(button);
+    RunFrames(1);
+}
+
+void Harness::Back() {
+    Input::PressBack();
+    RunFrames(1);
+}
+
+void Harness::SetSlider(Ref<Slider> slider, float value) {
+    Input::DragSlider(slider, value);
+    RunFrames(1);
+}
