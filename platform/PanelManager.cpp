@@ -15,9 +15,10 @@ void PanelManager::OnDestroy() {
 }
 
 void PanelManager::Register(const std::string& name, GameObject& panel, const std::string& category) {
-    auto existing = panels_.find(name);
-    if (existing != panels_.end()) EndTransition(existing->second);
-    panels_[name] = Panel{.object = &panel, .category = category};
+    Panel& entry = panels_[name];
+    EndTransition(entry);
+    // The transition count carries on, so a hide begun before the new registration stays stale.
+    entry = Panel{.object = &panel, .category = category, .transition = entry.transition};
 }
 
 PanelManager::Panel* PanelManager::Find(const std::string& name, const char* operation) {
