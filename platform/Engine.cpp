@@ -16,7 +16,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    for (GameObject* root : std::vector<GameObject*>(roots_)) DestroyTree(*root);
+    for (GameObject* root : std::vector<GameObject*>(roots_))
+        DestroyTree(*root);
     objects_.clear();
     if (current == this) current = nullptr;
 }
@@ -43,11 +44,11 @@ void Engine::LoadScene(const std::function<void()>& build) {
 }
 
 void Engine::Tick(Micros dt) {
-    if (updating_) {
+    if (ticking_) {
         LogError("Engine: Tick called from inside a frame; ignored");
         return;
     }
-    updating_ = true;
+    ticking_ = true;
     dt = std::max(dt, Micros{0});
     ++clock_.frame;
     clock_.delta = dt;
@@ -66,7 +67,7 @@ void Engine::Tick(Micros dt) {
     sequences_.ResumeDue(clock_);
     tweens_.Step(clock_);
     Compact();
-    updating_ = false;
+    ticking_ = false;
 }
 
 void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
@@ -125,7 +126,8 @@ void Engine::Awaken(Behaviour& behaviour) {
 void Engine::AwakePending() {
     std::vector<Behaviour*> pending;
     pending.swap(pendingAwake_);
-    for (Behaviour* behaviour : pending) Awaken(*behaviour);
+    for (Behaviour* behaviour : pending)
+        Awaken(*behaviour);
 }
 
 void Engine::StartPending() {
@@ -159,7 +161,8 @@ void Engine::DestroyTree(GameObject& object) {
                 behaviour->ReleaseId();
             }
             node.ReleaseId();
-            for (GameObject* child : std::vector<GameObject*>(node.children_)) (*this)(*child);
+            for (GameObject* child : std::vector<GameObject*>(node.children_))
+                (*this)(*child);
         }
     };
     Walk{*this}(object);
@@ -174,7 +177,8 @@ void Engine::RunDueDestroys() {
         due.push_back(object);
         return true;
     });
-    for (GameObject* object : due) DestroyTree(*object);
+    for (GameObject* object : due)
+        DestroyTree(*object);
 }
 
 void Engine::Compact() {

@@ -24,7 +24,7 @@ struct Template {
 // The scene and its frame loop. One engine lives at a time (the backend owns it); game code
 // reaches it through the free functions below. Main thread only.
 class Engine {
-public:
+  public:
     Engine();
     // Destroys every object (OnDestroy runs), every sequence and animation.
     ~Engine();
@@ -33,6 +33,7 @@ public:
 
     // The live engine; calling it with none alive is a programming error and aborts with a log line.
     static Engine& Instance();
+    // Whether an engine is alive (Time reads zero without one).
     static bool Exists();
 
     // Destroys every object not marked DontDestroyOnLoad, then runs `build` (which makes the
@@ -52,7 +53,9 @@ public:
     // The root objects in sibling order, for the renderer (children via ChildCount/GetChild).
     const std::vector<GameObject*>& Roots() const { return roots_; }
 
+    // This engine's started sequences (Behaviour::StartSequence goes here).
     SequenceRunner& sequences() { return sequences_; }
+    // This engine's running animations (the Tween functions go here).
     TweenRunner& tweens() { return tweens_; }
 
     // The scene operations; the free functions below forward here.
@@ -64,7 +67,7 @@ public:
     // Every live behaviour, in the order created.
     const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
 
-private:
+  private:
     friend class GameObject;
 
     struct DelayedDestroy {
@@ -82,13 +85,13 @@ private:
     void Compact();
 
     GameClock clock_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
+    std::vector<std::unique_ptr<GameObject>> objects_; // every object, creation order
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_;                // creation order; Update order
-    std::vector<Behaviour*> pendingAwake_;              // added during a build
+    std::vector<Behaviour*> behaviours_;   // creation order, which is Update order
+    std::vector<Behaviour*> pendingAwake_; // added during a build
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0;
-    bool updating_ = false;
+    bool ticking_ = false;
     SequenceRunner sequences_;
     TweenRunner tweens_;
 };
@@ -109,11 +112,10 @@ void Destroy(GameObject* object, float delaySeconds);
 // Keeps `object` (moved to the roots if it is a child) through LoadScene.
 void DontDestroyOnLoad(GameObject* object);
 // A live T whose object is active in hierarchy, the first created; nullptr when there is none.
-template <class T>
-T* FindObjectOfType() {
+template <class T> T* FindObjectOfType() {
     for (Behaviour* behaviour : Engine::Instance().Behaviours())
-        if (auto* found = dynamic_cast<T*>(behaviour); found && behaviour->IsAlive() &&
-                                                       behaviour->gameObject().activeInHierarchy())
+        if (auto* found = dynamic_cast<T*>(behaviour);
+            found && behaviour->IsAlive() && behaviour->gameObject().activeInHierarchy())
             return found;
     return nullptr;
 }

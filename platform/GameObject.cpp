@@ -101,7 +101,8 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
     std::vector<const GameObject*> chain;
-    for (const GameObject* node = this; node; node = node->parent_) chain.push_back(node);
+    for (const GameObject* node = this; node; node = node->parent_)
+        chain.push_back(node);
     Vec3 p = world;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const GameObject* node = *it;
@@ -120,7 +121,8 @@ void GameObject::SetWorldPosition(Vec3 position) {
 
 float GameObject::worldRotation() const {
     float sum = 0;
-    for (const GameObject* node = this; node; node = node->parent_) sum += node->localRotation;
+    for (const GameObject* node = this; node; node = node->parent_)
+        sum += node->localRotation;
     return sum;
 }
 

@@ -2,7 +2,9 @@
 
 namespace {
 // The end of frame `frame`, rounded to the microsecond; frame lengths alternate 16667 / 16666 µs.
-Micros FrameEnd(std::int64_t frame) { return Micros{(frame * 1'000'000 + Headless::kFramesPerSecond / 2) / Headless::kFramesPerSecond}; }
+Micros FrameEnd(std::int64_t frame) {
+    return Micros{(frame * 1'000'000 + Headless::kFramesPerSecond / 2) / Headless::kFramesPerSecond};
+}
 } // namespace
 
 void Headless::RunFrames(int frames) {
@@ -14,7 +16,8 @@ void Headless::RunFrames(int frames) {
 
 void Headless::RunFor(float seconds) {
     const Micros until = engine_.clock().now + Time::ToMicros(seconds);
-    while (engine_.clock().now < until) RunFrames(1);
+    while (engine_.clock().now < until)
+        RunFrames(1);
 }
 
 void Headless::AdvanceRealTime(float seconds) { engine_.AdvanceRealTime(Time::ToMicros(seconds)); }

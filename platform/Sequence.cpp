@@ -45,7 +45,8 @@ void DestroyFrames(SequenceTask& task) {
 
 void Run(SequenceTask& task) {
     task.running = true;
-    while (task.next && !task.stopped) std::exchange(task.next, {}).resume();
+    while (task.next && !task.stopped)
+        std::exchange(task.next, {}).resume();
     task.running = false;
     if (task.stopped || task.finished) DestroyFrames(task);
 }
@@ -128,7 +129,8 @@ void SequenceWaker::operator()() const {
 SequenceRunner::SequenceRunner() = default;
 
 SequenceRunner::~SequenceRunner() {
-    for (auto& task : tasks_) DestroyFrames(*task);
+    for (auto& task : tasks_)
+        DestroyFrames(*task);
 }
 
 void SequenceRunner::Start(const Behaviour& owner, Sequence sequence) {

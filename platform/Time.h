@@ -8,9 +8,9 @@ using Micros = std::chrono::microseconds;
 // The engine's clock, sampled once per frame. Game and real time are integer microseconds,
 // never running float sums, so a 0.5 s wait lasts exactly 30 frames at 60 Hz.
 struct GameClock {
-    Micros now{0};         // game time at the start of the current frame
-    Micros delta{0};       // game time the current frame advanced by
-    Micros real{0};        // real time since start; runs on while game time does not
+    Micros now{0};          // game time at the start of the current frame
+    Micros delta{0};        // game time the current frame advanced by
+    Micros real{0};         // real time since start; runs on while game time does not
     std::int64_t frame = 0; // frames ticked so far; 0 until the first Tick
 };
 

@@ -111,8 +111,9 @@ void TweenRunner::Step(const GameClock& clock) {
             const Micros elapsed = clock.now - tweens_[i].start;
             if (elapsed <= Micros{0}) continue; // made this frame: its first step is next frame
             const bool end = elapsed >= tweens_[i].duration;
-            const float t = end ? 1.0f : Tween::Ease(static_cast<float>(elapsed.count()) /
-                                                     static_cast<float>(tweens_[i].duration.count()));
+            const float t = end ? 1.0f
+                                : Tween::Ease(static_cast<float>(elapsed.count()) /
+                                              static_cast<float>(tweens_[i].duration.count()));
             tweens_[i].apply(t);
             if (!end) continue;
             tweens_[i].landed = true;

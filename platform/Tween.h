@@ -40,7 +40,7 @@ void Start(GameObject* target, float duration, std::function<void(float eased)> 
 
 // The alpha of `target`'s tint: any behaviour with a `Color color` (SpriteRenderer, UI widgets).
 template <class T>
-    requires requires(T& t) { t.color.a; }
+requires requires(T& t) { t.color.a; }
 void Fade(T* target, float alpha, float duration, Done done = {}) {
     if (!target) return Start(nullptr, duration, {}, {});
     Ref<T> ref = target;
@@ -58,15 +58,17 @@ void Fade(T* target, float alpha, float duration, Done done = {}) {
 // may start or kill animations: new ones take their first step next frame, killed ones are
 // marked dead and compacted after the loop.
 class TweenRunner {
-public:
-    void Add(GameObject& target, Micros start, Micros duration, std::function<void(float)> apply,
-             Tween::Done done);
+  public:
+    // Runs `apply` from game time `start` over `duration`; a zero duration applies the end at once.
+    void Add(GameObject& target, Micros start, Micros duration, std::function<void(float)> apply, Tween::Done done);
+    // Ends every animation of `target` without completions.
     void Kill(ObjectId target);
+    // Advances every animation to `clock.now` and runs the completions of those that landed.
     void Step(const GameClock& clock);
     // Animations not yet ended.
     int Count() const;
 
-private:
+  private:
     struct Running {
         Ref<GameObject> target;
         Micros start;

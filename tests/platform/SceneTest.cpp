@@ -14,12 +14,12 @@ namespace {
 
 // Writes "<label>.<event>" for each lifecycle call into a journal the test reads.
 class Recorder : public Behaviour {
-public:
+  public:
     Recorder(std::vector<std::string>& journal, std::string label) : journal_(&journal), label_(std::move(label)) {}
     std::function<void()> onUpdate;
     int updates = 0;
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void Start() override { Note("Start"); }
     void Update() override {
@@ -29,26 +29,28 @@ protected:
     }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const std::string& event) { journal_->push_back(label_ + "." + event); }
     std::vector<std::string>* journal_;
     std::string label_;
 };
 
 class Marker : public Behaviour {
-public:
+  public:
     int value = 0;
 };
 
 std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
     std::vector<std::string> names;
-    for (auto* object : objects) names.push_back(object->name);
+    for (auto* object : objects)
+        names.push_back(object->name);
     return names;
 }
 
 std::vector<std::string> ChildNames(const GameObject& parent) {
     std::vector<std::string> names;
-    for (int i = 0; i < parent.ChildCount(); ++i) names.push_back(parent.GetChild(i)->name);
+    for (int i = 0; i < parent.ChildCount(); ++i)
+        names.push_back(parent.GetChild(i)->name);
     return names;
 }
 
@@ -59,7 +61,7 @@ void ExpectNear(Vec3 actual, Vec3 expected) {
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> journal; // outlives the engine, whose teardown still writes to it
     Headless headless;
     Engine& engine = headless.engine();
@@ -288,7 +290,8 @@ TEST_F(SceneTest, GetComponentInChildrenSearchesDepthFirstInSiblingOrder) {
 
 TEST_F(SceneTest, SiblingIndexMovesOneChildAndTheOthersKeepTheirOrder) {
     GameObject& deck = NewGameObject("deck");
-    for (const char* name : {"a", "b", "c", "d"}) NewGameObject(name, &deck);
+    for (const char* name : {"a", "b", "c", "d"})
+        NewGameObject(name, &deck);
 
     deck.GetChild(0)->SetSiblingIndex(2);
     EXPECT_THAT(ChildNames(deck), ElementsAre("b", "c", "a", "d"));

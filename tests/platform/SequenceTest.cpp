@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class Owner : public Behaviour {
-public:
+  public:
     // Appends the frame number each time `label` is reached.
     Sequence Steps(std::vector<std::string>& journal, std::vector<float> waits) {
         journal.push_back("begin@" + std::to_string(Time::frameCount()));
@@ -29,19 +29,20 @@ public:
 
     // Holds a probe in its frame and waits for ever.
     Sequence Holding([[maybe_unused]] CountingProbe probe) {
-        for (;;) co_await Wait(1);
+        for (;;)
+            co_await Wait(1);
     }
 
     std::function<void()> onUpdate;
 
-protected:
+  protected:
     void Update() override {
         if (onUpdate) onUpdate();
     }
 };
 
 class SequenceTest : public ::testing::Test {
-protected:
+  protected:
     Owner& MakeOwner(const char* name) { return NewGameObject(name).AddComponent<Owner>(); }
 
     std::vector<std::string> journal; // both outlive the engine, whose teardown still touches them
@@ -98,8 +99,9 @@ TEST_P(WaitLengthTest, AWaitStartedDuringUpdateLastsWholeFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, WaitLengthTest,
-                         ::testing::Values(WaitCase{0, 1}, WaitCase{-2, 1}, WaitCase{0.01f, 1}, WaitCase{0.02f, 2}, WaitCase{0.05f, 3},
-                                           WaitCase{0.5f, 30}, WaitCase{0.3f, 18}, WaitCase{1.5f, 90}));
+                         ::testing::Values(WaitCase{0, 1}, WaitCase{-2, 1}, WaitCase{0.01f, 1}, WaitCase{0.02f, 2},
+                                           WaitCase{0.05f, 3}, WaitCase{0.5f, 30}, WaitCase{0.3f, 18},
+                                           WaitCase{1.5f, 90}));
 
 TEST_F(SequenceTest, StoppingTheOwnerDestroysItsFramesAtOnce) {
     Owner& owner = MakeOwner("owner");
@@ -179,8 +181,8 @@ TEST_F(SequenceTest, AParentContinuesInTheFrameItsAwaitedChildEnds) {
 
     headless.RunFrames(30);
 
-    EXPECT_THAT(journal, ElementsAre("instant begins@0", "instant ends@0", "timed begins@0", "timed ends@30",
-                                     "parent@30"));
+    EXPECT_THAT(journal,
+                ElementsAre("instant begins@0", "instant ends@0", "timed begins@0", "timed ends@30", "parent@30"));
 }
 
 TEST_F(SequenceTest, StoppingAParentDestroysTheChildItAwaits) {
@@ -205,7 +207,8 @@ TEST_F(SequenceTest, TenThousandChildrenThatFinishAtOnceDoNotDeepenTheStack) {
     int count = 0;
 
     owner.StartSequence([](int& n) -> Sequence {
-        for (int i = 0; i < 10000; ++i) co_await Instant(n);
+        for (int i = 0; i < 10000; ++i)
+            co_await Instant(n);
     }(count));
 
     EXPECT_EQ(count, 10000);

@@ -52,9 +52,9 @@ TEST(TimeToMicros, RoundsToTheNearestMicrosecondAndNeverGoesNegative) {
         float seconds;
         long long micros;
     };
-    for (const Case& c : {Case{0.5f, 500'000}, Case{0.7f, 700'000}, Case{0.5f - 0.1f, 400'000}, Case{0, 0},
-                          Case{-1, 0}, Case{std::nanf(""), 0},
-                          Case{std::numeric_limits<float>::infinity(), 1'000'000'000'000'000}}) {
+    for (const Case& c :
+         {Case{0.5f, 500'000}, Case{0.7f, 700'000}, Case{0.5f - 0.1f, 400'000}, Case{0, 0}, Case{-1, 0},
+          Case{std::nanf(""), 0}, Case{std::numeric_limits<float>::infinity(), 1'000'000'000'000'000}}) {
         EXPECT_EQ(Time::ToMicros(c.seconds).count(), c.micros) << c.seconds;
     }
 }

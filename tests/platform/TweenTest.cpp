@@ -12,7 +12,7 @@
 namespace {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() {
         card.localPosition = {1, 2, 0};
         card.localRotation = 10;
@@ -56,18 +56,25 @@ TEST_P(TweenKindTest, EasesTowardsTheEndAndLandsExactlyOnItWhenTheDurationHasPas
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TweenKindTest,
     ::testing::Values(
-        KindCase{"Move", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Move(&o, {5, 6, 0}, d, done); },
+        KindCase{"Move",
+                 [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) {
+                     Tween::Move(&o, {5, 6, 0}, d, done);
+                 },
                  [](const GameObject& o, const SpriteRenderer&) { return o.worldPosition().x; }, 1, 5},
-        KindCase{"MoveY", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::MoveY(&o, 6, d, done); },
+        KindCase{"MoveY",
+                 [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::MoveY(&o, 6, d, done); },
                  [](const GameObject& o, const SpriteRenderer&) { return o.worldPosition().y; }, 2, 6},
         KindCase{"RotateTheLongWay",
                  [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Rotate(&o, 350, d, done); },
                  [](const GameObject& o, const SpriteRenderer&) { return o.worldRotation(); }, 10, 350},
-        KindCase{"Scale", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Scale(&o, 3, d, done); },
+        KindCase{"Scale",
+                 [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::Scale(&o, 3, d, done); },
                  [](const GameObject& o, const SpriteRenderer&) { return o.localScale.y; }, 1, 3},
-        KindCase{"ScaleX", [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::ScaleX(&o, 0, d, done); },
+        KindCase{"ScaleX",
+                 [](GameObject& o, SpriteRenderer&, float d, Tween::Done done) { Tween::ScaleX(&o, 0, d, done); },
                  [](const GameObject& o, const SpriteRenderer&) { return o.localScale.x; }, 1, 0},
-        KindCase{"Fade", [](GameObject&, SpriteRenderer& s, float d, Tween::Done done) { Tween::Fade(&s, 0.2f, d, done); },
+        KindCase{"Fade",
+                 [](GameObject&, SpriteRenderer& s, float d, Tween::Done done) { Tween::Fade(&s, 0.2f, d, done); },
                  [](const GameObject&, const SpriteRenderer& s) { return s.color.a; }, 1, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
