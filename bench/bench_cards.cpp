@@ -16,7 +16,8 @@ namespace {
 std::vector<CardList> RandomHands(size_t count) {
     CardList deck;
     for (char suit : std::string("bcrt")) {
-        for (int value = 2; value <= 14; ++value) deck.push_back(std::to_string(value) + suit);
+        for (int value = 2; value <= 14; ++value)
+            deck.push_back(std::to_string(value) + suit);
     }
     std::mt19937 rng(7);
     std::vector<CardList> hands;

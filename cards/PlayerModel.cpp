@@ -28,7 +28,9 @@ void PlayerModel::UpdateCard() {
     id = 0;
     CardList cards;
     cards.reserve(2 + listHold.size());
-    for (size_t i = 0; i < 2 && i < l.size(); ++i) cards.push_back(l[i]);
+    // Only two hole cards take part; a seat not yet dealt both is judged on what it has.
+    for (size_t i = 0; i < 2 && i < l.size(); ++i)
+        cards.push_back(l[i]);
     cards.insert(cards.end(), listHold.begin(), listHold.end());
 
     std::array<int, 10> x{};
@@ -37,7 +39,8 @@ void PlayerModel::UpdateCard() {
 
     for (const std::vector<int>& subset : subsets) {
         mList.clear();
-        for (int position : subset) mList.push_back(cards[position - 1]);
+        for (int position : subset)
+            mList.push_back(cards[position - 1]);
         newPoint = 0;
         int c = Caculate(mList);
         if (c > id) {
@@ -75,8 +78,8 @@ int PlayerModel::Caculate(CardList& list) {
     if (BoBa(list)) return 3;
     if (HaiDoi(list)) return 2;
     if (MotDoi(list)) return 1;
-    newPoint = GetValue(list[0]) * 10 + GetValue(list[1]) * 100 + GetValue(list[2]) * 1000 +
-               GetValue(list[3]) * 10000 + GetValue(list[4]) * 100000;
+    newPoint = GetValue(list[0]) * 10 + GetValue(list[1]) * 100 + GetValue(list[2]) * 1000 + GetValue(list[3]) * 10000 +
+               GetValue(list[4]) * 100000;
     return 0;
 }
 
@@ -130,7 +133,8 @@ bool PlayerModel::CuLu(const CardList& list) {
 bool PlayerModel::Thung(const CardList& list) {
     if (CheckDongChat(list) == -1) return false;
     newPoint = 0;
-    for (const std::string& card : list) newPoint += GetValue(card);
+    for (const std::string& card : list)
+        newPoint += GetValue(card);
     return true;
 }
 

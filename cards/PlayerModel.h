@@ -12,8 +12,7 @@ using CardList = std::vector<std::string>;
 
 // The names the seats show for each hand category, indexed by category.
 inline constexpr std::array<std::string_view, 10> kCategoryNames = {
-    "Mậu Thầu", "Một Đôi", "Hai Đôi", "Sám Cô",       "Sảnh",
-    "Thùng",    "Cù Lũ",   "Tứ Quý",  "Sảnh Thùng", "Thùng Phá Sảnh",
+    "Mậu Thầu", "Một Đôi", "Hai Đôi", "Sám Cô", "Sảnh", "Thùng", "Cù Lũ", "Tứ Quý", "Sảnh Thùng", "Thùng Phá Sảnh",
 };
 
 // One seat's hand: its hole cards, the community cards it shares with every other seat, and
@@ -21,7 +20,7 @@ inline constexpr std::array<std::string_view, 10> kCategoryNames = {
 // Scores order hands within a category by the game's own formulas, which are not a strict
 // card-by-card comparison: some different hands tie and a few compare the "wrong" way.
 class PlayerModel {
-public:
+  public:
     // `community` is the table's list of community codes; it must outlive the model.
     explicit PlayerModel(CardList& community);
 

@@ -36,7 +36,8 @@ std::string CardLabel(const std::string& code) {
 std::vector<Sprite> CardFaces() {
     std::vector<Sprite> faces;
     for (char suit : kSuits) {
-        for (int value = 2; value <= 14; ++value) faces.push_back(SceneImage(std::to_string(value) + suit));
+        for (int value = 2; value <= 14; ++value)
+            faces.push_back(SceneImage(std::to_string(value) + suit));
     }
     return faces;
 }

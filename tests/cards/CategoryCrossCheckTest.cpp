@@ -21,7 +21,8 @@ struct Card {
 int TopOfRun(const std::array<bool, 15>& present) {
     for (int top = 14; top >= 5; --top) {
         bool run = true;
-        for (int r = top - 4; r <= top; ++r) run = run && present[r];
+        for (int r = top - 4; r <= top; ++r)
+            run = run && present[r];
         if (run) return top;
     }
     return 0;
@@ -49,7 +50,8 @@ Classified Classify(const std::vector<Card>& cards) {
     }
 
     int bestStraightFlush = 0;
-    for (const auto& suitRanks : presentInSuit) bestStraightFlush = std::max(bestStraightFlush, TopOfRun(suitRanks));
+    for (const auto& suitRanks : presentInSuit)
+        bestStraightFlush = std::max(bestStraightFlush, TopOfRun(suitRanks));
     if (bestStraightFlush) return {StraightFlush, bestStraightFlush == 14};
 
     int fours = 0, threes = 0, pairs = 0;
@@ -82,7 +84,8 @@ std::string Code(Card c) { return std::to_string(c.rank) + "bcrt"[c.suit]; }
 TEST(CategoryCrossCheck, SevenCardCategoriesAgreeWithTheUsualRules) {
     std::vector<Card> deck;
     for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = 2; rank <= 14; ++rank) deck.push_back({rank, suit});
+        for (int rank = 2; rank <= 14; ++rank)
+            deck.push_back({rank, suit});
     }
     std::mt19937 rng(20240611);
     CardList community;
@@ -100,18 +103,21 @@ TEST(CategoryCrossCheck, SevenCardCategoriesAgreeWithTheUsualRules) {
         model.Reset();
         model.AddValue(Code(seven[0]));
         model.AddValue(Code(seven[1]));
-        for (int i = 2; i < 7; ++i) community.push_back(Code(seven[i]));
+        for (int i = 2; i < 7; ++i)
+            community.push_back(Code(seven[i]));
         model.UpdateCard();
 
         int expected = GameCategory(Classify(seven));
         ++seen[expected];
         if (model.id != expected) {
             std::string shown;
-            for (Card c : seven) shown += Code(c) + " ";
+            for (Card c : seven)
+                shown += Code(c) + " ";
             FAIL() << "hand " << shown << "is category " << model.id << ", the usual rules say " << expected;
         }
     }
     // The draw is fixed by the seed; this makes sure it reached every category, the rare
     // straight flushes to the ace included (about one hand in 30000).
-    for (int category = 0; category <= 9; ++category) EXPECT_GT(seen[category], 0) << "category " << category;
+    for (int category = 0; category <= 9; ++category)
+        EXPECT_GT(seen[category], 0) << "category " << category;
 }

@@ -10,7 +10,8 @@ namespace {
 CardList Cards(const std::string& text) {
     CardList cards;
     std::istringstream in(text);
-    for (std::string code; in >> code;) cards.push_back(code);
+    for (std::string code; in >> code;)
+        cards.push_back(code);
     return cards;
 }
 
@@ -91,37 +92,37 @@ TEST_P(BestHand, GetsTheGamesCategoryAndScore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Categories, BestHand,
-    testing::Values(
-        HandCase{"HighCard", "2b 5c 9r 11t 13b", 0, 2 * 10 + 5 * 100 + 9 * 1000 + 11 * 10000 + 13 * 100000},
-        HandCase{"OnePair", "7b 7c 2r 9t 13b", 1, 7 * 10000 + 13 * 1000 + 9 * 100 + 2 * 10},
-        HandCase{"TwoPairsKickerHigh", "4b 4c 9r 9t 13b", 2, 9 * 1000 + 4 * 100 + 13 * 10},
-        HandCase{"TwoPairsKickerLow", "2b 4c 4r 9t 9b", 2, 9 * 1000 + 4 * 100 + 2 * 10},
-        HandCase{"TwoPairsKickerBetween", "4b 4c 7r 9t 9b", 2, 9 * 1000 + 4 * 100 + 7 * 10},
-        HandCase{"ThreeLow", "3b 3c 3r 9t 13b", 3, 3 * 1000 + 13 * 100 + 9 * 10},
-        HandCase{"ThreeMiddle", "2b 8c 8r 8t 13b", 3, 8 * 1000 + 13 * 100 + 2 * 10},
-        HandCase{"ThreeHigh", "2b 5c 12r 12t 12b", 3, 12 * 1000 + 5 * 100 + 2 * 10},
-        HandCase{"Straight", "5b 6c 7r 8t 9b", 4, 9},
-        HandCase{"Flush", "2c 5c 9c 11c 13c", 5, 2 + 5 + 9 + 11 + 13},
-        HandCase{"FullHouseThreeLow", "4b 4c 4r 9t 9b", 6, 4 * 100 + 9 * 10},
-        HandCase{"FullHouseThreeHigh", "4b 4c 9r 9t 9b", 6, 9 * 100 + 4 * 10},
-        HandCase{"FourKickerHigh", "6b 6c 6r 6t 13b", 7, 6 * 100 + 13 * 10},
-        HandCase{"FourKickerLow", "2b 6c 6r 6t 6b", 7, 6 * 100 + 2 * 10},
-        HandCase{"StraightFlush", "9r 10r 11r 12r 13r", 8, 13},
-        HandCase{"StraightFlushToTheAce", "10r 11r 12r 13r 14r", 9, 14},
-        HandCase{"WheelStraightFlushIsNotTheTopCategory", "14t 2t 3t 4t 5t", 8, 5},
-        HandCase{"WheelOfMixedSuits", "14b 2c 3r 4t 5b", 4, 5},
-        HandCase{"NoWrapAroundPastTheAce", "12b 13c 14r 2t 3b", 0,
-                 2 * 10 + 3 * 100 + 12 * 1000 + 13 * 10000 + 14 * 100000},
-        HandCase{"RepeatedValueBreaksTheStraight", "2b 3c 4r 5t 5b", 1, 5 * 10000 + 4 * 1000 + 3 * 100 + 2 * 10},
-        HandCase{"StraightBeatsThePairInSevenCards", "5b 5c 6r 7t 8b 9c 13r", 4, 9},
-        HandCase{"FlushBeatsTheStraightInSevenCards", "5c 6c 7r 8c 9b 12c 2c", 5, 5 + 6 + 8 + 12 + 2},
-        HandCase{"HigherStraightInSevenCards", "14b 2c 3r 4t 5b 6c 7r", 4, 7},
-        HandCase{"BestFlushScoreAmongSixSuitedCards", "2c 5c 9c 11c 13c 14c 3b", 5, 5 + 9 + 11 + 13 + 14},
-        HandCase{"FullHouseFromTwoThrees", "4b 4c 4r 9t 9b 9c 2r", 6, 9 * 100 + 4 * 10},
-        HandCase{"FourTakesTheBestKicker", "6b 6c 6r 6t 2b 13c 14r", 7, 6 * 100 + 14 * 10},
-        HandCase{"SixCardsAfterTheTurn", "2b 5c 9r 11t 13b 14c", 0,
-                 5 * 10 + 9 * 100 + 11 * 1000 + 13 * 10000 + 14 * 100000},
-        HandCase{"BeforeTheFlop", "14b 14c", 0, 0}),
+    testing::Values(HandCase{"HighCard", "2b 5c 9r 11t 13b", 0, 2 * 10 + 5 * 100 + 9 * 1000 + 11 * 10000 + 13 * 100000},
+                    HandCase{"OnePair", "7b 7c 2r 9t 13b", 1, 7 * 10000 + 13 * 1000 + 9 * 100 + 2 * 10},
+                    HandCase{"TwoPairsKickerHigh", "4b 4c 9r 9t 13b", 2, 9 * 1000 + 4 * 100 + 13 * 10},
+                    HandCase{"TwoPairsKickerLow", "2b 4c 4r 9t 9b", 2, 9 * 1000 + 4 * 100 + 2 * 10},
+                    HandCase{"TwoPairsKickerBetween", "4b 4c 7r 9t 9b", 2, 9 * 1000 + 4 * 100 + 7 * 10},
+                    HandCase{"ThreeLow", "3b 3c 3r 9t 13b", 3, 3 * 1000 + 13 * 100 + 9 * 10},
+                    HandCase{"ThreeMiddle", "2b 8c 8r 8t 13b", 3, 8 * 1000 + 13 * 100 + 2 * 10},
+                    HandCase{"ThreeHigh", "2b 5c 12r 12t 12b", 3, 12 * 1000 + 5 * 100 + 2 * 10},
+                    HandCase{"Straight", "5b 6c 7r 8t 9b", 4, 9},
+                    HandCase{"Flush", "2c 5c 9c 11c 13c", 5, 2 + 5 + 9 + 11 + 13},
+                    HandCase{"FullHouseThreeLow", "4b 4c 4r 9t 9b", 6, 4 * 100 + 9 * 10},
+                    HandCase{"FullHouseThreeHigh", "4b 4c 9r 9t 9b", 6, 9 * 100 + 4 * 10},
+                    HandCase{"FourKickerHigh", "6b 6c 6r 6t 13b", 7, 6 * 100 + 13 * 10},
+                    HandCase{"FourKickerLow", "2b 6c 6r 6t 6b", 7, 6 * 100 + 2 * 10},
+                    HandCase{"StraightFlush", "9r 10r 11r 12r 13r", 8, 13},
+                    HandCase{"StraightFlushToTheAce", "10r 11r 12r 13r 14r", 9, 14},
+                    HandCase{"WheelStraightFlushIsNotTheTopCategory", "14t 2t 3t 4t 5t", 8, 5},
+                    HandCase{"WheelOfMixedSuits", "14b 2c 3r 4t 5b", 4, 5},
+                    HandCase{"NoWrapAroundPastTheAce", "12b 13c 14r 2t 3b", 0,
+                             2 * 10 + 3 * 100 + 12 * 1000 + 13 * 10000 + 14 * 100000},
+                    HandCase{"RepeatedValueBreaksTheStraight", "2b 3c 4r 5t 5b", 1,
+                             5 * 10000 + 4 * 1000 + 3 * 100 + 2 * 10},
+                    HandCase{"StraightBeatsThePairInSevenCards", "5b 5c 6r 7t 8b 9c 13r", 4, 9},
+                    HandCase{"FlushBeatsTheStraightInSevenCards", "5c 6c 7r 8c 9b 12c 2c", 5, 5 + 6 + 8 + 12 + 2},
+                    HandCase{"HigherStraightInSevenCards", "14b 2c 3r 4t 5b 6c 7r", 4, 7},
+                    HandCase{"BestFlushScoreAmongSixSuitedCards", "2c 5c 9c 11c 13c 14c 3b", 5, 5 + 9 + 11 + 13 + 14},
+                    HandCase{"FullHouseFromTwoThrees", "4b 4c 4r 9t 9b 9c 2r", 6, 9 * 100 + 4 * 10},
+                    HandCase{"FourTakesTheBestKicker", "6b 6c 6r 6t 2b 13c 14r", 7, 6 * 100 + 14 * 10},
+                    HandCase{"SixCardsAfterTheTurn", "2b 5c 9r 11t 13b 14c", 0,
+                             5 * 10 + 9 * 100 + 11 * 1000 + 13 * 10000 + 14 * 100000},
+                    HandCase{"BeforeTheFlop", "14b 14c", 0, 0}),
     [](const testing::TestParamInfo<HandCase>& info) { return std::string(info.param.name); });
 
 enum class Outcome { FirstWins, SecondWins, Tie };
@@ -151,12 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DuelCase{"CategoryBeforeScore", "14b 2c 3r 4t 5b", "14c 14r 14t 13b 12c", Outcome::FirstWins},
         DuelCase{"WheelLosesToTheSixHighStraight", "14b 2c 3r 4t 5b", "2b 3c 4r 5t 6b", Outcome::SecondWins},
-        DuelCase{"KingsFullOfAcesBeatAcesFullOfTwos", "13b 13c 13r 14t 14b", "14c 14r 14t 2b 2c",
-                 Outcome::FirstWins},
+        DuelCase{"KingsFullOfAcesBeatAcesFullOfTwos", "13b 13c 13r 14t 14b", "14c 14r 14t 2b 2c", Outcome::FirstWins},
         DuelCase{"FourKingsWithAnAceBeatFourAcesWithATwo", "13b 13c 13r 13t 14b", "14c 14r 14t 14b 2c",
                  Outcome::FirstWins},
-        DuelCase{"TwosWithAceKingQueenTieThreesWithFiveFourTwo", "2b 2c 14r 13t 12b", "3b 3c 5r 4t 2r",
-                 Outcome::Tie},
+        DuelCase{"TwosWithAceKingQueenTieThreesWithFiveFourTwo", "2b 2c 14r 13t 12b", "3b 3c 5r 4t 2r", Outcome::Tie},
         DuelCase{"FlushesWithEqualSumsTie", "14c 9c 5c 4c 2c", "13r 10r 6r 3r 2r", Outcome::Tie},
         DuelCase{"FlushWithTheHigherSumWinsWhateverItsTopCard", "13c 12c 11c 9c 7c", "14r 6r 4r 3r 2r",
                  Outcome::FirstWins},
@@ -166,10 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerModel, OnlyTheFirstTwoHoleCardsCount) {
     CardList community = Cards("2b 7c 9r");
     PlayerModel model(community);
-    for (const std::string& code : Cards("5b 6c 8t")) model.AddValue(code);
+    for (const std::string& code : Cards("5b 6c 8t"))
+        model.AddValue(code);
     model.UpdateCard();
     EXPECT_EQ(model.id, 0); // with the eight it would be a straight
     EXPECT_EQ(model.point, 2 * 10 + 5 * 100 + 6 * 1000 + 7 * 10000 + 9 * 100000);
+}
+
+TEST(PlayerModel, ASeatWithoutHoleCardsIsEvaluatedOnTheCommunityCardsAlone) {
+    CardList community = Cards("5b 6c 7r 8t 9b");
+    PlayerModel model(community);
+    model.UpdateCard();
+    EXPECT_EQ(model.id, 4);
+    EXPECT_EQ(model.point, 9);
 }
 
 TEST(PlayerModel, EverySeatReadsTheOneCommunityListAndOneResetEmptiesItForAll) {
@@ -180,7 +188,8 @@ TEST(PlayerModel, EverySeatReadsTheOneCommunityListAndOneResetEmptiesItForAll) {
     first.AddValue("14c");
     second.AddValue("2b");
     second.AddValue("7c");
-    for (const std::string& code : Cards("14r 13t 13b")) community.push_back(code);
+    for (const std::string& code : Cards("14r 13t 13b"))
+        community.push_back(code);
 
     first.UpdateCard();
     second.UpdateCard();
@@ -223,7 +232,8 @@ TEST(PlayerModel, CaculateSortsTheFiveCardsAndAddsToTheRunningScore) {
     model.newPoint = 100;
     EXPECT_EQ(model.Caculate(five), 4);
     EXPECT_EQ(model.newPoint, 114);
-    for (size_t i = 0; i < five.size(); ++i) EXPECT_EQ(PlayerModel::GetValue(five[i]), 10 + static_cast<int>(i));
+    for (size_t i = 0; i < five.size(); ++i)
+        EXPECT_EQ(PlayerModel::GetValue(five[i]), 10 + static_cast<int>(i));
 }
 
 TEST(PlayerModel, CategoryNamesArePrecomposed) {

@@ -13,7 +13,7 @@
 namespace {
 
 class Deck : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform().random = &seeded;
         headless.engine().LoadScene([this] {
@@ -27,7 +27,8 @@ protected:
 
     std::vector<std::string> Order(const GameObject& pile) const {
         std::vector<std::string> names;
-        for (int i = 0; i < pile.ChildCount(); ++i) names.push_back(pile.GetChild(i)->name);
+        for (int i = 0; i < pile.ChildCount(); ++i)
+            names.push_back(pile.GetChild(i)->name);
         return names;
     }
 
@@ -44,7 +45,8 @@ protected:
 
 TEST_F(Deck, IsBuiltFaceDownInTheOrderOfTheFaceImagesNamedByCardCode) {
     std::vector<std::string> faces;
-    for (const Sprite& face : CardFaces()) faces.push_back(face.name);
+    for (const Sprite& face : CardFaces())
+        faces.push_back(face.name);
     ASSERT_EQ(faces.size(), 52u);
     EXPECT_EQ(std::set<std::string>(faces.begin(), faces.end()).size(), 52u);
     EXPECT_EQ(Order(DeckObject()), faces);
@@ -68,7 +70,8 @@ TEST_F(Deck, FaceNamesFollowTheCardCodeFormat) {
     }
     std::set<std::pair<int, char>> expected;
     for (char suit : kSuits) {
-        for (int value = 2; value <= 14; ++value) expected.insert({value, suit});
+        for (int value = 2; value <= 14; ++value)
+            expected.insert({value, suit});
     }
     EXPECT_EQ(cards, expected);
 }
@@ -102,7 +105,8 @@ TEST_F(Deck, ShuffleExchangesEachPlaceWithALaterOne) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> before = Order(DeckObject());
         std::vector<int> draws;
-        for (int k = 0; k < 51; ++k) draws.push_back(c.drawNext ? k + 1 : 51);
+        for (int k = 0; k < 51; ++k)
+            draws.push_back(c.drawNext ? k + 1 : 51);
         scripted.QueueInts(draws);
         Platform().random = &scripted;
         table->Shuffle(table->deck);
@@ -155,11 +159,13 @@ TEST_F(Deck, ShuffleRestacksTheDeckTopCardDrawnAboveAllAndFannedLeftmost) {
 TEST_F(Deck, AFullDealLeaves35CardsAndTheResetGathersAll52FaceDownAndShuffled) {
     table->Shuffle(table->deck);
     // As a hand leaves them: every card still in the deck was drawn on the table's layer once.
-    for (int i = 0; i < DeckObject().ChildCount(); ++i) Image(*DeckObject().GetChild(i)).sortingLayerName = "Default";
+    for (int i = 0; i < DeckObject().ChildCount(); ++i)
+        Image(*DeckObject().GetChild(i)).sortingLayerName = "Default";
 
     std::vector<GameObject*> seats;
     std::vector<std::vector<Ref<CardView>>> seatCards(6);
-    for (int s = 0; s < 6; ++s) seats.push_back(&NewGameObject("Seat" + std::to_string(s)));
+    for (int s = 0; s < 6; ++s)
+        seats.push_back(&NewGameObject("Seat" + std::to_string(s)));
     GameObject& anchor = NewGameObject("Community");
     std::set<std::string> dealt;
 
@@ -191,7 +197,8 @@ TEST_F(Deck, AFullDealLeaves35CardsAndTheResetGathersAll52FaceDownAndShuffled) {
 
     table->LayDeckOnLayerBai();
     for (auto& cards : seatCards) {
-        for (Ref<CardView>& card : cards) card->Reset(table->deck);
+        for (Ref<CardView>& card : cards)
+            card->Reset(table->deck);
     }
     table->GatherDeck();
 
