@@ -20,7 +20,7 @@ inline constexpr std::array<std::string_view, 10> kCategoryNames = {
 // Scores order hands within a category by the game's own formulas, which are not a strict
 // card-by-card comparison: some different hands tie and a few compare the "wrong" way.
 class PlayerModel {
-  public:
+public:
     // `community` is the table's list of community codes; it must outlive the model.
     explicit PlayerModel(CardList& community);
 

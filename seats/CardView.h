@@ -8,7 +8,7 @@ class GameObject;
 // One card object: a single image showing the card's back or its face. It knows nothing of card
 // rules; its card code is its object name. Needs a SpriteRenderer on the same object.
 class CardView : public Behaviour {
-  public:
+public:
     Sprite back;
     Sprite up;
     bool show = false;
@@ -20,6 +20,6 @@ class CardView : public Behaviour {
     // The draw order within the card's draw layer.
     void SetLayer(int layer);
 
-  private:
+private:
     SpriteRenderer& Image() const;
 };

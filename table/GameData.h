@@ -8,6 +8,6 @@
 // The scene's card images. Each face image is named by its card code; the array's order is the
 // deck's order before the first shuffle.
 class GameData : public Behaviour {
-  public:
+public:
     std::vector<Sprite> cardSprite;
 };

@@ -13,7 +13,7 @@
 // The table engine. For now it owns the deck: 52 card objects built once when the scene starts,
 // children of `deck` in sibling order, child 0 on top and dealt next.
 class TableController : public Behaviour {
-  public:
+public:
     // Set by the scene.
     Sprite back;
     Ref<GameData> gameData;
@@ -38,6 +38,6 @@ class TableController : public Behaviour {
     // the community lists are emptied, and the whole deck is squared up and shuffled.
     void GatherDeck();
 
-  protected:
+protected:
     void Start() override;
 };

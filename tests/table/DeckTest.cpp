@@ -13,7 +13,7 @@
 namespace {
 
 class Deck : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Platform().random = &seeded;
         headless.engine().LoadScene([this] {
