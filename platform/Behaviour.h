@@ -10,7 +10,7 @@ class GameObject;
 // before its first Update, Update every frame while it is enabled and its object is active in
 // hierarchy, and OnDestroy once when its object is destroyed.
 class Behaviour : public EngineObject {
-  public:
+public:
     ~Behaviour() override = default;
 
     // A disabled behaviour gets no Update (and no Start until enabled); its sequences run on.
@@ -28,14 +28,14 @@ class Behaviour : public EngineObject {
     // Ends every sequence this behaviour started, destroying their frames at once.
     void StopAllSequences();
 
-  protected:
+protected:
     // The lifecycle hooks, in the order and under the conditions described above.
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
 
-  private:
+private:
     friend class Engine;
     friend class GameObject;
 

@@ -24,7 +24,7 @@ struct Template {
 // The scene and its frame loop. One engine lives at a time (the backend owns it); game code
 // reaches it through the free functions below. Main thread only.
 class Engine {
-  public:
+public:
     Engine();
     // Destroys every object (OnDestroy runs), every sequence and animation.
     ~Engine();
@@ -67,7 +67,7 @@ class Engine {
     // Every live behaviour, in the order created.
     const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
 
-  private:
+private:
     friend class GameObject;
 
     struct DelayedDestroy {

@@ -14,7 +14,7 @@
 // one across frames as a Ref<GameObject>. The world transform is the parent chain's
 // translate · rotate (degrees about z) · scale, applied in 2D; z only adds up and scales.
 class GameObject final : public EngineObject {
-  public:
+public:
     ~GameObject() override;
 
     // Plain data, read and written directly: nothing reacts to a change until the next draw.
@@ -90,7 +90,7 @@ class GameObject final : public EngineObject {
     // Every attached behaviour, in the order added.
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
-  private:
+private:
     friend class Engine;
     GameObject() = default;
 

@@ -7,7 +7,7 @@
 // Runs an engine on a virtual clock at fixed 1/60 s frames, for tests and simulation. Frame k
 // ends at exactly round(k · 1e6 / 60) µs, so whole seconds fall on whole frames (60 frames = 1 s).
 class Headless {
-  public:
+public:
     static constexpr int kFramesPerSecond = 60;
 
     Engine& engine() { return engine_; }
@@ -21,6 +21,6 @@ class Headless {
     // Advances real time alone, as a paused game or a playing video would.
     void AdvanceRealTime(float seconds);
 
-  private:
+private:
     Engine engine_;
 };

@@ -15,7 +15,7 @@ struct ObjectId {
 
 // The base of everything a Ref can point at (GameObject and every Behaviour). Main thread only.
 class EngineObject {
-  public:
+public:
     // Takes a free registry slot; handles to this object resolve from now on.
     EngineObject();
     // Releases the slot if Destroy has not already done so.
@@ -31,18 +31,18 @@ class EngineObject {
     // The live object with this id, or nullptr when it was destroyed (or the id is empty).
     static EngineObject* Resolve(ObjectId id);
 
-  protected:
+protected:
     // Makes every handle to this object empty at once; the memory is freed later by its owner.
     void ReleaseId();
 
-  private:
+private:
     ObjectId id_;
 };
 
 // A generation-checked handle: reads as empty (nullptr) once its object is destroyed, so a stale
 // entry in a list is skipped, never a crash. T is GameObject or a Behaviour type.
 template <class T> class Ref {
-  public:
+public:
     // An empty handle.
     Ref() = default;
     // A handle to `object`; empty for nullptr or an already destroyed object.
@@ -63,6 +63,6 @@ template <class T> class Ref {
 
     ObjectId id() const { return id_; }
 
-  private:
+private:
     ObjectId id_;
 };

@@ -25,7 +25,7 @@ class Behaviour;
 struct SequenceTask; // the scheduler's record of one started sequence and its chain of children
 
 class [[nodiscard]] Sequence {
-  public:
+public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -75,7 +75,7 @@ class [[nodiscard]] Sequence {
     // Gives up the frame (for the scheduler).
     Handle Release() noexcept { return std::exchange(handle_, {}); }
 
-  private:
+private:
     explicit Sequence(Handle h) noexcept : handle_(h) {}
     Handle handle_;
 };
@@ -93,11 +93,11 @@ inline WaitSeconds Wait(float seconds) { return {Time::ToMicros(seconds)}; }
 // Resumes a sequence waiting on a callback (see WaitFor). Calling it after the sequence was
 // stopped, or a second time, does nothing.
 class SequenceWaker {
-  public:
+public:
     explicit SequenceWaker(std::weak_ptr<SequenceTask> task) : task_(std::move(task)) {}
     void operator()() const;
 
-  private:
+private:
     std::weak_ptr<SequenceTask> task_;
 };
 
@@ -110,7 +110,7 @@ SequenceWaker BeginCallbackWait(Sequence::Handle waiting);
 // dropped, and only the first call counts. A `done` called inside the start function resumes the
 // sequence at once; a later one resumes it in the sequence step of the frame it arrives in.
 template <class T> class WaitFor {
-  public:
+public:
     using Done = std::function<void(T)>;
     explicit WaitFor(std::function<void(Done)> start) : start_(std::move(start)) {}
 
@@ -125,7 +125,7 @@ template <class T> class WaitFor {
     }
     T await_resume() { return std::move(*state_->value); }
 
-  private:
+private:
     struct State {
         std::optional<T> value;
     };
@@ -136,7 +136,7 @@ template <class T> class WaitFor {
 // Every started sequence of one engine. Lists are never mutated while iterated: sequences started
 // during a step are appended, stopped ones are marked dead and compacted after the loop.
 class SequenceRunner {
-  public:
+public:
     SequenceRunner();
     // Destroys every frame still alive.
     ~SequenceRunner();
@@ -153,6 +153,6 @@ class SequenceRunner {
     // Sequences started and not yet ended.
     int Count() const;
 
-  private:
+private:
     std::vector<std::shared_ptr<SequenceTask>> tasks_;
 };

@@ -23,7 +23,7 @@ struct Sprite {
 // Draws a sprite at its object's world transform. Layers draw in the order the backend lists
 // them; within a layer, lower sortingOrder draws first.
 class SpriteRenderer : public Behaviour {
-  public:
+public:
     Sprite sprite;
     Color color; // tint, multiplied with the image; white leaves it as is
     std::string sortingLayerName = "Default";

@@ -58,7 +58,7 @@ void Fade(T* target, float alpha, float duration, Done done = {}) {
 // may start or kill animations: new ones take their first step next frame, killed ones are
 // marked dead and compacted after the loop.
 class TweenRunner {
-  public:
+public:
     // Runs `apply` from game time `start` over `duration`; a zero duration applies the end at once.
     void Add(GameObject& target, Micros start, Micros duration, std::function<void(float)> apply, Tween::Done done);
     // Ends every animation of `target` without completions.
@@ -68,7 +68,7 @@ class TweenRunner {
     // Animations not yet ended.
     int Count() const;
 
-  private:
+private:
     struct Running {
         Ref<GameObject> target;
         Micros start;

@@ -14,12 +14,12 @@ namespace {
 
 // Writes "<label>.<event>" for each lifecycle call into a journal the test reads.
 class Recorder : public Behaviour {
-  public:
+public:
     Recorder(std::vector<std::string>& journal, std::string label) : journal_(&journal), label_(std::move(label)) {}
     std::function<void()> onUpdate;
     int updates = 0;
 
-  protected:
+protected:
     void Awake() override { Note("Awake"); }
     void Start() override { Note("Start"); }
     void Update() override {
@@ -29,14 +29,14 @@ class Recorder : public Behaviour {
     }
     void OnDestroy() override { Note("OnDestroy"); }
 
-  private:
+private:
     void Note(const std::string& event) { journal_->push_back(label_ + "." + event); }
     std::vector<std::string>* journal_;
     std::string label_;
 };
 
 class Marker : public Behaviour {
-  public:
+public:
     int value = 0;
 };
 
@@ -61,7 +61,7 @@ void ExpectNear(Vec3 actual, Vec3 expected) {
 }
 
 class SceneTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<std::string> journal; // outlives the engine, whose teardown still writes to it
     Headless headless;
     Engine& engine = headless.engine();

@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class Owner : public Behaviour {
-  public:
+public:
     // Appends the frame number each time `label` is reached.
     Sequence Steps(std::vector<std::string>& journal, std::vector<float> waits) {
         journal.push_back("begin@" + std::to_string(Time::frameCount()));
@@ -35,14 +35,14 @@ class Owner : public Behaviour {
 
     std::function<void()> onUpdate;
 
-  protected:
+protected:
     void Update() override {
         if (onUpdate) onUpdate();
     }
 };
 
 class SequenceTest : public ::testing::Test {
-  protected:
+protected:
     Owner& MakeOwner(const char* name) { return NewGameObject(name).AddComponent<Owner>(); }
 
     std::vector<std::string> journal; // both outlive the engine, whose teardown still touches them

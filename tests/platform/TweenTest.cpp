@@ -12,7 +12,7 @@
 namespace {
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     TweenTest() {
         card.localPosition = {1, 2, 0};
         card.localRotation = 10;
