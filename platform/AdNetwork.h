@@ -31,7 +31,7 @@ struct RewardedVideoListener : AdListener {
 // A banner of the standard size at the bottom of the screen. Destroying the object takes it off
 // the screen and ends its events.
 class BannerAd {
-  public:
+public:
     virtual ~BannerAd() = default;
 
     // Replaces the listener; an empty one detaches the game.
@@ -46,7 +46,7 @@ class BannerAd {
 
 // A full-screen ad, good for one showing. Destroying the object ends its events.
 class InterstitialAd {
-  public:
+public:
     virtual ~InterstitialAd() = default;
 
     // Replaces the listener; an empty one detaches the game.
@@ -62,7 +62,7 @@ class InterstitialAd {
 
 // The network's one rewarded-video slot, shared by the whole app.
 class RewardedVideoAd {
-  public:
+public:
     virtual ~RewardedVideoAd() = default;
 
     // Replaces the listener; an empty one detaches the game.
@@ -77,7 +77,7 @@ class RewardedVideoAd {
 
 // The ad network client. Main thread only.
 class AdNetwork {
-  public:
+public:
     virtual ~AdNetwork() = default;
 
     // Starts the client for the app id; call once, before any ad is loaded.

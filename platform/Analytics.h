@@ -17,7 +17,7 @@ struct AnalyticsEvent {
 // The analytics service. Sending never fails from the game's side: a hit the client cannot
 // deliver is its own concern. Main thread only.
 class AnalyticsClient {
-  public:
+public:
     virtual ~AnalyticsClient() = default;
 
     // Records the hit and returns without waiting for any delivery.

@@ -3,7 +3,7 @@
 // The game's one audio source. Clips are the scene's sound list, played by their index in it.
 // Main thread only.
 class AudioPlayer {
-  public:
+public:
     virtual ~AudioPlayer() = default;
 
     // Starts the clip once, over whatever is already playing; an index with no clip plays

@@ -13,7 +13,7 @@ struct ScreenSize {
 
 // The phone itself: its screen, its camera, its network, the app's own life. Main thread only.
 class Device {
-  public:
+public:
     virtual ~Device() = default;
 
     // The current size of the screen (the window on desktop); both positive.

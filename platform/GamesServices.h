@@ -9,7 +9,7 @@
 
 // The Android games-services client: sign-in and leaderboards.
 class GamesServices {
-  public:
+public:
     virtual ~GamesServices() = default;
 
     // Sets the client up with its default configuration and its own debug log; call once,
@@ -39,7 +39,7 @@ struct SocialUser {
 
 // The iOS platform's social layer: authentication and leaderboards.
 class SocialLayer {
-  public:
+public:
     virtual ~SocialLayer() = default;
 
     // Whether the local player is authenticated now; asking does no I/O.

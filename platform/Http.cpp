@@ -48,9 +48,7 @@ bool IsWebUrl(const std::string& url) {
 
 void HttpClient::GetText(const std::string& url, HttpCompletion done) { Get(url, kMaxTextBytes, std::move(done)); }
 
-void HttpClient::GetBytes(const std::string& url, HttpCompletion done) {
-    Get(url, kMaxPictureBytes, std::move(done));
-}
+void HttpClient::GetBytes(const std::string& url, HttpCompletion done) { Get(url, kMaxPictureBytes, std::move(done)); }
 
 void HttpClient::Get(const std::string& url, std::size_t maxBytes, HttpCompletion done) {
     HttpCompletion finish = [url, done = std::move(done)](HttpResult result) {

@@ -23,7 +23,9 @@
 class JsonFields;
 
 template <class T>
-concept JsonRecord = requires(JsonFields& json, T& record) { ReadFields(json, record); };
+concept JsonRecord = requires(JsonFields& json, T& record) {
+    ReadFields(json, record);
+};
 
 // One JSON object being read into one record.
 class JsonFields {

@@ -8,7 +8,7 @@
 // No call throws or reports an error; a backend that cannot persist logs it and keeps serving
 // the values of this run.
 class KeyValueStore {
-  public:
+public:
     virtual ~KeyValueStore() = default;
 
     // The int stored under `key`, or `defaultValue` when the key is absent or holds a float.

@@ -22,7 +22,8 @@ const char* Prefix(LogLevel level) {
 
 void Emit(LogLevel level, std::string_view line) {
     std::lock_guard lock(sinksMutex);
-    for (const auto& sink : sinks) sink->Write(level, line);
+    for (const auto& sink : sinks)
+        sink->Write(level, line);
 }
 
 } // namespace

@@ -19,5 +19,6 @@ void DrainMainThread() {
         std::lock_guard lock(queueMutex);
         batch.swap(queue);
     }
-    for (auto& work : batch) work();
+    for (auto& work : batch)
+        work();
 }

@@ -13,7 +13,7 @@
 // shows while its object is active (activeSelf). An unknown name, or a panel whose object is gone,
 // gets a log line and changes nothing. Main thread only.
 class PanelManager : public Behaviour {
-  public:
+public:
     // The one live manager, from its Awake until it is destroyed; nullptr otherwise.
     static PanelManager* instance;
 
@@ -38,11 +38,11 @@ class PanelManager : public Behaviour {
     // True while the panel's object is active, its hide transition included.
     bool IsShowing(const std::string& name) const;
 
-  protected:
+protected:
     void Awake() override;
     void OnDestroy() override;
 
-  private:
+private:
     struct Panel {
         Ref<GameObject> object;
         std::string category;

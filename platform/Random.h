@@ -6,7 +6,7 @@
 // The game's one source of chance: shuffles, bot decisions, reward amounts, decorations.
 // Main thread only.
 class RandomSource {
-  public:
+public:
     virtual ~RandomSource() = default;
 
     // An int uniform in [min, max); `min` itself, drawing nothing, when min >= max.
@@ -20,7 +20,7 @@ class RandomSource {
 // platform: the engine is mt19937_64, whose output the language pins down, and the two
 // distributions are our own rather than the library's implementation-defined ones.
 class SystemRandom : public RandomSource {
-  public:
+public:
     // Seeded from the operating system's entropy source.
     SystemRandom();
     // Seeded with `seed`, for a reproducible run.
@@ -32,7 +32,7 @@ class SystemRandom : public RandomSource {
     int Range(int min, int max) override;
     float Range(float min, float max) override;
 
-  private:
+private:
     std::uint64_t seed_;
     std::mt19937_64 engine_;
 };

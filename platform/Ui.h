@@ -18,7 +18,7 @@
 // copied before the call, so a handler that adds or clears handlers, or destroys the widget,
 // changes only the next Invoke.
 template <class... Args> class UiEvent {
-  public:
+public:
     using Handler = std::function<void(Args...)>;
 
     void AddListener(Handler handler) { handlers_.push_back(std::move(handler)); }
@@ -30,13 +30,13 @@ template <class... Args> class UiEvent {
             handler(args...);
     }
 
-  private:
+private:
     std::vector<Handler> handlers_;
 };
 
 // A line of text, drawn centred on its object.
 class Text : public Behaviour {
-  public:
+public:
     std::string text;  // UTF-8
     int fontSize = 24; // in pixels at the reference screen height
     Color color;       // a Tween::Fade target
@@ -45,7 +45,7 @@ class Text : public Behaviour {
 // A picture in a box centred on its object; its box is also where a tap finds the object's button
 // or slider. An empty sprite draws the box in `color` alone.
 class Image : public Behaviour {
-  public:
+public:
     Sprite sprite;
     Color color;     // tint, multiplied with the sprite; a Tween::Fade target
     Vec2 size{1, 1}; // width and height of the box in world units, before the object's scale
@@ -54,7 +54,7 @@ class Image : public Behaviour {
 // A pressable control. A tap runs `onClick` only while the button is interactable, enabled and
 // its object active in hierarchy; otherwise the tap is dropped.
 class Button : public Behaviour {
-  public:
+public:
     bool interactable = true;
     UiEvent<> onClick;
 };
@@ -65,7 +65,7 @@ class Button : public Behaviour {
 // as it was runs nothing. A drag reaches the slider only while it is interactable, enabled and
 // its object active in hierarchy; code can set the value at any time.
 class Slider : public Behaviour {
-  public:
+public:
     bool interactable = true;
     UiEvent<float> onValueChanged;
 
@@ -78,7 +78,7 @@ class Slider : public Behaviour {
     // change when it moves the value). NaN bounds are refused with a log line.
     void SetRange(float min, float max);
 
-  private:
+private:
     float value_ = 0;
     float min_ = 0;
     float max_ = 1;

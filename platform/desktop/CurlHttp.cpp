@@ -94,7 +94,8 @@ private:
             FinishDone(active);
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
-        for (auto& transfer : active) curl_multi_remove_handle(multi_, transfer->easy);
+        for (auto& transfer : active)
+            curl_multi_remove_handle(multi_, transfer->easy);
     }
 
     bool Start(Transfer& transfer) {

@@ -16,7 +16,7 @@ struct sqlite3_stmt;
 // Values are read once at opening and served from memory, so a write the disk refuses (full,
 // read-only, locked) is logged and still holds for the rest of the run.
 class SqliteStore : public KeyValueStore {
-  public:
+public:
     // Opens `file`, creating it when absent. A file that is not this store's database (not
     // SQLite, damaged, or holding other tables) is renamed to `<file>.corrupt-<UTC time>`, never
     // replacing an earlier one, and the store starts empty; both are logged. A file that cannot be
@@ -33,7 +33,7 @@ class SqliteStore : public KeyValueStore {
     void SetFloat(const std::string& key, float value) override;
     bool HasKey(const std::string& key) override;
 
-  private:
+private:
     void Close();
     void Save(const std::string& key, std::variant<int, float> value);
 

@@ -70,8 +70,7 @@ std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes) {
     auto header = PngHeader(bytes);
     if (!header) header = JpegHeader(bytes);
     if (!header) return Refuse("not a PNG or JPEG picture");
-    if (header->width < 1 || header->height < 1 || header->width > kMaxPictureSide ||
-        header->height > kMaxPictureSide)
+    if (header->width < 1 || header->height < 1 || header->width > kMaxPictureSide || header->height > kMaxPictureSide)
         return Refuse(Size(header->width, header->height) + " is outside 1x1 to " +
                       Size(kMaxPictureSide, kMaxPictureSide));
 
@@ -93,6 +92,7 @@ std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes) {
     std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
     picture.rgba.resize(row * rgba->h);
     const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) std::memcpy(picture.rgba.data() + row * y, pixels + y * rgba->pitch, row);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(picture.rgba.data() + row * y, pixels + y * rgba->pitch, row);
     return picture;
 }

@@ -30,9 +30,8 @@ public:
             ++requests_;
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("xin chào", "text/plain");
-        });
+        server_.Get("/text",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("xin chào", "text/plain"); });
         server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             int left = std::stoi(req.matches[1]);
             if (left == 0) return res.set_content("arrived", "text/plain");
@@ -41,22 +40,22 @@ public:
         server_.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1:" + std::to_string(port_) + "/text");
         });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
+        server_.Get("/to-file",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         server_.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
         });
         server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             std::size_t total = std::stoul(req.matches[1]);
-            res.set_chunked_content_provider("application/octet-stream", [total](std::size_t sent, httplib::DataSink& sink) {
-                if (sent >= total) {
-                    sink.done();
-                    return true;
-                }
-                std::string chunk(std::min<std::size_t>(64 * 1024, total - sent), 'x');
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [total](std::size_t sent, httplib::DataSink& sink) {
+                                                 if (sent >= total) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string chunk(std::min<std::size_t>(64 * 1024, total - sent), 'x');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
@@ -117,8 +116,10 @@ enum class Kind { Text, Bytes };
 std::optional<HttpResult> Fetch(HttpClient& http, Kind kind, const std::string& url) {
     std::optional<HttpResult> answer;
     auto done = [&answer](HttpResult result) { answer = std::move(result); };
-    if (kind == Kind::Text) http.GetText(url, done);
-    else http.GetBytes(url, done);
+    if (kind == Kind::Text)
+        http.GetText(url, done);
+    else
+        http.GetBytes(url, done);
     PumpUntil([&] { return answer.has_value(); });
     return answer;
 }
@@ -144,7 +145,8 @@ const Case cases[] = {
     {"a fourth redirect is refused", Kind::Text, "/redirect/4", 0, "", "redirects"},
     {"a redirect to ftp is refused", Kind::Text, "/to-ftp", 0, "", "ftp"},
     {"a redirect to a local file is refused", Kind::Text, "/to-file", 0, "", "file"},
-    {"text of exactly the cap arrives", Kind::Text, "/sized/" + std::to_string(kText), 200, std::string(kText, 'x'), ""},
+    {"text of exactly the cap arrives", Kind::Text, "/sized/" + std::to_string(kText), 200, std::string(kText, 'x'),
+     ""},
     {"text one byte over the cap fails", Kind::Text, "/sized/" + std::to_string(kText + 1), 0, "",
      "larger than 1048576 bytes"},
     {"chunked text of exactly the cap arrives", Kind::Text, "/chunked/" + std::to_string(kText), 200,
@@ -233,7 +235,8 @@ TEST(CurlHttp, CompletionsRunOnlyWhenTheMainThreadDrains) {
     http.GetText(server.Url("/text"), [&](HttpResult) { answeredOn = std::this_thread::get_id(); });
     // Give the worker ample time to finish; the answer must still wait for a drain.
     auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (server.Requests() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    while (server.Requests() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(answeredOn);
     ASSERT_TRUE(PumpUntil([&] { return answeredOn.has_value(); }));

@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) 
 }
 
 class SqliteStoreTest : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path Aside() const {
         auto found = MovedAside(temp.Path());
         return found.size() == 1 ? found.front() : std::filesystem::path();

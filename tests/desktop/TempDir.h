@@ -6,7 +6,7 @@
 
 // A fresh, empty directory for one test, removed with everything in it when the test ends.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "poker-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
@@ -20,6 +20,6 @@ class TempDir {
 
     const std::filesystem::path& Path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };

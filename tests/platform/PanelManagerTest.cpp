@@ -15,7 +15,7 @@ constexpr int kHideFrames = 15;
 
 // A manager with "Pause" (showing, scaled 2) and "Guide" (hidden) registered.
 class PanelManagerTest : public ::testing::Test {
-  protected:
+protected:
     Ref<GameObject> pause;
     Ref<GameObject> guide;
     Harness harness{[this] {

@@ -20,10 +20,10 @@ namespace {
 
 // Runs `onUpdate` in its Update, so a test can see what a behaviour sees during the frame.
 class UpdateProbe : public Behaviour {
-  public:
+public:
     std::function<void()> onUpdate;
 
-  protected:
+protected:
     void Update() override {
         if (onUpdate) onUpdate();
     }
@@ -46,7 +46,7 @@ struct Widgets {
 };
 
 class UiTest : public ::testing::Test {
-  protected:
+protected:
     Widgets ui;
     Harness harness{[this] { ui.Build(); }};
 };

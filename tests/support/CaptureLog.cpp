@@ -5,5 +5,6 @@
 CaptureLog::CaptureLog() : registration_(AddLogSink(sink_)) {}
 
 bool CaptureLog::Contains(const std::string& fragment) const {
-    return std::ranges::any_of(sink_->lines, [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    return std::ranges::any_of(sink_->lines,
+                               [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }

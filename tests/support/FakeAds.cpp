@@ -3,7 +3,7 @@
 namespace {
 // The game's handle on a banner kept in FakeAds; dropping it destroys the ad.
 class FakeBanner : public BannerAd {
-  public:
+public:
     explicit FakeBanner(FakeAd& ad) : ad_(ad) {}
     ~FakeBanner() override {
         ad_.destroyed = true;
@@ -17,13 +17,13 @@ class FakeBanner : public BannerAd {
     }
     void Hide() override { ad_.visible = false; }
 
-  private:
+private:
     FakeAd& ad_;
 };
 
 // The game's handle on an interstitial kept in FakeAds; dropping it destroys the ad.
 class FakeInterstitial : public InterstitialAd {
-  public:
+public:
     explicit FakeInterstitial(FakeAd& ad) : ad_(ad) {}
     ~FakeInterstitial() override { ad_.destroyed = true; }
     void SetListener(AdListener listener) override { ad_.listener = std::move(listener); }
@@ -31,7 +31,7 @@ class FakeInterstitial : public InterstitialAd {
     bool IsLoaded() const override { return ad_.loaded; }
     void Show() override { ++ad_.shows; }
 
-  private:
+private:
     FakeAd& ad_;
 };
 } // namespace

@@ -64,7 +64,7 @@ struct FakeRewardedVideo : FakeAdOf<RewardedVideoListener>, RewardedVideoAd {
 // interstitial the game creates is kept here, oldest first, after the game destroys it too;
 // the FakeAds must outlive the ads it hands out.
 class FakeAds : public AdNetwork {
-  public:
+public:
     // The app id of every Initialize call.
     std::vector<std::string> initializedWith;
     std::vector<std::unique_ptr<FakeAd>> banners;

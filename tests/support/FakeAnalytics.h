@@ -7,7 +7,7 @@
 
 // Records every hit the game sends.
 class FakeAnalytics : public AnalyticsClient {
-  public:
+public:
     std::vector<AnalyticsEvent> events;
 
     void LogEvent(const AnalyticsEvent& event) override { events.push_back(event); }

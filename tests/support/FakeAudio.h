@@ -6,7 +6,7 @@
 
 // Records what the game plays and whether the source is muted.
 class FakeAudio : public AudioPlayer {
-  public:
+public:
     // Every clip started, in order, muted or not.
     std::vector<int> played;
     bool muted = false;

@@ -7,7 +7,7 @@
 
 // A phone whose screen and network the test sets, recording what the game asks of it.
 class FakeDevice : public Device {
-  public:
+public:
     ScreenSize screen{1920, 1080};
     NetworkReachability reachability = NetworkReachability::ViaLocalArea;
     // 0 until the game asks for a rate.

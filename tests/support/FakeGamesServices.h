@@ -11,13 +11,13 @@
 
 // Completions the code under test is waiting on, answered by the test oldest first, each once.
 class PendingCompletions {
-  public:
+public:
     void Add(std::function<void(bool)> done) { waiting_.push_back(std::move(done)); }
     std::size_t Count() const { return waiting_.size(); }
     // Removes the oldest and calls it with `success`; fails the test when none is waiting.
     void CompleteOldest(bool success);
 
-  private:
+private:
     std::deque<std::function<void(bool)>> waiting_;
 };
 
@@ -33,7 +33,7 @@ struct ReportedScore {
 
 // Games services whose sign-ins and submissions finish when the test says so.
 class FakeGamesServices : public GamesServices {
-  public:
+public:
     int initializeCalls = 0;
     bool signedIn = false;
     // The `silent` flag of every SignIn call.
@@ -62,7 +62,7 @@ class FakeGamesServices : public GamesServices {
 
 // The iOS social layer, with authentication and submissions finished by the test.
 class FakeSocialLayer : public SocialLayer {
-  public:
+public:
     bool authenticated = false;
     // Who the player becomes on a successful authentication.
     SocialUser user{"Tester", "T:1", false};

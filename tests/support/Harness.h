@@ -27,7 +27,7 @@
 // the next harness, then destroys the scene and puts back the services installed before.
 // Frames are the headless backend's fixed 1/60 s.
 class Harness {
-  public:
+public:
     explicit Harness(const std::function<void()>& build);
     ~Harness();
     Harness(const Harness&) = delete;
@@ -65,7 +65,7 @@ class Harness {
     // Frames ticked since the scene loaded.
     std::int64_t frame() const { return headless_->frame(); }
 
-  private:
+private:
     PlatformServices previous_;
     std::unique_ptr<Headless> headless_;
 };

@@ -11,7 +11,7 @@
 // the requested range) fails the test and returns the range's lower bound, so the game keeps
 // running on a legal value while the failure is reported.
 class ScriptedRandom : public RandomSource {
-  public:
+public:
     // Appends answers for Range(int, int).
     void QueueInts(const std::vector<int>& values);
     // Appends answers for Range(float, float).
@@ -24,7 +24,7 @@ class ScriptedRandom : public RandomSource {
     // Always uses the script, as the real source always draws; the bounds may come in either order.
     float Range(float min, float max) override;
 
-  private:
+private:
     std::deque<int> ints_;
     std::deque<float> floats_;
 };
