@@ -4,19 +4,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cards/PlayerModel.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "scene/CardDeck.h"
+#include "scene/DealDemo.h"
 #include "table/TableController.h"
 
 // Headless entry point. Until the table lands, `--deal` plays one deal of six seats in the terminal.
 namespace {
-
-constexpr int kSeats = 6;
 
 struct Options {
     bool deal = false;
@@ -53,64 +51,27 @@ std::string Labels(const CardList& codes) {
 void PlayOneDeal(SystemRandom& random) {
     Platform().random = &random;
     Headless headless;
-    Ref<TableController> table;
+    Ref<DealDemo> demo;
     headless.engine().LoadScene([&] {
-        table = NewGameObject("Table").AddComponent<TableController>();
-        BuildDeck(*table);
+        BuildDealDemo();
+        demo = FindObjectOfType<DealDemo>();
     });
-    GameObject& deck = *table->deck;
-    table->Shuffle(&deck);
+    TableController& table = *demo->table;
 
-    std::vector<GameObject*> seats;
-    std::vector<std::vector<Ref<CardView>>> seatCards(kSeats);
-    std::vector<PlayerModel> models;
-    for (int s = 0; s < kSeats; ++s) {
-        seats.push_back(&NewGameObject("Seat" + std::to_string(s + 1)));
-        models.emplace_back(table->listCardString);
-    }
-    GameObject& community = NewGameObject("Community");
-
-    // Dealt as at the table: one card per seat per pass, two passes, always from the top.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int s = 0; s < kSeats; ++s) {
-            GameObject& card = *deck.GetChild(0);
-            card.SetParent(seats[s]);
-            seatCards[s].push_back(card.GetComponent<CardView>());
-            models[s].AddValue(card.name);
-        }
-    }
-    for (int c = 0; c < 5; ++c) {
-        GameObject& card = *deck.GetChild(0);
-        card.SetParent(&community);
-        table->listCardView.push_back(card.GetComponent<CardView>());
-        table->listCardString.push_back(card.name);
-    }
-
-    std::printf("Bài chung: %s\n", Labels(table->listCardString).c_str());
-    for (int s = 0; s < kSeats; ++s) {
-        models[s].UpdateCard();
-        std::printf("Ghế %d: %s  %s (điểm %d)\n", s + 1, Labels(models[s].l).c_str(),
-                    std::string(kCategoryNames[models[s].id]).c_str(), models[s].point);
-    }
-
-    int best = 0;
-    for (int s = 0; s < kSeats; ++s) {
-        if (models[s].LonHon(models[best])) best = s;
+    std::printf("Bài chung: %s\n", Labels(table.listCardString).c_str());
+    for (int s = 0; s < DealDemo::kSeats; ++s) {
+        const PlayerModel& hand = demo->Hands()[s];
+        std::printf("Ghế %d: %s  %s (điểm %d)\n", s + 1, Labels(hand.l).c_str(),
+                    std::string(kCategoryNames[hand.id]).c_str(), hand.point);
     }
     std::string winners;
-    for (int s = 0; s < kSeats; ++s) {
-        if (models[s].BangNhau(models[best])) winners += (winners.empty() ? "Ghế " : ", Ghế ") + std::to_string(s + 1);
-    }
+    for (int s : demo->Winners())
+        winners += (winners.empty() ? "Ghế " : ", Ghế ") + std::to_string(s + 1);
     std::printf("Thắng: %s\n", winners.c_str());
 
-    std::printf("Bộ bài còn %d lá", deck.ChildCount());
-    table->LayDeckOnLayerBai();
-    for (auto& cards : seatCards) {
-        for (Ref<CardView>& card : cards)
-            card->Reset(&deck);
-    }
-    table->GatherDeck();
-    std::printf("; gom lại và xào: %d lá.\n", deck.ChildCount());
+    std::printf("Bộ bài còn %d lá", table.deck->ChildCount());
+    demo->Gather();
+    std::printf("; gom lại và xào: %d lá.\n", table.deck->ChildCount());
     Platform().random = nullptr;
 }
 

@@ -1,0 +1,115 @@
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/desktop/CurlHttp.h"
+#include "platform/desktop/DataDir.h"
+#include "platform/desktop/SqliteStore.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlPictureDecoder.h"
+#include "scene/DealDemo.h"
+
+// The game in a window.
+namespace {
+
+struct Options {
+    std::optional<std::uint64_t> seed;
+    bool offline = false;
+    int frames = 0; // 0: until the player closes the window
+    std::string screenshot;
+};
+
+template <class T> bool ParseNumber(std::string_view text, T& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--offline") {
+            options.offline = true;
+        } else if (arg == "--data-dir" && hasValue) {
+            ++i; // PrepareDataDir reads it
+        } else if (arg == "--seed" && hasValue) {
+            std::uint64_t seed = 0;
+            if (!ParseNumber(argv[++i], seed)) return std::nullopt;
+            options.seed = seed;
+        } else if (arg == "--frames" && hasValue) {
+            if (!ParseNumber(argv[++i], options.frames) || options.frames < 1) return std::nullopt;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+            if (options.screenshot.empty()) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = ParseArgs(argc, argv);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: poker [--data-dir DIR] [--seed N] [--offline] [--frames N] [--screenshot FILE.bmp]\n");
+        return 2;
+    }
+    auto toStderr = AddLogSink(std::make_shared<StderrLogSink>());
+    const auto dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
+    std::shared_ptr<void> toFile;
+    if (dataDir) {
+        auto file = std::make_shared<FileLogSink>((*dataDir / "poker.log").string());
+        if (file->IsOpen())
+            toFile = AddLogSink(file);
+        else
+            LogWarning("poker: " + (*dataDir / "poker.log").string() + " did not open; logging to stderr only");
+    }
+
+    // The services outlive the backend, whose engine may still reach them while the scene is destroyed.
+    std::unique_ptr<KeyValueStore> store = OpenDeviceStore(dataDir);
+    CurlHttp http;
+    SdlPictureDecoder pictures;
+    SystemRandom random = options->seed ? SystemRandom(*options->seed) : SystemRandom();
+    Log("poker: seed " + std::to_string(random.Seed()));
+    SdlAudio audio;
+
+    WindowSettings settings;
+    settings.drawLayers = DealDemoDrawLayers();
+    settings.reachability = options->offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
+    int status = 0;
+    {
+        SdlBackend backend(std::move(settings));
+        if (!backend.IsOpen()) {
+            status = 1;
+        } else {
+            PlatformServices& services = Platform();
+            services.store = store.get();
+            services.http = &http;
+            services.pictures = &pictures;
+            services.audio = &audio;
+            services.device = &backend.device();
+            services.random = &random;
+            backend.SetScreenshot(options->screenshot);
+            backend.engine().LoadScene(BuildDealDemo);
+            backend.Run(options->frames);
+        }
+    }
+    Platform() = PlatformServices{};
+    Log("poker: closed");
+    return status;
+}

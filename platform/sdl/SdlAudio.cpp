@@ -1,0 +1,92 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/Log.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr float kSeconds = 0.12f;
+
+void Put16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(value & 0xFF);
+    out.push_back((value >> 8) & 0xFF);
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// A mono 16-bit WAV of a sine blip that fades out, so SDL_mixer converts it to the device's format.
+std::vector<std::uint8_t> Blip(float frequency) {
+    const int samples = static_cast<int>(kRate * kSeconds);
+    std::vector<std::uint8_t> wav;
+    const auto append = [&wav](const char* tag) { wav.insert(wav.end(), tag, tag + 4); };
+    append("RIFF");
+    Put32(wav, 36 + samples * 2);
+    append("WAVE");
+    append("fmt ");
+    Put32(wav, 16);
+    Put16(wav, 1); // PCM
+    Put16(wav, 1); // mono
+    Put32(wav, kRate);
+    Put32(wav, kRate * 2);
+    Put16(wav, 2);
+    Put16(wav, 16);
+    append("data");
+    Put32(wav, samples * 2);
+    for (int i = 0; i < samples; ++i) {
+        const float fade = 1.0f - static_cast<float>(i) / samples;
+        const double wave = std::sin(2 * std::numbers::pi * frequency * i / kRate);
+        Put16(wav, static_cast<std::uint16_t>(static_cast<std::int16_t>(wave * fade * 9000)));
+    }
+    return wav;
+}
+
+} // namespace
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogWarning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        LogWarning(std::string("Audio: no sound device (") + Mix_GetError() + "); the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    for (int clip = 0; clip < kClipCount; ++clip) {
+        // A whole-tone step between slots: each sound is told apart by its pitch.
+        const std::vector<std::uint8_t> wav = Blip(440.0f * std::pow(2.0f, clip / 6.0f));
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk) LogWarning("Audio: clip " + std::to_string(clip) + " was not made: " + Mix_GetError());
+        clips_.push_back(chunk);
+    }
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* chunk : clips_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::PlayOneShot(int clip) {
+    if (!open_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
+    // With every channel busy the clip is dropped, as a phone's source drops a voice.
+    Mix_PlayChannel(-1, clips_[clip], 0);
+}
+
+void SdlAudio::SetMuted(bool muted) {
+    muted_ = muted;
+    if (open_) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+}

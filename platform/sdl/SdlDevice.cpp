@@ -1,0 +1,63 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/Log.h"
+
+extern char** environ;
+
+namespace {
+// Beyond this a request is surely a mistake, and SDL_Delay cannot pace it anyway.
+constexpr int kMaxFrameRate = 240;
+} // namespace
+
+SdlDevice::SdlDevice(SDL_Window* window, NetworkReachability reachability)
+    : window_(window), reachability_(reachability) {}
+
+ScreenSize SdlDevice::Screen() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
+void SdlDevice::SetTargetFrameRate(int framesPerSecond) {
+    // Zero or less asks for the platform's own rate, as on a phone.
+    frameRate_ = framesPerSecond > 0 ? std::min(framesPerSecond, kMaxFrameRate) : kDefaultFrameRate;
+}
+
+void SdlDevice::SetCameraHalfHeight(float halfHeight) {
+    if (!std::isfinite(halfHeight) || halfHeight <= 0) {
+        LogWarning("Device: refused a camera half-height of " + std::to_string(halfHeight) + "; it stays " +
+                   std::to_string(cameraHalfHeight_));
+        return;
+    }
+    cameraHalfHeight_ = halfHeight;
+}
+
+void SdlDevice::OpenUrl(const std::string& url) {
+    if (url.empty() || url.front() == '-') {
+        LogWarning("Device: refused to open \"" + url + "\": not an address");
+        return;
+    }
+    std::string program = kOpener;
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, kOpener, nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        LogError(std::string("Device: could not start ") + kOpener + " for " + url + ": " + std::strerror(error));
+        return;
+    }
+    Log("Device: opening " + url);
+    // Reaped aside, so neither the frame waits for the browser nor the child lingers as a zombie.
+    std::thread([child, url] {
+        int status = 0;
+        if (waitpid(child, &status, 0) == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            LogWarning(std::string("Device: ") + kOpener + " did not open " + url);
+    }).detach();
+}

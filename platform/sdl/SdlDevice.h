@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/Device.h"
+
+// The desktop as a phone: the window is the screen, the network is taken as the local one (or
+// none, for a player who asked to play offline), and addresses open in the desktop's handler.
+class SdlDevice : public Device {
+public:
+    static constexpr int kDefaultFrameRate = 60;
+    static constexpr float kDefaultCameraHalfHeight = 5;
+    // The program that opens an address on a Linux desktop; looked up on PATH.
+    static constexpr const char* kOpener = "xdg-open";
+
+    SdlDevice(SDL_Window* window, NetworkReachability reachability);
+
+    ScreenSize Screen() const override;
+    void SetTargetFrameRate(int framesPerSecond) override;
+    void SetMultiTouchEnabled(bool enabled) override { multiTouch_ = enabled; }
+    float CameraHalfHeight() const override { return cameraHalfHeight_; }
+    void SetCameraHalfHeight(float halfHeight) override;
+    NetworkReachability Reachability() const override { return reachability_; }
+    void Quit() override { quitRequested_ = true; }
+    // Starts the opener with the address as its one argument and does not wait for it. An empty
+    // address, or one starting with '-' (the opener would read it as an option), is refused with a
+    // log line; so is a failed start.
+    void OpenUrl(const std::string& url) override;
+
+    // The frame rate last asked for: kDefaultFrameRate until then.
+    int TargetFrameRate() const { return frameRate_; }
+    // On a desktop taps arrive as the mouse, which follows one finger, so this only reports the request.
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    // True once the game called Quit.
+    bool QuitRequested() const { return quitRequested_; }
+
+private:
+    SDL_Window* window_;
+    NetworkReachability reachability_;
+    int frameRate_ = kDefaultFrameRate;
+    bool multiTouch_ = true;
+    float cameraHalfHeight_ = kDefaultCameraHalfHeight;
+    bool quitRequested_ = false;
+};
