@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <SDL_ttf.h>
 
@@ -10,8 +11,12 @@
 
 namespace {
 
-// A window no taller than the desktop leaves room for, in the scene's proportions.
+// A window no taller than the desktop leaves room for, in the scene's proportions. Without a
+// desktop (the dummy and offscreen drivers) the window keeps the scene's size, so a screenshot
+// has the scene's own pixels.
 void FitToDesktop(int& width, int& height) {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "dummy" || driver == "offscreen") return;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || height <= usable.h) return;
     const int fitted = usable.h * 9 / 10;
@@ -106,8 +111,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: {
         if (!pressed_ || !(event.motion.state & SDL_BUTTON_LMASK)) break;
-        const SdlRenderer::Hit hit = painter_->ControlAt(engine_, event.motion.x, event.motion.y);
-        if (hit.slider && &hit.slider->gameObject() == pressed_) Input::DragSlider(hit.slider, hit.sliderValue);
+        // Once held, the slider follows the pointer wherever it goes.
+        if (Slider* slider = pressed_->GetComponent<Slider>())
+            Input::DragSlider(slider, painter_->SliderValueAt(*slider, static_cast<float>(event.motion.x)));
         break;
     }
     case SDL_MOUSEBUTTONUP: {

@@ -177,25 +177,20 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight) {
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
 }
 
-SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) const {
+SdlRenderer::Box SdlRenderer::ScreenBox(const GameObject& object, const Image& image) const {
     const View view = CanvasView();
-    struct Box {
-        float left, top, width, height;
-        bool Contains(float px, float py) const {
-            return px >= left && px < left + width && py >= top && py < top + height;
-        }
-    };
-    auto boxOf = [&](const GameObject& object, const Image& image) {
-        const Vec3 scale = object.worldScale();
-        const float width = image.size.x * std::abs(scale.x) * view.pixelsPerUnit;
-        const float height = image.size.y * std::abs(scale.y) * view.pixelsPerUnit;
-        const SDL_FPoint at = view.Screen(object.worldPosition());
-        return Box{at.x - width / 2, at.y - height / 2, width, height};
-    };
+    const Vec3 scale = object.worldScale();
+    const float width = image.size.x * std::abs(scale.x) * view.pixelsPerUnit;
+    const float height = image.size.y * std::abs(scale.y) * view.pixelsPerUnit;
+    const SDL_FPoint at = view.Screen(object.worldPosition());
+    return {at.x - width / 2, at.y - height / 2, width, height};
+}
+
+SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) const {
     const std::vector<const GameObject*> objects = ActiveObjects(engine);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         const auto* image = Enabled<Image>(**it);
-        if (!image || !boxOf(**it, *image).Contains(x, y)) continue;
+        if (!image || !ScreenBox(**it, *image).Contains(x, y)) continue;
         Hit hit;
         for (const GameObject* node = *it; node; node = node->parent()) {
             if (auto* button = node->GetComponent<Button>()) {
@@ -203,15 +198,20 @@ SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) 
                 return hit;
             }
             if (auto* slider = node->GetComponent<Slider>()) {
-                const auto* track = Enabled<Image>(*node);
-                const Box box = boxOf(*node, track ? *track : *image);
-                const float along = box.width > 0 ? std::clamp((x - box.left) / box.width, 0.0f, 1.0f) : 0;
                 hit.slider = slider;
-                hit.sliderValue = slider->minValue() + along * (slider->maxValue() - slider->minValue());
+                hit.sliderValue = SliderValueAt(*slider, x);
                 return hit;
             }
         }
         return hit;
     }
     return {};
+}
+
+float SdlRenderer::SliderValueAt(const Slider& slider, float x) const {
+    const auto* track = Enabled<Image>(slider.gameObject());
+    if (!track) return slider.value();
+    const Box box = ScreenBox(slider.gameObject(), *track);
+    const float along = box.width > 0 ? std::clamp((x - box.left) / box.width, 0.0f, 1.0f) : 0;
+    return slider.minValue() + along * (slider.maxValue() - slider.minValue());
 }

@@ -50,6 +50,10 @@ public:
         float sliderValue = 0; // the slider's value under the point, left end minimum
     };
     Hit ControlAt(const Engine& engine, float x, float y) const;
+    // The value of `slider` with the pointer at logical x: its left end is the minimum and its right
+    // end the maximum, clamped beyond them. Its track is the Image on its object; without one the
+    // value stays.
+    float SliderValueAt(const Slider& slider, float x) const;
 
 private:
     struct Texture {
@@ -72,6 +76,12 @@ private:
         }
     };
 
+    struct Box {
+        float left, top, width, height;
+        bool Contains(float x, float y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+    };
+
+    Box ScreenBox(const GameObject& object, const Image& image) const;
     View WorldView(float cameraHalfHeight) const;
     View CanvasView() const;
     Texture SpriteTexture(const Sprite& sprite);

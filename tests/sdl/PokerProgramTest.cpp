@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/sdl/WindowFixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the game program with `args` and no display or sound card; its exit status, or -1.
+int RunPoker(std::vector<std::string> args, const std::string& audioDriver = "dummy") {
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                                    "SDL_AUDIODRIVER=" + audioDriver, "HOME=/nonexistent"};
+    args.insert(args.begin(), POKER_PATH);
+    std::vector<char*> argv, envp;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, POKER_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PokerProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) / ("poker-program-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(PokerProgram, RunsItsFramesSavesTheLastOneAndLogsToTheDataDirectory) {
+    const fs::path shot = dir / "shot.bmp";
+    const fs::path data = dir / "data";
+    // A failing audio driver too: the game must run silent rather than stop.
+    for (const char* audio : {"dummy", "no-such-driver"}) {
+        fs::remove(shot);
+        ASSERT_EQ(RunPoker({"--frames", "30", "--screenshot", shot, "--data-dir", data, "--seed", "7"}, audio), 0);
+
+        SurfacePtr picture(SDL_LoadBMP(shot.c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(picture) << SDL_GetError();
+        EXPECT_EQ(picture->w, 540);
+        EXPECT_EQ(picture->h, 960);
+        std::set<std::uint32_t> colours;
+        int white = 0;
+        for (int y = 0; y < picture->h; y += 3)
+            for (int x = 0; x < picture->w; x += 3) {
+                const SDL_Color c = WindowFixture::At(picture, x, y);
+                colours.insert(c.r << 16 | c.g << 8 | c.b);
+                white += c.r == 255 && c.g == 255 && c.b == 255;
+            }
+        // The felt, white card faces and their inks, the button, the texts.
+        EXPECT_GT(colours.size(), 20u);
+        EXPECT_GT(white, 1000) << "no card faces";
+    }
+    const std::string log = Read(data / "poker.log");
+    EXPECT_NE(log.find("poker: seed 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("saved the screenshot"), std::string::npos) << log;
+    EXPECT_NE(log.find("runs silent"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(data / "store.db"));
+}
+
+TEST_F(PokerProgram, RefusesFlagsItDoesNotKnow) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--frames", "0"}, {"--frames", "many"}, {"--seed", "-1"}, {"--screenshot"}, {"--fullscreen"}}) {
+        args.insert(args.end(), {"--data-dir", dir.string()});
+        EXPECT_EQ(RunPoker(args), 2) << args[0];
+    }
+    EXPECT_FALSE(fs::exists(dir / "poker.log"));
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Ui.h"
+#include "tests/sdl/WindowFixture.h"
+
+namespace {
+
+// Counts what reached it, so a test reads who got the press.
+struct Pressed {
+    std::vector<std::string> clicks;
+};
+
+class WindowInput : public WindowFixture {
+protected:
+    // A UI box `size` units across at canvas `position`, under `parent`.
+    GameObject& Box(const std::string& name, Vec3 position, Vec2 size, GameObject* parent = nullptr) {
+        GameObject& object = NewGameObject(name, parent);
+        object.localPosition = position;
+        object.AddComponent<Image>().size = size;
+        return object;
+    }
+    Button& ButtonBox(const std::string& name, Vec3 position, Vec2 size, GameObject* parent = nullptr) {
+        Button& button = Box(name, position, size, parent).AddComponent<Button>();
+        button.onClick.AddListener([this, name] { pressed.clicks.push_back(name); });
+        return button;
+    }
+
+    static void Push(Uint32 type, int x, int y, Uint32 buttons = SDL_BUTTON_LMASK) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = buttons;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    static void Tap(int x, int y) {
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEBUTTONUP, x, y);
+    }
+    static void Key(SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    Pressed pressed;
+};
+
+TEST_F(WindowInput, ATapReachesTheButtonUnderItInTheSameFrame) {
+    Window().engine().LoadScene([&] {
+        ButtonBox("Left", {-1, 0, 0}, {1, 1});
+        ButtonBox("Right", {1, 0, 0}, {1, 1});
+    });
+    Tap(kCentreX + 96, kCentreY + 30);
+    ASSERT_TRUE(Window().RunFrame());
+    EXPECT_EQ(pressed.clicks, std::vector<std::string>{"Right"});
+    // Between the two boxes there is nothing to press.
+    Tap(kCentreX, kCentreY);
+    Window().RunFrame();
+    EXPECT_EQ(pressed.clicks, std::vector<std::string>{"Right"});
+}
+
+struct Press {
+    const char* what;
+    SDL_Point down;
+    SDL_Point up;
+    std::vector<std::string> clicks;
+};
+
+void PrintTo(const Press& c, std::ostream* os) { *os << c.what; }
+
+// The scene of this table: "Deal" at the centre, one unit square, with an icon child in its right
+// half; "Covered" at (0, 2) under a panel's backdrop; "Hidden" at (0, -2) on an inactive object.
+const Press presses[] = {
+    {"a tap on the button clicks it", {270, 480}, {270, 480}, {"Deal"}},
+    {"a tap on a child icon clicks the button it belongs to", {300, 480}, {300, 480}, {"Deal"}},
+    {"a press dragged off the button before release clicks nothing", {270, 480}, {270, 600}, {}},
+    {"a press begun elsewhere and released on the button clicks nothing", {270, 600}, {270, 480}, {}},
+    {"a backdrop drawn over a button takes its taps", {270, 288}, {270, 288}, {}},
+    {"an inactive button is not there to tap", {270, 672}, {270, 672}, {}},
+};
+
+class WindowPress : public WindowInput, public testing::WithParamInterface<Press> {};
+
+TEST_P(WindowPress, ReachesOnlyTheTopmostControlPressedAndReleasedOn) {
+    const Press& c = GetParam();
+    Window().engine().LoadScene([&] {
+        GameObject& deal = ButtonBox("Deal", {0, 0, 0}, {1, 1}).gameObject();
+        Box("Icon", {0.3f, 0, 0}, {0.3f, 0.3f}, &deal);
+        ButtonBox("Covered", {0, 2, 0}, {1, 1});
+        Box("Backdrop", {0, 2, 0}, {3, 3});
+        ButtonBox("Hidden", {0, -2, 0}, {1, 1}).gameObject().SetActive(false);
+    });
+    Push(SDL_MOUSEBUTTONDOWN, c.down.x, c.down.y);
+    Push(SDL_MOUSEBUTTONUP, c.up.x, c.up.y);
+    Window().RunFrame();
+    EXPECT_EQ(pressed.clicks, c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowInput, WindowPress, testing::ValuesIn(presses));
+
+TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
+    Ref<Slider> slider;
+    Window().engine().LoadScene([&] {
+        GameObject& track = Box("Raise", {0, 0, 0}, {4, 0.5f});
+        slider = track.AddComponent<Slider>();
+        slider->SetRange(10, 50);
+    });
+    // The track spans 384 px from x = 78.
+    Push(SDL_MOUSEBUTTONDOWN, 78 + 96, kCentreY);
+    Window().RunFrame();
+    EXPECT_FLOAT_EQ(slider->value(), 20);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), &slider->gameObject());
+    // Past the end it stays at the top of the range, even off the track's height.
+    Push(SDL_MOUSEMOTION, 78 + 288, kCentreY);
+    Push(SDL_MOUSEMOTION, 500, kCentreY);
+    Window().RunFrame();
+    EXPECT_FLOAT_EQ(slider->value(), 50);
+    // A move without the button held drags nothing.
+    Push(SDL_MOUSEBUTTONUP, 500, kCentreY);
+    Push(SDL_MOUSEMOTION, 78 + 96, kCentreY, 0);
+    Window().RunFrame();
+    EXPECT_FLOAT_EQ(slider->value(), 50);
+}
+
+// Records whether the Back key was down in each frame it saw.
+class BackWatcher : public Behaviour {
+public:
+    std::vector<bool> frames;
+
+protected:
+    void Update() override { frames.push_back(Input::GetBackKeyDown()); }
+};
+
+class WindowBack : public WindowInput, public testing::WithParamInterface<SDL_Keycode> {};
+
+TEST_P(WindowBack, TheKeyPressesBackForOneFrame) {
+    Ref<BackWatcher> watcher;
+    Window().engine().LoadScene([&] { watcher = NewGameObject("Watcher").AddComponent<BackWatcher>(); });
+    Window().RunFrame();
+    Key(GetParam());
+    Window().RunFrame();
+    Window().RunFrame();
+    EXPECT_EQ(watcher->frames, (std::vector<bool>{false, true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowInput, WindowBack, testing::Values(SDLK_ESCAPE, SDLK_AC_BACK));
+
+TEST_F(WindowInput, ClosingTheWindowOrQuittingEndsTheRun) {
+    Window().engine().LoadScene({});
+    EXPECT_TRUE(Window().RunFrame());
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    EXPECT_FALSE(Window().RunFrame());
+    EXPECT_FALSE(Window().RunFrame());
+
+    backend_.reset();
+    Window().engine().LoadScene({});
+    EXPECT_TRUE(Window().RunFrame());
+    Window().device().Quit();
+    EXPECT_FALSE(Window().RunFrame());
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+#include "tests/sdl/WindowFixture.h"
+
+namespace {
+
+const SDL_Color kRed{255, 0, 0, 255};
+const SDL_Color kBlue{0, 0, 255, 255};
+
+class Renderer : public WindowFixture {
+protected:
+    SDL_Color Felt() { return At(shot, 2, 2); }
+
+    SpriteRenderer& AddSprite(const std::string& name, Sprite sprite, Vec3 position) {
+        GameObject& object = NewGameObject(name);
+        object.localPosition = position;
+        SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = std::move(sprite);
+        return renderer;
+    }
+
+    SurfacePtr shot{nullptr, SDL_FreeSurface};
+};
+
+struct Placement {
+    const char* what;
+    Vec3 position;
+    float rotation;
+    Vec2 pivot;
+    float cameraHalfHeight;
+    Color tint;
+    SDL_Point inside; // screen pixels the 20 × 20 px (0.2 unit) picture covers
+    SDL_Point outside;
+    SDL_Color colour;
+};
+
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.what; }
+
+// 0.2 units are 19.2 px at 96 px per unit; 9.6 px at 48.
+const Placement placements[] = {
+    {"at the origin, centred on the screen", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {}, {270, 480}, {270, 495}, kRed},
+    {"y up on the world is up on the screen", {1, 2, 0}, 0, {0.5f, 0.5f}, 5, {}, {366, 288}, {366, 672}, kRed},
+    {"a wider camera shows it smaller and nearer the centre",
+     {1, 2, 0},
+     0,
+     {0.5f, 0.5f},
+     10,
+     {},
+     {318, 384},
+     {366, 288},
+     kRed},
+    {"its pivot is the point placed at the position", {0, 0, 0}, 0, {0, 0}, 5, {}, {280, 470}, {262, 490}, kRed},
+    {"turning a quarter counter-clockwise swings a corner pivot left",
+     {0, 0, 0},
+     90,
+     {0, 0},
+     5,
+     {},
+     {260, 470},
+     {280, 470},
+     kRed},
+    {"the tint multiplies the picture", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {0, 0, 1, 1}, {270, 480}, {270, 495}, kBlue},
+};
+
+class SpritePlacement : public Renderer, public testing::WithParamInterface<Placement> {};
+
+TEST_P(SpritePlacement, DrawsThePictureWhereTheCameraSeesIt) {
+    const Placement& c = GetParam();
+    Window().engine().LoadScene([&] {
+        // White, so the tint alone decides the colour; red unless tinted.
+        SpriteRenderer& sprite = AddSprite("Picture", Solid(255, 255, 255, 20, c.pivot), c.position);
+        sprite.color = c.tint == Color{} ? Color{1, 0, 0, 1} : c.tint;
+        sprite.gameObject().localRotation = c.rotation;
+    });
+    Window().device().SetCameraHalfHeight(c.cameraHalfHeight);
+    shot = Shoot();
+    EXPECT_EQ(At(shot, c.inside.x, c.inside.y), c.colour);
+    EXPECT_EQ(At(shot, c.outside.x, c.outside.y), Felt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, SpritePlacement, testing::ValuesIn(placements));
+
+TEST_F(Renderer, StacksByTheSceneLayersThenByOrderWithUnknownLayersOnTop) {
+    Window({"Bottom", "Top"});
+    struct Layered {
+        SDL_Color colour;
+        const char* layer;
+        int order;
+    };
+    // From the top down; made bottom first, so creation order could pass for stacking.
+    const std::vector<Layered> fromTheTop = {
+        {{40, 40, 40, 255}, "Elsewhere", -100},
+        {{30, 30, 30, 255}, "Top", -4},
+        {{20, 20, 20, 255}, "Bottom", 9},
+        {{10, 10, 10, 255}, "Bottom", 5},
+    };
+    std::vector<Ref<GameObject>> objects(fromTheTop.size());
+    Window().engine().LoadScene([&] {
+        for (std::size_t i = fromTheTop.size(); i-- > 0;) {
+            const Layered& l = fromTheTop[i];
+            SpriteRenderer& sprite = AddSprite(l.layer, Solid(l.colour.r, l.colour.g, l.colour.b), {});
+            sprite.sortingLayerName = l.layer;
+            sprite.sortingOrder = l.order;
+            objects[i] = sprite.gameObject();
+        }
+    });
+    // Hide the top one each time and see the next below it.
+    for (std::size_t i = 0; i < fromTheTop.size(); ++i) {
+        shot = Shoot();
+        EXPECT_EQ(At(shot, kCentreX, kCentreY), fromTheTop[i].colour) << "with the top " << i << " hidden";
+        objects[i]->SetActive(false);
+    }
+}
+
+TEST_F(Renderer, DrawsTheUiOverTheWorldAndSkipsWhatIsInactive) {
+    Ref<GameObject> panel;
+    Window().engine().LoadScene([&] {
+        AddSprite("World", Solid(200, 0, 0, 200), {}).sortingOrder = 1000;
+        GameObject& box = NewGameObject("Box");
+        Image& image = box.AddComponent<Image>();
+        image.size = {1, 1};
+        image.color = {0, 0, 1, 1};
+        panel = box;
+    });
+    shot = Shoot();
+    EXPECT_EQ(At(shot, kCentreX, kCentreY), kBlue);
+    // The box is one unit: 96 px across.
+    EXPECT_EQ(At(shot, kCentreX + 40, kCentreY), kBlue);
+    EXPECT_EQ(At(shot, kCentreX + 60, kCentreY), (SDL_Color{200, 0, 0, 255}));
+    panel->SetActive(false);
+    shot = Shoot();
+    EXPECT_EQ(At(shot, kCentreX, kCentreY), (SDL_Color{200, 0, 0, 255}));
+}
+
+// The pixels in a box around a point that differ from the background.
+int Inked(const SurfacePtr& shot, SDL_Point centre, int halfWidth, int halfHeight, SDL_Color background) {
+    int inked = 0;
+    for (int y = centre.y - halfHeight; y <= centre.y + halfHeight; ++y)
+        for (int x = centre.x - halfWidth; x <= centre.x + halfWidth; ++x)
+            if (!(WindowFixture::At(shot, x, y) == background)) ++inked;
+    return inked;
+}
+
+TEST_F(Renderer, RendersVietnameseTextCentredOnItsObject) {
+    Ref<Text> text;
+    Window().engine().LoadScene([&] {
+        text = NewGameObject("Line").AddComponent<Text>();
+        text->text = "Thắng — Sảnh Thùng, Tứ Quý";
+        text->fontSize = 30;
+    });
+    shot = Shoot();
+    const SDL_Color felt = Felt();
+    EXPECT_GT(Inked(shot, {kCentreX, kCentreY}, 200, 20, felt), 300);
+    EXPECT_EQ(Inked(shot, {kCentreX, kCentreY - 100}, 200, 20, felt), 0);
+    // The marks of "ắ" and "ứ" stand above every plain letter.
+    text->text = "Thang — Sanh Thung, Tu Quy";
+    SurfacePtr plain = Shoot();
+    auto topRow = [&](const SurfacePtr& picture) {
+        for (int y = 0; y < picture->h; ++y)
+            if (Inked(picture, {kCentreX, y}, 200, 0, felt) > 0) return y;
+        return picture->h;
+    };
+    EXPECT_LT(topRow(shot), topRow(plain));
+}
+
+struct Art {
+    const char* name;
+    bool red;   // red ink on the face
+    bool white; // a white card face
+};
+
+void PrintTo(const Art& c, std::ostream* os) { *os << c.name; }
+
+const Art arts[] = {
+    {"14c", true, true},  {"10r", true, true},   {"2b", false, true},
+    {"13t", false, true}, {"back", true, false}, {"no such image", false, false},
+};
+
+class GeneratedArt : public Renderer, public testing::WithParamInterface<Art> {};
+
+TEST_P(GeneratedArt, NamedImagesGetCardsInTheirSuitColourOrAPlainBox) {
+    const Art& c = GetParam();
+    Window().engine().LoadScene([&] {
+        Sprite sprite;
+        sprite.name = c.name;
+        AddSprite("Named", sprite, {});
+    });
+    shot = Shoot();
+    // A card is 1 × 1.4 units; an unknown image a 1-unit square. Count across both.
+    int red = 0, white = 0, coloured = 0;
+    for (int y = kCentreY - 60; y <= kCentreY + 60; ++y)
+        for (int x = kCentreX - 40; x <= kCentreX + 40; ++x) {
+            const SDL_Color p = At(shot, x, y);
+            red += p.r > 150 && p.g < 60 && p.b < 80;
+            white += p.r > 250 && p.g > 250 && p.b > 250;
+            coloured += !(p == Felt());
+        }
+    EXPECT_EQ(red > 0, c.red) << red << " red pixels";
+    EXPECT_EQ(white > 2000, c.white) << white << " white pixels";
+    EXPECT_GT(coloured, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, GeneratedArt, testing::ValuesIn(arts));
+
+TEST_F(Renderer, ADownloadedPictureIsDrawnAgainWhenItsSpriteChanges) {
+    Ref<SpriteRenderer> sprite;
+    Window().engine().LoadScene([&] { sprite = AddSprite("Avatar", Solid(255, 0, 0), {}); });
+    shot = Shoot();
+    EXPECT_EQ(At(shot, kCentreX, kCentreY), kRed);
+    // A fresh picture may land at the freed one's address; it must not show the old pixels.
+    for (int i = 0; i < 3; ++i) {
+        sprite->sprite = Solid(0, 0, 255);
+        shot = Shoot();
+        EXPECT_EQ(At(shot, kCentreX, kCentreY), kBlue);
+        sprite->sprite = Solid(255, 0, 0);
+        shot = Shoot();
+        EXPECT_EQ(At(shot, kCentreX, kCentreY), kRed);
+    }
+}
+
+} // namespace
