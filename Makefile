@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play test test-sanitize bench format clean
+.PHONY: deps build play play-window test test-sanitize bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -17,6 +17,10 @@ build: deps $(BUILD)/CMakeCache.txt
 # Until the table lands this plays one headless deal in the terminal.
 play: build
 	./$(BUILD)/app/poker-sim --deal
+
+# The game window; until the table lands it shows a preview of the card rules.
+play-window: build
+	./$(BUILD)/app/poker
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
