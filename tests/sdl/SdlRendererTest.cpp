@@ -212,12 +212,19 @@ TEST_F(Renderer, ADownloadedPictureIsDrawnAgainWhenItsSpriteChanges) {
     Window().engine().LoadScene([&] { sprite = AddSprite("Avatar", Solid(255, 0, 0), {}); });
     shot = Shoot();
     EXPECT_EQ(At(shot, kCentreX, kCentreY), kRed);
-    // A fresh picture may land at the freed one's address; it must not show the old pixels.
+    // A picture owned apart from its count (not made by make_shared) frees its memory while the
+    // renderer still remembers it: freed before the next is made, the next lands at its address.
+    auto owned = [](Sprite sprite) {
+        sprite.picture = std::shared_ptr<const Picture>(new Picture(*sprite.picture));
+        return sprite;
+    };
     for (int i = 0; i < 3; ++i) {
-        sprite->sprite = Solid(0, 0, 255);
+        sprite->sprite = {};
+        sprite->sprite = owned(Solid(0, 0, 255));
         shot = Shoot();
         EXPECT_EQ(At(shot, kCentreX, kCentreY), kBlue);
-        sprite->sprite = Solid(255, 0, 0);
+        sprite->sprite = {};
+        sprite->sprite = owned(Solid(255, 0, 0));
         shot = Shoot();
         EXPECT_EQ(At(shot, kCentreX, kCentreY), kRed);
     }
