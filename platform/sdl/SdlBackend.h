@@ -13,12 +13,13 @@
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 
+// How the window opens and what it shows.
 struct WindowSettings {
     // The logical screen the scene is laid out for; the window scales it, keeping its shape.
     int width = 540;
     int height = 960;
-    std::vector<std::string> drawLayers; // bottom first
-    NetworkReachability reachability = NetworkReachability::ViaLocalArea;
+    std::vector<std::string> drawLayers;                                  // bottom first
+    NetworkReachability reachability = NetworkReachability::ViaLocalArea; // what the device reports
 };
 
 // Runs an engine in an SDL2 window: each frame reads the player's input, ticks the engine by the

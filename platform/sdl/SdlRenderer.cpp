@@ -70,11 +70,20 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite) {
     if (const Picture* picture = sprite.picture.get()) {
         auto found = pictures_.find(picture);
         if (found != pictures_.end() && found->second.picture.lock().get() == picture) return found->second.texture;
+        Texture texture;
+        const auto bytes = static_cast<std::size_t>(std::max(picture->width, 0)) *
+                           static_cast<std::size_t>(std::max(picture->height, 0)) * 4;
+        if (bytes == 0 || picture->rgba.size() != bytes) {
+            // Read as it claims, such a picture would run past its pixels.
+            LogError("Window: a " + std::to_string(picture->width) + "x" + std::to_string(picture->height) +
+                     " picture with " + std::to_string(picture->rgba.size()) + " bytes is not drawn");
+            pictures_[picture] = {sprite.picture, texture};
+            return texture;
+        }
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()),
                                                               picture->width, picture->height, 32, picture->width * 4,
                                                               SDL_PIXELFORMAT_RGBA32),
                            SDL_FreeSurface);
-        Texture texture;
         if (surface)
             texture =
                 Upload(surface.get(), picture->width / kPicturePixelsPerUnit, picture->height / kPicturePixelsPerUnit);
@@ -93,7 +102,9 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite) {
 SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixels) {
     TextEntry& entry = texts_[{pixels, text}];
     entry.used = true;
-    if (entry.texture.texture) return entry.texture;
+    // A text that could not be made (no font, too long for a texture) is not tried again every frame.
+    if (entry.tried) return entry.texture;
+    entry.tried = true;
     TTF_Font* font = fonts_.At(pixels);
     if (!font) return {};
     SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}), SDL_FreeSurface);

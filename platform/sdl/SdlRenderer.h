@@ -32,7 +32,9 @@ public:
     // Pixels of a downloaded picture per world unit.
     static constexpr float kPicturePixelsPerUnit = 100;
 
+    // Draws into `renderer` (which must outlive this) at its logical size; `drawLayers` bottom first.
     SdlRenderer(SDL_Renderer* renderer, std::vector<std::string> drawLayers);
+    // Frees every texture it made.
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -68,6 +70,7 @@ private:
     struct TextEntry {
         Texture texture;
         bool used = false;
+        bool tried = false;
     };
     struct View {
         float centreX, centreY, pixelsPerUnit;

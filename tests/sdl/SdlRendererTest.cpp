@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "tests/sdl/WindowFixture.h"
+#include "tests/support/CaptureLog.h"
 
 namespace {
 
@@ -228,6 +230,23 @@ TEST_F(Renderer, ADownloadedPictureIsDrawnAgainWhenItsSpriteChanges) {
         shot = Shoot();
         EXPECT_EQ(At(shot, kCentreX, kCentreY), kRed);
     }
+}
+
+TEST_F(Renderer, APictureWithFewerBytesThanItsSizeClaimsIsLoggedAndNotDrawn) {
+    Window().engine().LoadScene([&] {
+        Sprite sprite;
+        sprite.picture = std::make_shared<const Picture>(Picture{400, 400, std::vector<std::uint8_t>(16, 255)});
+        AddSprite("Broken", sprite, {});
+    });
+    CaptureLog log;
+    shot = Shoot();
+    Shoot();
+    EXPECT_EQ(At(shot, kCentreX, kCentreY), Felt());
+    // Once, not on every frame.
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& line) { return line.find("not drawn") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(log.Contains("400x400 picture with 16 bytes is not drawn"));
 }
 
 } // namespace
