@@ -27,7 +27,7 @@ struct WindowSettings {
 // ahead), draws the scene and shows it. Owns the engine and the device; main thread only.
 class SdlBackend {
 public:
-    static constexpr float kMaxFrameSeconds = 0.1f;
+    static constexpr float kMaxFrameSeconds = 0.1f; // the longest step one frame takes
 
     // Opens the window; on failure logs why and IsOpen() is false (the engine still exists).
     explicit SdlBackend(WindowSettings settings);
@@ -35,7 +35,9 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
+    // Whether the window and its renderer opened; without them no frame runs.
     bool IsOpen() const { return renderer_ != nullptr; }
+    // The engine this window runs; load the scene into it.
     Engine& engine() { return engine_; }
     // The device of this window; only while IsOpen().
     SdlDevice& device() { return *device_; }
