@@ -1,12 +1,14 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cards/PlayerModel.h"
 #include "platform/Headless.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "scene/CardDeck.h"
@@ -78,6 +80,7 @@ void PlayOneDeal(SystemRandom& random) {
 } // namespace
 
 int main(int argc, char** argv) {
+    auto logToStderr = AddLogSink(std::make_shared<StderrLogSink>());
     std::optional<Options> options = ParseArgs(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: poker-sim --deal [--seed N]\n");
