@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,11 +74,15 @@ int main(int argc, char** argv) {
     const auto dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
     std::shared_ptr<void> toFile;
     if (dataDir) {
-        auto file = std::make_shared<FileLogSink>((*dataDir / "poker.log").string());
+        // One run per file, the previous one kept beside it, so the log never grows without bound.
+        const std::filesystem::path logPath = *dataDir / "poker.log";
+        std::error_code ignored;
+        std::filesystem::rename(logPath, logPath.string() + ".1", ignored);
+        auto file = std::make_shared<FileLogSink>(logPath.string());
         if (file->IsOpen())
             toFile = AddLogSink(file);
         else
-            LogWarning("poker: " + (*dataDir / "poker.log").string() + " did not open; logging to stderr only");
+            LogWarning("poker: " + logPath.string() + " did not open; logging to stderr only");
     }
 
     // The services outlive the backend, whose engine may still reach them while the scene is destroyed.
