@@ -4,8 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
 #include "scene/CardDeck.h"
 
 namespace {
@@ -61,6 +64,10 @@ Text& AddText(GameObject& parent, const std::string& name, Vec3 position, std::s
 void DealDemo::Start() {
     table->Shuffle(table->deck);
     Deal();
+}
+
+void DealDemo::Update() {
+    if (Input::GetBackKeyDown() && Platform().device) Platform().device->Quit();
 }
 
 void DealDemo::Deal() {
@@ -119,6 +126,7 @@ void DealDemo::Gather() {
 void DealDemo::DealAgain() {
     Gather();
     Deal();
+    Log("DealDemo: dealt again");
 }
 
 std::vector<int> DealDemo::Winners() const {

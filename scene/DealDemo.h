@@ -13,7 +13,8 @@
 
 // A preview of the card rules: one deal of two cards to each of six seats and five community
 // cards, every seat's hand name and score, and the winners. The window shows it with a button that
-// deals again; poker-sim prints it. It runs no betting and moves no money.
+// deals again, and the Back key (Escape) quits; poker-sim prints it. It runs no betting and moves
+// no money.
 class DealDemo : public Behaviour {
 public:
     static constexpr int kSeats = 6;
@@ -30,7 +31,7 @@ public:
     void Deal();
     // Every card back into the deck, which is gathered and shuffled.
     void Gather();
-    // What the deal button does: Gather, then Deal.
+    // What the deal button does: Gather, then Deal, and a log line that it dealt again.
     void DealAgain();
 
     // The seats' hands as the last Deal evaluated them, seat 0 first.
@@ -41,6 +42,8 @@ public:
 protected:
     // Shuffles the deck the table built and makes the first deal.
     void Start() override;
+    // The preview has no screen behind it, so Back leaves the game.
+    void Update() override;
 
 private:
     std::vector<PlayerModel> hands_;
