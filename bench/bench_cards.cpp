@@ -4,9 +4,9 @@
 #include <random>
 
 #include "cards/PlayerModel.h"
-#include "platform/Headless.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/engine/Headless.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 #include "scene/CardDeck.h"
 #include "table/TableController.h"
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Sprite.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Sprite.h"
 
 class TableController;
 

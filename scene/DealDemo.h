@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cards/PlayerModel.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
-#include "platform/Ui.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Ui.h"
 #include "seats/CardView.h"
 #include "table/TableController.h"
 

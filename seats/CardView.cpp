@@ -1,6 +1,6 @@
 #include "seats/CardView.h"
 
-#include "platform/GameObject.h"
+#include "platform/engine/GameObject.h"
 
 void CardView::SetValue(const Sprite& back, const Sprite& up) {
     this->back = back;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Sprite.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Sprite.h"
 
 class GameObject;
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Sprite.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Sprite.h"
 
 // The scene's card images. Each face image is named by its card code; the array's order is the
 // deck's order before the first shuffle.

@@ -1,8 +1,8 @@
 #include "table/TableController.h"
 
-#include "platform/GameObject.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 
 void TableController::Start() { InitCard(); }
 

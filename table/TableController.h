@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cards/PlayerModel.h"
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/Ref.h"
-#include "platform/Sprite.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Sprite.h"
 #include "seats/CardView.h"
 #include "table/GameData.h"
 

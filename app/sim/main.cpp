@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "cards/PlayerModel.h"
-#include "platform/Headless.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/engine/Headless.h"
+#include "platform/util/Log.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 #include "scene/CardDeck.h"
 #include "scene/DealDemo.h"
 #include "table/TableController.h"

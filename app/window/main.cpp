@@ -10,9 +10,9 @@
 
 #include <SDL.h>
 
-#include "platform/Log.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/util/Log.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/Http.h"
+#include "platform/services/Http.h"
 
 struct HttpTimeouts {
     std::chrono::milliseconds connect{10'000}; // to reach the server

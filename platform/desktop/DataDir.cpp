@@ -6,7 +6,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 namespace {
 

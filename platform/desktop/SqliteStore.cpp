@@ -9,7 +9,7 @@
 #include <limits>
 #include <sqlite3.h>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/KeyValueStore.h"
-#include "platform/MemoryStore.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/MemoryStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 namespace {
 

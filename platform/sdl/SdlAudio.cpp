@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 namespace {
 

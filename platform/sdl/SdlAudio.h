@@ -4,7 +4,7 @@
 
 #include <SDL_mixer.h>
 
-#include "platform/Audio.h"
+#include "platform/services/Audio.h"
 
 // The game's audio source on SDL_mixer. Its clips are short tones made in memory, one per slot of
 // the scene's sound list, each a different pitch. Without a sound device (Mix_OpenAudio fails)

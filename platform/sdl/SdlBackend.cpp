@@ -5,8 +5,8 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/ui/Input.h"
+#include "platform/util/Log.h"
 #include "platform/sdl/SdlArt.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/Ref.h"
-#include "platform/Ui.h"
+#include "platform/services/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Ui.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 
 // The desktop as a phone: the window is the screen, the network is taken as the local one (or
 // none, for a player who asked to play offline), and addresses open in the desktop's handler.

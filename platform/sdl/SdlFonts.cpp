@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 SdlFonts::~SdlFonts() {
     for (auto& [size, font] : open_)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureDecoder.h"
+#include "platform/services/PictureDecoder.h"
 
 // Decodes PNG and JPEG pictures with SDL2_image. The size written in the picture's header is
 // checked against the cap before anything is decoded, so a small download that claims a huge

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Sprite.h"
+#include "platform/engine/GameObject.h"
+#include "platform/util/Log.h"
+#include "platform/engine/Sprite.h"
 #include "platform/sdl/SdlArt.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <SDL.h>
 
-#include "platform/Engine.h"
-#include "platform/Ref.h"
-#include "platform/Ui.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Ui.h"
 #include "platform/sdl/SdlFonts.h"
 
 // Draws the scene into a renderer whose logical size is fixed, and finds the control under a point.

@@ -12,7 +12,7 @@
 
 #include <httplib.h>
 
-#include "platform/MainThread.h"
+#include "platform/engine/MainThread.h"
 #include "platform/desktop/CurlHttp.h"
 #include "tests/support/CaptureLog.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "platform/KeyValueStore.h"
+#include "platform/services/KeyValueStore.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
 #include "tests/desktop/TempDir.h"

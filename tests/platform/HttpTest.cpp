@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Http.h"
-#include "platform/MainThread.h"
-#include "platform/PictureDecoder.h"
-#include "platform/Platform.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Http.h"
+#include "platform/engine/MainThread.h"
+#include "platform/services/PictureDecoder.h"
+#include "platform/services/Platform.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/FakeHttp.h"
 

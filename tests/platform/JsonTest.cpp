@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/util/Json.h"
 #include "tests/support/CaptureLog.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 #include "tests/support/CaptureLog.h"
 
 TEST(Log, EverySinkSeesEveryLineUntilItsTokenIsDropped) {

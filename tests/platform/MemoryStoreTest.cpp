@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/MemoryStore.h"
+#include "platform/services/MemoryStore.h"
 
 TEST(MemoryStore, AKeyReadAsTheOtherTypeGivesTheDefaultAndAWriteReplacesTheType) {
     MemoryStore store;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/NumberFormat.h"
+#include "platform/util/NumberFormat.h"
 
 namespace {
 constexpr auto TwoDecimals = NumberPattern::UpToTwoDecimals;

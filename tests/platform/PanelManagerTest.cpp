@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/PanelManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/PanelManager.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/util/Random.h"
 #include "tests/support/ScriptedRandom.h"
 
 TEST(SystemRandom, IntsStayInTheHalfOpenRangeAndReachBothEnds) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Headless.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Headless.h"
 #include "tests/support/CaptureLog.h"
 
 using ::testing::ElementsAre;

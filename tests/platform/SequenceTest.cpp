@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Headless.h"
-#include "platform/MainThread.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Headless.h"
+#include "platform/engine/MainThread.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/CountingProbe.h"
 

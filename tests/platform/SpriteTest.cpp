@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Sprite.h"
+#include "platform/engine/Sprite.h"
 #include "tests/support/CaptureLog.h"
 
 namespace {

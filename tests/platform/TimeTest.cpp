@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Headless.h"
-#include "platform/Time.h"
+#include "platform/engine/Headless.h"
+#include "platform/engine/Time.h"
 
 namespace {
 

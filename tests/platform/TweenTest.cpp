@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Headless.h"
-#include "platform/Sprite.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Headless.h"
+#include "platform/engine/Sprite.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/CountingProbe.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/MainThread.h"
-#include "platform/Ui.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/engine/MainThread.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/Harness.h"
 
 using ::testing::ElementsAre;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 #include "scene/DealDemo.h"
 #include "tests/sdl/WindowFixture.h"
 

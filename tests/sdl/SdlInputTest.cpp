@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Ui.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
 
 namespace {

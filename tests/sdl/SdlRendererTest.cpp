@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
 #include "tests/support/CaptureLog.h"
 

@@ -9,7 +9,7 @@
 
 #include <SDL.h>
 
-#include "platform/Sprite.h"
+#include "platform/engine/Sprite.h"
 #include "platform/sdl/SdlArt.h"
 #include "platform/sdl/SdlBackend.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 
 // Collects every log line while it lives, so a test can assert on what the game logged.
 class CaptureLog {

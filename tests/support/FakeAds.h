@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AdNetwork.h"
+#include "platform/services/AdNetwork.h"
 
 // One ad as the network sees it: what the game asked of it, and the events a test fires at the
 // listener the game attached. Firing at a destroyed ad fails the test, since a real network

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/Analytics.h"
+#include "platform/services/Analytics.h"
 
 // Records every hit the game sends.
 class FakeAnalytics : public AnalyticsClient {

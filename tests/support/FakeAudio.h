@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Audio.h"
+#include "platform/services/Audio.h"
 
 // Records what the game plays and whether the source is muted.
 class FakeAudio : public AudioPlayer {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 
 // A phone whose screen and network the test sets, recording what the game asks of it.
 class FakeDevice : public Device {

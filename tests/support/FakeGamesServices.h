@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/GamesServices.h"
+#include "platform/services/GamesServices.h"
 
 // Completions the code under test is waiting on, answered by the test oldest first, each once.
 class PendingCompletions {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Http.h"
+#include "platform/services/Http.h"
 
 // A scripted HttpClient for behaviour tests. It answers each URL as scripted, the same way every
 // time it is asked; a URL with no script fails as an unreachable server would. Answers go through

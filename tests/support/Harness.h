@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Headless.h"
-#include "platform/MemoryStore.h"
-#include "platform/Platform.h"
-#include "platform/Ref.h"
-#include "platform/Ui.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Headless.h"
+#include "platform/services/MemoryStore.h"
+#include "platform/services/Platform.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/FakeAds.h"
 #include "tests/support/FakeAnalytics.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/util/Random.h"
 
 // A random source whose draws the test chooses. Ints and floats are queued separately and
 // answered in order. A draw the script cannot answer (none queued, or the queued value outside

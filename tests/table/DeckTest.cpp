@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/Headless.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
+#include "platform/engine/Headless.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Random.h"
 #include "scene/CardDeck.h"
 #include "table/TableController.h"
 #include "tests/support/ScriptedRandom.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Log.h"
+#include "platform/util/Log.h"
 #include "platform/desktop/SqliteStore.h"
 
 namespace {

@@ -1,6 +1,0 @@
-#include "platform/Platform.h"
-
-PlatformServices& Platform() {
-    static PlatformServices services;
-    return services;
-}

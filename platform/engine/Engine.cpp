@@ -1,0 +1,201 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/util/Log.h"
+#include "platform/engine/MainThread.h"
+
+namespace {
+Engine* current = nullptr;
+} // namespace
+
+Engine::Engine() {
+    if (current) LogError("Engine: a second engine was made while one lives; the new one takes over");
+    current = this;
+}
+
+Engine::~Engine() {
+    for (GameObject* root : std::vector<GameObject*>(roots_))
+        DestroyTree(*root);
+    objects_.clear();
+    if (current == this) current = nullptr;
+}
+
+Engine& Engine::Instance() {
+    if (!current) {
+        LogError("Engine: used with no engine alive");
+        std::abort();
+    }
+    return *current;
+}
+
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::LoadScene(const std::function<void()>& build) {
+    for (GameObject* root : std::vector<GameObject*>(roots_))
+        if (!root->survivesLoad_) DestroyTree(*root);
+    ++buildDepth_;
+    if (build) build();
+    if (--buildDepth_ == 0) {
+        AwakePending();
+        StartPending();
+    }
+}
+
+void Engine::Tick(Micros dt) {
+    if (ticking_) {
+        LogError("Engine: Tick called from inside a frame; ignored");
+        return;
+    }
+    ticking_ = true;
+    dt = std::max(dt, Micros{0});
+    ++clock_.frame;
+    clock_.delta = dt;
+    clock_.now += dt;
+    clock_.real += dt;
+
+    DrainMainThread();
+    StartPending();
+    // Behaviours added by an Update join the loop next frame.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
+    }
+    RunDueDestroys();
+    sequences_.ResumeDue(clock_);
+    tweens_.Step(clock_);
+    Compact();
+    ticking_ = false;
+}
+
+void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
+
+GameObject& Engine::NewGameObject(std::string name, GameObject* parent) {
+    auto* object = new GameObject();
+    objects_.emplace_back(object);
+    object->name = std::move(name);
+    if (parent && !parent->IsAlive()) {
+        LogError("Engine: \"" + object->name + "\" was made under a destroyed parent; it becomes a root");
+        parent = nullptr;
+    }
+    object->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(object);
+    return *object;
+}
+
+GameObject& Engine::Instantiate(const Template& from, Vec3 position, GameObject* parent) {
+    ++buildDepth_;
+    GameObject& object = NewGameObject(from.name, parent);
+    if (from.build) from.build(object);
+    object.SetWorldPosition(position);
+    if (--buildDepth_ == 0) AwakePending();
+    return object;
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (object) DestroyTree(*object);
+}
+
+void Engine::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || !object->IsAlive()) return;
+    delayedDestroys_.push_back({object, clock_.now + Time::ToMicros(delaySeconds), clock_.frame});
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    if (object->parent_) object->SetParent(nullptr, true);
+    object->survivesLoad_ = true;
+}
+
+void Engine::Register(Behaviour& behaviour) {
+    behaviours_.push_back(&behaviour);
+    if (buildDepth_ > 0)
+        pendingAwake_.push_back(&behaviour);
+    else
+        Awaken(behaviour);
+}
+
+void Engine::Awaken(Behaviour& behaviour) {
+    if (behaviour.awoken_ || !behaviour.IsAlive()) return;
+    behaviour.awoken_ = true;
+    behaviour.Awake();
+}
+
+void Engine::AwakePending() {
+    std::vector<Behaviour*> pending;
+    pending.swap(pendingAwake_);
+    for (Behaviour* behaviour : pending)
+        Awaken(*behaviour);
+}
+
+void Engine::StartPending() {
+    // By index: a Start may add behaviours, and they start in this same pass.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour->started_ || !behaviour->awoken_ || !behaviour->isActiveAndEnabled()) continue;
+        behaviour->started_ = true;
+        behaviour->Start();
+    }
+}
+
+void Engine::DestroyTree(GameObject& object) {
+    if (!object.IsAlive()) return;
+    if (GameObject* parent = object.parent_) {
+        std::erase(parent->children_, &object);
+        object.parent_ = nullptr;
+    } else {
+        std::erase(roots_, &object);
+    }
+    // Parents go first, so an OnDestroy still finds its object's children alive. The object keeps
+    // its children list (now all dead) until its memory is freed.
+    struct Walk {
+        Engine& engine;
+        void operator()(GameObject& node) const {
+            if (!node.IsAlive()) return;
+            for (auto& behaviour : node.behaviours_) {
+                if (!behaviour->IsAlive()) continue;
+                behaviour->OnDestroy();
+                engine.sequences_.StopAll(*behaviour);
+                behaviour->ReleaseId();
+            }
+            node.ReleaseId();
+            for (GameObject* child : std::vector<GameObject*>(node.children_))
+                (*this)(*child);
+        }
+    };
+    Walk{*this}(object);
+}
+
+void Engine::RunDueDestroys() {
+    std::vector<GameObject*> due;
+    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
+        GameObject* object = entry.object;
+        if (!object) return true;
+        if (clock_.frame <= entry.frame || clock_.now < entry.due) return false;
+        due.push_back(object);
+        return true;
+    });
+    for (GameObject* object : due)
+        DestroyTree(*object);
+}
+
+void Engine::Compact() {
+    std::erase_if(behaviours_, [](Behaviour* behaviour) { return !behaviour->IsAlive(); });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
+}
+
+GameObject& NewGameObject(std::string name, GameObject* parent) {
+    return Engine::Instance().NewGameObject(std::move(name), parent);
+}
+
+GameObject& Instantiate(const Template& from, Vec3 position, GameObject* parent) {
+    return Engine::Instance().Instantiate(from, position, parent);
+}
+
+void Destroy(GameObject* object) { Engine::Instance().Destroy(object); }
+
+void Destroy(GameObject* object, float delaySeconds) { Engine::Instance().Destroy(object, delaySeconds); }
+
+void DontDestroyOnLoad(GameObject* object) { Engine::Instance().DontDestroyOnLoad(object); }

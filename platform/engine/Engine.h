@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Sequence.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Tween.h"
+
+// A named builder of objects. Instantiate makes a fresh object named `name` and runs `build` on
+// it: add behaviours, set fields, make children with NewGameObject(name, &object).
+struct Template {
+    std::string name;
+    std::function<void(GameObject&)> build;
+};
+
+// The scene and its frame loop. One engine lives at a time (the backend owns it); game code
+// reaches it through the free functions below. Main thread only.
+class Engine {
+public:
+    Engine();
+    // Destroys every object (OnDestroy runs), every sequence and animation.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine; calling it with none alive is a programming error and aborts with a log line.
+    static Engine& Instance();
+    // Whether an engine is alive (Time reads zero without one).
+    static bool Exists();
+
+    // Destroys every object not marked DontDestroyOnLoad, then runs `build` (which makes the
+    // scene's objects), then Awake on every new behaviour, then Start on every new one that is
+    // active, all inside this call. Survivors keep their state and get neither again.
+    void LoadScene(const std::function<void()>& build);
+
+    // One frame: advances game and real time by `dt`; runs work posted to the main thread (input
+    // events, finished downloads); Start of behaviours not yet started; Update of every active
+    // enabled behaviour; due delayed destroys; sequences whose wait is over; animations and their
+    // completions. Objects, behaviours, sequences and animations added during a phase join it next frame.
+    void Tick(Micros dt);
+    // Advances real time alone (a paused game, a video; headless tests).
+    void AdvanceRealTime(Micros dt);
+    const GameClock& clock() const { return clock_; }
+
+    // The root objects in sibling order, for the renderer (children via ChildCount/GetChild).
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+
+    // This engine's started sequences (Behaviour::StartSequence goes here).
+    SequenceRunner& sequences() { return sequences_; }
+    // This engine's running animations (the Tween functions go here).
+    TweenRunner& tweens() { return tweens_; }
+
+    // The scene operations; the free functions below forward here.
+    GameObject& NewGameObject(std::string name, GameObject* parent);
+    GameObject& Instantiate(const Template& from, Vec3 position, GameObject* parent);
+    void Destroy(GameObject* object);
+    void Destroy(GameObject* object, float delaySeconds);
+    void DontDestroyOnLoad(GameObject* object);
+    // Every live behaviour, in the order created.
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
+
+private:
+    friend class GameObject;
+
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        Micros due;
+        std::int64_t frame; // the frame it was asked in; it runs on a later one
+    };
+
+    void Register(Behaviour& behaviour);
+    void Awaken(Behaviour& behaviour);
+    void AwakePending();
+    void StartPending();
+    void DestroyTree(GameObject& object);
+    void RunDueDestroys();
+    void Compact();
+
+    GameClock clock_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // every object, creation order
+    std::vector<GameObject*> roots_;
+    std::vector<Behaviour*> behaviours_;   // creation order, which is Update order
+    std::vector<Behaviour*> pendingAwake_; // added during a build
+    std::vector<DelayedDestroy> delayedDestroys_;
+    int buildDepth_ = 0;
+    bool ticking_ = false;
+    SequenceRunner sequences_;
+    TweenRunner tweens_;
+};
+
+// A new empty object, last child of `parent` (or last root).
+GameObject& NewGameObject(std::string name, GameObject* parent = nullptr);
+// A new object from `from`, last child of `parent` (or last root), placed at world `position`
+// after its builder ran. Its behaviours get Awake at once, Start before their first Update.
+GameObject& Instantiate(const Template& from, Vec3 position, GameObject* parent = nullptr);
+// Destroys `object` and everything under it at once: OnDestroy runs on their behaviours (parents
+// before children), every handle to them reads as empty, their sequences end and their animations die
+// silently. Memory is freed after the frame, so a behaviour may destroy its own object. A null
+// or already destroyed object is ignored.
+void Destroy(GameObject* object);
+// Destroys `object` on the first frame at which `delaySeconds` of game time have passed (zero or
+// less: the next frame), unless it is destroyed before.
+void Destroy(GameObject* object, float delaySeconds);
+// Keeps `object` (moved to the roots if it is a child) through LoadScene.
+void DontDestroyOnLoad(GameObject* object);
+// A live T whose object is active in hierarchy, the first created; nullptr when there is none.
+template <class T> T* FindObjectOfType() {
+    for (Behaviour* behaviour : Engine::Instance().Behaviours())
+        if (auto* found = dynamic_cast<T*>(behaviour);
+            found && behaviour->IsAlive() && behaviour->gameObject().activeInHierarchy())
+            return found;
+    return nullptr;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+// A node of the scene: a name, an active flag, a parent, ordered children, a local transform and
+// attached behaviours. Made by NewGameObject or Instantiate, ended by Destroy (Engine.h); keep
+// one across frames as a Ref<GameObject>. The world transform is the parent chain's
+// translate · rotate (degrees about z) · scale, applied in 2D; z only adds up and scales.
+class GameObject final : public EngineObject {
+public:
+    ~GameObject() override;
+
+    // Plain data, read and written directly: nothing reacts to a change until the next draw.
+    std::string name;
+    Vec3 localPosition;      // relative to the parent, before the parent's rotation and scale
+    float localRotation = 0; // degrees about z, counter-clockwise; kept as set, never wrapped
+    Vec3 localScale{1, 1, 1};
+
+    // Shows or hides this object and everything under it: inactive objects get no Update and
+    // are not drawn. Their sequences and animations run on.
+    void SetActive(bool active) { activeSelf_ = active; }
+    bool activeSelf() const { return activeSelf_; }
+    // Active itself and every ancestor active.
+    bool activeInHierarchy() const;
+
+    // nullptr for a root object.
+    GameObject* parent() const { return parent_; }
+    // Moves this object to the end of `parent`'s children (nullptr: the end of the roots); its own
+    // parent again changes nothing. With
+    // worldPositionStays it keeps its world position, rotation and scale; otherwise its local
+    // values (a zero-scaled new parent axis keeps that local scale). Making an object a child of itself or of its own
+    // descendant is refused with a log line.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    // The child at `index` in sibling order; nullptr (and a log line) when out of range.
+    GameObject* GetChild(int index) const;
+    // Position among its parent's children (or among the roots); -1 once destroyed.
+    int GetSiblingIndex() const;
+    // Moves this object to `index` among its siblings, clamped to the valid range; the siblings
+    // in between shift by one and keep their order.
+    void SetSiblingIndex(int index);
+    // SetSiblingIndex to the first or last place.
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // Where this object's origin lies in the world.
+    Vec3 worldPosition() const;
+    // Sets the local position that puts this object at `position` in the world. An ancestor
+    // scaled to zero on an axis makes every world point on that axis the same: local becomes 0 there.
+    void SetWorldPosition(Vec3 position);
+    // The sum of the rotations up the parent chain.
+    float worldRotation() const;
+    // Sets the local rotation that gives this world rotation.
+    void SetWorldRotation(float degrees);
+    // The product of the scales up the parent chain, axis by axis (rotation is ignored).
+    Vec3 worldScale() const;
+    // Where a point given in this object's local space lies in the world.
+    Vec3 TransformPoint(Vec3 local) const;
+    // Where a world point lies in this object's local space (the inverse of TransformPoint).
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Attaches a new T built from `args`. Outside a scene or template build its Awake runs at
+    // once; inside one, when the build is done. Start follows before its first Update.
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
+        auto behaviour = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *behaviour;
+        Attach(std::move(behaviour));
+        return added;
+    }
+    // The first attached behaviour that is a T, or nullptr.
+    template <class T> T* GetComponent() const {
+        for (auto& behaviour : behaviours_)
+            if (auto* found = dynamic_cast<T*>(behaviour.get())) return found;
+        return nullptr;
+    }
+    // The first T on this object or below it, depth first in sibling order, inactive objects included.
+    template <class T> T* GetComponentInChildren() const {
+        if (auto* found = GetComponent<T>()) return found;
+        for (auto* child : children_)
+            if (auto* found = child->GetComponentInChildren<T>()) return found;
+        return nullptr;
+    }
+    // Every attached behaviour, in the order added.
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+private:
+    friend class Engine;
+    GameObject() = default;
+
+    void Attach(std::unique_ptr<Behaviour> behaviour);
+    std::vector<GameObject*>& Siblings() const;
+
+    bool activeSelf_ = true;
+    bool survivesLoad_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};

@@ -1,0 +1,52 @@
+#include "platform/engine/Ref.h"
+
+#include <vector>
+
+namespace {
+struct Slot {
+    EngineObject* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// Never freed: objects outliving static destruction (a leaked engine at exit) must still find it.
+struct Registry {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> free;
+};
+Registry& TheRegistry() {
+    static Registry* registry = new Registry;
+    return *registry;
+}
+} // namespace
+
+EngineObject::EngineObject() {
+    Registry& registry = TheRegistry();
+    std::uint32_t slot;
+    if (registry.free.empty()) {
+        slot = static_cast<std::uint32_t>(registry.slots.size());
+        registry.slots.emplace_back();
+    } else {
+        slot = registry.free.back();
+        registry.free.pop_back();
+    }
+    registry.slots[slot].object = this;
+    id_ = {slot, registry.slots[slot].generation};
+}
+
+EngineObject::~EngineObject() { ReleaseId(); }
+
+void EngineObject::ReleaseId() {
+    if (Resolve(id_) != this) return;
+    Registry& registry = TheRegistry();
+    Slot& slot = registry.slots[id_.slot];
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1; // generation 0 belongs to empty ids
+    registry.free.push_back(id_.slot);
+}
+
+EngineObject* EngineObject::Resolve(ObjectId id) {
+    Registry& registry = TheRegistry();
+    if (id.slot >= registry.slots.size()) return nullptr;
+    const Slot& slot = registry.slots[id.slot];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}

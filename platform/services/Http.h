@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/engine/Picture.h"
+#include "platform/engine/Sequence.h"
+
+// What one GET came to.
+struct HttpResult {
+    bool ok = false;   // a 2xx response arrived whole and within the size cap
+    int status = 0;    // the final HTTP status after redirects; 0 when no response arrived
+    std::string error; // why it failed, for the log; empty on success
+    std::string body;  // the response body on success; empty on failure
+};
+
+// A result with no response, failed for `error`; for backends and fakes.
+HttpResult HttpFailure(std::string error);
+
+using HttpCompletion = std::function<void(HttpResult)>;
+
+// HTTP GET for downloaded documents and pictures. Every request, refused ones included, is
+// answered exactly once, on the main thread at the start of a later frame and never inside the
+// call that made it. Destroying the client abandons its unanswered requests: their completions
+// never run. Failures are logged with the URL and the reason.
+class HttpClient {
+public:
+    static constexpr std::size_t kMaxTextBytes = 1 << 20;
+    static constexpr std::size_t kMaxPictureBytes = 2 << 20;
+
+    virtual ~HttpClient() = default;
+
+    // Fetches a text document of at most kMaxTextBytes. Only http and https URLs are fetched;
+    // any other scheme fails without a request.
+    void GetText(const std::string& url, HttpCompletion done);
+    // Fetches raw bytes (a picture) of at most kMaxPictureBytes, under the same rules.
+    void GetBytes(const std::string& url, HttpCompletion done);
+
+protected:
+    // Performs one GET of an http or https URL whose body may not exceed `maxBytes`. The backend
+    // fills `status`, `body` and, when no whole response arrived, `error`; it calls `finish`
+    // exactly once, from any thread, unless the client is destroyed first. `finish` does not
+    // touch the client.
+    virtual void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) = 0;
+
+private:
+    void Get(const std::string& url, std::size_t maxBytes, HttpCompletion done);
+};
+
+// True for an absolute http:// or https:// URL (scheme in any letter case).
+bool IsWebUrl(const std::string& url);
+
+// The forms game code uses, through the registered Platform().http and Platform().pictures.
+// Each answers on the main thread like HttpClient; with no client (or decoder) registered the
+// answer is a logged failure.
+
+// Fetches a text document, as HttpClient::GetText.
+void DownloadText(const std::string& url, HttpCompletion done);
+// Downloads and decodes a picture; `done` gets it, or nullopt when the download or the decoding
+// failed (both logged, with the URL).
+void DownloadPicture(const std::string& url, std::function<void(std::optional<Picture>)> done);
+
+// In a sequence: `HttpResult result = co_await DownloadText(url);`
+WaitFor<HttpResult> DownloadText(std::string url);
+// In a sequence: `std::optional<Picture> picture = co_await DownloadPicture(url);`
+WaitFor<std::optional<Picture>> DownloadPicture(std::string url);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/Picture.h"
+
+// Turns downloaded picture bytes into pixels. A decoder never throws: bytes it cannot read, or a
+// picture wider or taller than kMaxPictureSide, give nullopt and a log line saying why.
+class PictureDecoder {
+public:
+    static constexpr int kMaxPictureSide = 2048;
+
+    virtual ~PictureDecoder() = default;
+
+    // The picture in `bytes` as RGBA8 rows, top row first, 4 bytes per pixel with no padding.
+    virtual std::optional<Picture> Decode(std::string_view bytes) = 0;
+};

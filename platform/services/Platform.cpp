@@ -1,0 +1,6 @@
+#include "platform/services/Platform.h"
+
+PlatformServices& Platform() {
+    static PlatformServices services;
+    return services;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/Ui.h"
+
+// The player's input. A backend (the SDL window, the test harness) reports each tap, drag and
+// Back press as it happens, from any thread; the engine delivers it at the start of the next
+// frame, before any Update, in the order reported.
+namespace Input {
+// True during the whole of the one frame a Back press (Escape on desktop) was delivered in, and
+// false again from the next frame on. Main thread only.
+bool GetBackKeyDown();
+
+// Reports a press of the phone's Back key.
+void PressBack();
+// Reports a tap that landed on `button`. On delivery the button becomes the selected control and
+// its onClick runs, provided it still lives and is interactable, enabled and active in hierarchy;
+// otherwise the tap is dropped.
+void Click(Ref<Button> button);
+// Reports the player dragging `slider` to `value`. On delivery, under the same conditions as a
+// tap, the slider becomes the selected control and takes the value as Slider::SetValue does.
+void DragSlider(Ref<Slider> slider, float value);
+} // namespace Input

@@ -1,0 +1,104 @@
+#include "platform/ui/PanelManager.h"
+
+#include "platform/util/Log.h"
+#include "platform/engine/Tween.h"
+
+PanelManager* PanelManager::instance = nullptr;
+
+void PanelManager::Awake() {
+    if (instance && instance != this) LogWarning("PanelManager: a second manager woke; it replaces the first");
+    instance = this;
+}
+
+void PanelManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PanelManager::Register(const std::string& name, GameObject& panel, const std::string& category) {
+    Panel& entry = panels_[name];
+    EndTransition(entry);
+    // The transition count carries on, so a hide begun before the new registration stays stale.
+    entry = Panel{.object = &panel, .category = category, .transition = entry.transition};
+}
+
+PanelManager::Panel* PanelManager::Find(const std::string& name, const char* operation) {
+    auto found = panels_.find(name);
+    if (found == panels_.end()) {
+        LogWarning(std::string("PanelManager: no panel named \"") + name + "\" to " + operation);
+        return nullptr;
+    }
+    if (!found->second.object) {
+        LogWarning(std::string("PanelManager: the panel \"") + name + "\" to " + operation + " no longer exists");
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void PanelManager::EndTransition(Panel& panel) {
+    if (!panel.hiding) return;
+    panel.hiding = false;
+    if (GameObject* object = panel.object) object->localScale = panel.shownScale;
+}
+
+void PanelManager::Show(const std::string& name, const std::string& category) {
+    Panel* panel = Find(name, "show");
+    if (!panel) return;
+    if (category != panel->category) {
+        LogWarning("PanelManager: the panel \"" + name + "\" is in category \"" + panel->category + "\", not \"" +
+                   category + "\"; not shown");
+        return;
+    }
+    EndTransition(*panel);
+    panel->object->SetActive(true);
+}
+
+void PanelManager::Hide(const std::string& name, bool instant) {
+    Panel* panel = Find(name, "hide");
+    if (!panel) return;
+    GameObject& object = *panel->object;
+    if (!object.activeSelf()) return;
+    if (instant) {
+        EndTransition(*panel);
+        object.SetActive(false);
+        return;
+    }
+    if (panel->hiding) return;
+    panel->hiding = true;
+    panel->shownScale = object.localScale;
+    const int transition = ++panel->transition;
+
+    // The steps look the panel up again each time: by then it may have been shown, hidden at
+    // once, registered anew, or the manager may be gone.
+    Ref<PanelManager> self = this;
+    Ref<GameObject> target = &object;
+    auto current = [self, name, target, transition]() -> Panel* {
+        PanelManager* manager = self;
+        if (!manager) return nullptr;
+        auto found = manager->panels_.find(name);
+        if (found == manager->panels_.end()) return nullptr;
+        Panel& panel = found->second;
+        bool same = panel.hiding && panel.transition == transition && panel.object.get() == target.get();
+        return same && target ? &panel : nullptr;
+    };
+    Tween::Start(
+        &object, kHideSeconds,
+        [current](float eased) {
+            if (Panel* panel = current()) panel->object->localScale = panel->shownScale * (1 - eased);
+        },
+        [self, current] {
+            if (Panel* panel = current()) {
+                self->EndTransition(*panel);
+                panel->object->SetActive(false);
+            }
+        });
+}
+
+bool PanelManager::IsShowing(const std::string& name) const {
+    auto found = panels_.find(name);
+    if (found == panels_.end()) {
+        LogWarning("PanelManager: no panel named \"" + name + "\" to test");
+        return false;
+    }
+    const GameObject* object = found->second.object;
+    return object && object->activeSelf();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Sprite.h"
+
+// UI widgets: behaviours on the objects of a panel. They hold what the player sees and the
+// handlers the scene binds; the player's taps and drags reach them through Input (Input.h), at
+// the start of a frame. Main thread only.
+
+// The handlers bound to one widget event, called in the order they were added. The list is
+// copied before the call, so a handler that adds or clears handlers, or destroys the widget,
+// changes only the next Invoke.
+template <class... Args> class UiEvent {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    void AddListener(Handler handler) { handlers_.push_back(std::move(handler)); }
+    void RemoveAllListeners() { handlers_.clear(); }
+    // Calls every handler with `args`.
+    void Invoke(Args... args) const {
+        const std::vector<Handler> handlers = handlers_;
+        for (const Handler& handler : handlers)
+            handler(args...);
+    }
+
+private:
+    std::vector<Handler> handlers_;
+};
+
+// A line of text, drawn centred on its object.
+class Text : public Behaviour {
+public:
+    std::string text;  // UTF-8
+    int fontSize = 24; // in pixels at the reference screen height
+    Color color;       // a Tween::Fade target
+};
+
+// A picture in a box centred on its object; its box is also where a tap finds the object's button
+// or slider. An empty sprite draws the box in `color` alone.
+class Image : public Behaviour {
+public:
+    Sprite sprite;
+    Color color;     // tint, multiplied with the sprite; a Tween::Fade target
+    Vec2 size{1, 1}; // width and height of the box in world units, before the object's scale
+};
+
+// A pressable control. A tap runs `onClick` only while the button is interactable, enabled and
+// its object active in hierarchy; otherwise the tap is dropped.
+class Button : public Behaviour {
+public:
+    bool interactable = true;
+    UiEvent<> onClick;
+};
+
+// A value picked on a track between a lower and an upper bound (0..1 unless the scene sets a
+// range). The value is always inside the range; every change of it, from code or from the
+// player's drag, runs `onValueChanged` once with the new value, and a set that leaves the value
+// as it was runs nothing. A drag reaches the slider only while it is interactable, enabled and
+// its object active in hierarchy; code can set the value at any time.
+class Slider : public Behaviour {
+public:
+    bool interactable = true;
+    UiEvent<float> onValueChanged;
+
+    float value() const { return value_; }
+    // Sets `newValue` clamped into the range. NaN is refused with a log line.
+    void SetValue(float newValue);
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    // Sets the range, the bounds in either order, and clamps the value into it (which counts as a
+    // change when it moves the value). NaN bounds are refused with a log line.
+    void SetRange(float min, float max);
+
+private:
+    float value_ = 0;
+    float min_ = 0;
+    float max_ = 1;
+};
+
+// The control the player pressed last, as the UI's event system tracks it: a button on a tap
+// that reached it, a slider on a drag. Handlers read it to learn which of several alike controls
+// was pressed.
+namespace EventSystem {
+// The selected control's object; nullptr when nothing was selected or it has been destroyed.
+GameObject* currentSelectedGameObject();
+// Makes `object` (nullptr: nothing) the selected control; the input path calls it before it runs
+// the control's handlers.
+void SetSelectedGameObject(GameObject* object);
+} // namespace EventSystem
