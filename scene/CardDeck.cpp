@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cards/PlayerModel.h"
+#include "cards/CardCode.h"
 #include "seats/CardView.h"
 #include "table/GameData.h"
 #include "table/TableController.h"
@@ -16,29 +16,10 @@ Sprite SceneImage(std::string name) {
 }
 } // namespace
 
-std::string_view SuitSymbol(char suit) {
-    switch (suit) {
-    case 'b': return "♠";
-    case 'c': return "♥";
-    case 'r': return "♦";
-    case 't': return "♣";
-    default: return "?";
-    }
-}
-
-std::string CardLabel(const std::string& code) {
-    static constexpr std::string_view kFaces[] = {"J", "Q", "K", "A"};
-    const int value = PlayerModel::GetValue(code);
-    std::string label = value > 10 ? std::string(kFaces[value - 11]) : std::to_string(value);
-    return label + std::string(SuitSymbol(PlayerModel::GetType(code)));
-}
-
 std::vector<Sprite> CardFaces() {
     std::vector<Sprite> faces;
-    for (char suit : kSuits) {
-        for (int value = 2; value <= 14; ++value)
-            faces.push_back(SceneImage(std::to_string(value) + suit));
-    }
+    for (const std::string& code : DeckCodes())
+        faces.push_back(SceneImage(code));
     return faces;
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/services/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/Input.h"
 #include "platform/util/Log.h"
-#include "platform/services/Platform.h"
 #include "scene/CardDeck.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "cards/CardCode.h"
 #include "cards/PlayerModel.h"
 #include "platform/engine/Headless.h"
-#include "platform/util/Log.h"
 #include "platform/services/Platform.h"
+#include "platform/util/Log.h"
 #include "platform/util/Random.h"
-#include "scene/CardDeck.h"
 #include "scene/DealDemo.h"
 #include "table/TableController.h"
 

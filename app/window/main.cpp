@@ -10,15 +10,15 @@
 
 #include <SDL.h>
 
-#include "platform/util/Log.h"
-#include "platform/services/Platform.h"
-#include "platform/util/Random.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlPictureDecoder.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
 #include "scene/DealDemo.h"
 
 // The game in a window.

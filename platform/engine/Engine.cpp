@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/util/Log.h"
 #include "platform/engine/MainThread.h"
+#include "platform/util/Log.h"
 
 namespace {
 Engine* current = nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cards/CardCode.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -17,39 +18,6 @@ constexpr int kCornerRadius = 18;
 struct Rgba {
     Uint8 r, g, b, a = 255;
 };
-
-struct CardCode {
-    int value; // 2..14
-    char suit; // one of "bcrt"
-};
-
-// Digits then one suit character, as the scene names its face images.
-std::optional<CardCode> ParseCardCode(std::string_view name) {
-    if (name.size() < 2 || name.size() > 3) return std::nullopt;
-    const char suit = name.back();
-    if (std::string_view("bcrt").find(suit) == std::string_view::npos) return std::nullopt;
-    int value = 0;
-    for (char digit : name.substr(0, name.size() - 1)) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        value = value * 10 + (digit - '0');
-    }
-    if (value < 2 || value > 14) return std::nullopt;
-    return CardCode{value, suit};
-}
-
-std::string Rank(int value) {
-    static constexpr const char* kFaces[] = {"J", "Q", "K", "A"};
-    return value > 10 ? kFaces[value - 11] : std::to_string(value);
-}
-
-const char* Suit(char suit) {
-    switch (suit) {
-    case 'b': return "♠";
-    case 'c': return "♥";
-    case 'r': return "♦";
-    default: return "♣";
-    }
-}
 
 SurfacePtr NewSurface(int width, int height) {
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
@@ -82,17 +50,18 @@ void Print(SDL_Surface& target, TTF_Font* font, const char* text, SDL_Color colo
     SDL_BlitSurface(glyphs.get(), nullptr, &target, &at);
 }
 
-Art Face(CardCode card, SdlFonts& fonts) {
+Art Face(std::string_view code, SdlFonts& fonts) {
     Art art{NewSurface(kCardPixelsWide, kCardPixelsHigh), kCardWidth, kCardHeight};
     if (!art.surface) return art;
     FillRounded(*art.surface, 0, kCornerRadius, [](int, int) { return Rgba{150, 150, 150}; });
     FillRounded(*art.surface, 3, kCornerRadius - 3, [](int, int) { return Rgba{255, 255, 255}; });
-    const bool red = card.suit == 'c' || card.suit == 'r';
-    const SDL_Color ink = red ? SDL_Color{200, 20, 30, 255} : SDL_Color{20, 20, 20, 255};
-    const std::string rank = Rank(card.value);
+    const char suit = code.back();
+    const SDL_Color ink = IsRedSuit(suit) ? SDL_Color{200, 20, 30, 255} : SDL_Color{20, 20, 20, 255};
+    const std::string rank = RankLabel(std::stoi(std::string(code.substr(0, code.size() - 1))));
+    const std::string symbol(SuitSymbol(suit));
     Print(*art.surface, fonts.At(54), rank.c_str(), ink, 38, 36, true);
-    Print(*art.surface, fonts.At(44), Suit(card.suit), ink, 38, 88, true);
-    Print(*art.surface, fonts.At(120), Suit(card.suit), ink, kCardPixelsWide / 2 + 14, kCardPixelsHigh / 2 + 30, true);
+    Print(*art.surface, fonts.At(44), symbol.c_str(), ink, 38, 88, true);
+    Print(*art.surface, fonts.At(120), symbol.c_str(), ink, kCardPixelsWide / 2 + 14, kCardPixelsHigh / 2 + 30, true);
     return art;
 }
 
@@ -122,7 +91,7 @@ Art Plain(const std::string& name) {
 } // namespace
 
 Art MakeArt(const std::string& name, SdlFonts& fonts) {
-    if (auto card = ParseCardCode(name)) return Face(*card, fonts);
+    if (IsCardCode(name)) return Face(name, fonts);
     if (name == "back") return Back();
     return Plain(name);
 }

@@ -5,9 +5,9 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/sdl/SdlArt.h"
 #include "platform/ui/Input.h"
 #include "platform/util/Log.h"
-#include "platform/sdl/SdlArt.h"
 
 namespace {
 

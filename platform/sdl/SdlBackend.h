@@ -6,12 +6,12 @@
 
 #include <SDL.h>
 
-#include "platform/services/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Ui.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/Device.h"
+#include "platform/ui/Ui.h"
 
 // How the window opens and what it shows.
 struct WindowSettings {

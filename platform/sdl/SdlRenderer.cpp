@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
-#include "platform/util/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdl/SdlArt.h"
+#include "platform/util/Log.h"
 
 namespace {
 

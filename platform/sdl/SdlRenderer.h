@@ -10,8 +10,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Ui.h"
 #include "platform/sdl/SdlFonts.h"
+#include "platform/ui/Ui.h"
 
 // Draws the scene into a renderer whose logical size is fixed, and finds the control under a point.
 //

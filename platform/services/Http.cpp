@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/util/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/Platform.h"
+#include "platform/util/Log.h"
 
 namespace {
 

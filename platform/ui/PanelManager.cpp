@@ -1,7 +1,7 @@
 #include "platform/ui/PanelManager.h"
 
-#include "platform/util/Log.h"
 #include "platform/engine/Tween.h"
+#include "platform/util/Log.h"
 
 PanelManager* PanelManager::instance = nullptr;
 

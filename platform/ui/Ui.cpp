@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/util/Log.h"
 #include "platform/engine/Ref.h"
+#include "platform/util/Log.h"
 
 void Slider::SetValue(float newValue) {
     if (std::isnan(newValue)) {

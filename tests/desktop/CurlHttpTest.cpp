@@ -12,8 +12,8 @@
 
 #include <httplib.h>
 
-#include "platform/engine/MainThread.h"
 #include "platform/desktop/CurlHttp.h"
+#include "platform/engine/MainThread.h"
 #include "tests/support/CaptureLog.h"
 
 using namespace std::chrono_literals;

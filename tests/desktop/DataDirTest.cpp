@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "platform/services/KeyValueStore.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
+#include "platform/services/KeyValueStore.h"
 #include "tests/desktop/TempDir.h"
 #include "tests/support/CaptureLog.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/ui/Input.h"
 #include "platform/engine/MainThread.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/Harness.h"
 

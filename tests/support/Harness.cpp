@@ -1,7 +1,7 @@
 #include "tests/support/Harness.h"
 
-#include "platform/ui/Input.h"
 #include "platform/engine/MainThread.h"
+#include "platform/ui/Input.h"
 
 Harness::Harness(const std::function<void()>& build) : previous_(Platform()) {
     Platform() = PlatformServices{

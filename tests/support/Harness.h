@@ -8,9 +8,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Headless.h"
+#include "platform/engine/Ref.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/Platform.h"
-#include "platform/engine/Ref.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/FakeAds.h"

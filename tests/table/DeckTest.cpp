@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "cards/CardCode.h"
 #include "platform/engine/Headless.h"
 #include "platform/services/Platform.h"
 #include "platform/util/Random.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/util/Log.h"
 #include "platform/desktop/SqliteStore.h"
+#include "platform/util/Log.h"
 
 namespace {
 
