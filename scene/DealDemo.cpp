@@ -173,8 +173,6 @@ void BuildDealDemo() {
     box.size = {1.5f, 0.55f};
     box.color = {0.96f, 0.76f, 0.2f, 1};
     Ref<DealDemo> target = demo;
-    deal.AddComponent<Button>().onClick.AddListener([target] {
-        if (target) target->DealAgain();
-    });
+    deal.AddComponent<Button>().onClick.AddListener(demo, [target] { target->DealAgain(); });
     AddText(deal, "Text", {0, 0, 0}, "Chia bài", 20).color = {0.2f, 0.12f, 0.02f, 1};
 }

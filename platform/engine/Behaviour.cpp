@@ -5,6 +5,12 @@
 
 bool Behaviour::isActiveAndEnabled() const { return enabled && IsAlive() && gameObject_->activeInHierarchy(); }
 
-void Behaviour::StartSequence(Sequence sequence) { Engine::Instance().sequences().Start(*this, std::move(sequence)); }
+SequenceHandle Behaviour::StartFrame(detail::SequenceFrame& root) {
+    return Engine::Instance().sequences().Start(*this, root);
+}
+
+void Behaviour::StopSequence(const SequenceHandle& sequence) { Engine::Instance().sequences().Stop(sequence); }
 
 void Behaviour::StopAllSequences() { Engine::Instance().sequences().StopAll(*this); }
+
+void Behaviour::HashVisible(VisibleHash&) const {}

@@ -4,6 +4,7 @@
 #include "platform/engine/Sequence.h"
 
 class GameObject;
+class VisibleHash;
 
 // A component attached to a GameObject, made only by GameObject::AddComponent. The engine calls
 // Awake once when the behaviour comes to life (after its scene or template is built), Start once
@@ -15,18 +16,32 @@ public:
 
     // A disabled behaviour gets no Update (and no Start until enabled); its sequences run on.
     bool enabled = true;
+    // Whether this behaviour's Update has work on every frame right now (a counter running). An
+    // idle window sleeps until something is due, and Update runs only on the frames that happen;
+    // set this while Update must see every frame, and clear it when it has nothing left to do.
+    bool needsEveryFrame = false;
 
     // The object this behaviour is attached to; valid from Awake on (not in constructors).
     GameObject& gameObject() const { return *gameObject_; }
     // Enabled, alive, and its object active in hierarchy: what Update and Start require.
     bool isActiveAndEnabled() const;
 
-    // Takes ownership of `sequence` and runs its first step at once. The sequence belongs to
-    // this behaviour even when another behaviour's function produced it, and ends when this
-    // behaviour stops its sequences or is destroyed. Ignored (frame destroyed) once destroyed.
-    void StartSequence(Sequence sequence);
+    // Takes ownership of `sequence` and runs its first step at once. The sequence belongs to this
+    // behaviour even when another behaviour's function produced it, and ends when this behaviour
+    // stops it or its sequences, or is destroyed. Once destroyed, a sequence given here is
+    // destroyed without running and the handle names nothing.
+    template <class T> SequenceHandle StartSequence(SequenceOf<T> sequence) {
+        auto frame = sequence.Release();
+        return frame ? StartFrame(frame.promise()) : SequenceHandle{};
+    }
+    // Ends the one sequence (see SequenceRunner::Stop); safe on one that already ended.
+    void StopSequence(const SequenceHandle& sequence);
     // Ends every sequence this behaviour started, destroying their frames at once.
     void StopAllSequences();
+
+    // Adds what this behaviour shows on screen to `hash`, so the window can tell an unchanged frame
+    // from one to draw. Behaviours that draw nothing add nothing.
+    virtual void HashVisible(VisibleHash& hash) const;
 
 protected:
     // The lifecycle hooks, in the order and under the conditions described above.
@@ -38,6 +53,8 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+
+    SequenceHandle StartFrame(detail::SequenceFrame& root);
 
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;

@@ -1,9 +1,11 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/engine/MainThread.h"
+#include "platform/engine/VisibleHash.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -16,6 +18,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    mainThread_->Close();
+    background_.reset();
     for (GameObject* root : std::vector<GameObject*>(roots_))
         DestroyTree(*root);
     objects_.clear();
@@ -50,12 +54,13 @@ void Engine::Tick(Micros dt) {
     }
     ticking_ = true;
     dt = std::max(dt, Micros{0});
+    const Micros game = timeScale_ == 1 ? dt : Micros{std::llround(static_cast<double>(dt.count()) * timeScale_)};
     ++clock_.frame;
-    clock_.delta = dt;
-    clock_.now += dt;
+    clock_.delta = game;
+    clock_.now += game;
     clock_.real += dt;
 
-    DrainMainThread();
+    mainThread_->Drain();
     StartPending();
     // Behaviours added by an Update join the loop next frame.
     const std::size_t count = behaviours_.size();
@@ -64,13 +69,74 @@ void Engine::Tick(Micros dt) {
         if (behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
     }
     RunDueDestroys();
-    sequences_.ResumeDue(clock_);
-    tweens_.Step(clock_);
+    sequences_.ResumeDue(clock_, IsPaused());
+    tweens_.Step(clock_, IsPaused());
+    sequences_.ResumeWoken(IsPaused());
     Compact();
     ticking_ = false;
 }
 
 void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
+
+void Engine::SetTimeScale(float scale) {
+    if (std::isnan(scale)) {
+        LogWarning("Engine: refused a NaN time scale; it stays " + std::to_string(timeScale_));
+        return;
+    }
+    timeScale_ = std::clamp(scale, 0.0f, 1.0f);
+}
+
+std::optional<Micros> Engine::NextDue() const {
+    if (mainThread_->HasWork()) return Micros{0};
+    for (const Behaviour* behaviour : behaviours_) {
+        if (!behaviour->isActiveAndEnabled()) continue;
+        if ((behaviour->awoken_ && !behaviour->started_) || (behaviour->started_ && behaviour->needsEveryFrame))
+            return Micros{0};
+    }
+    if (tweens_.Running(IsPaused())) return Micros{0};
+    const SequencesDue sequences = sequences_.Due(IsPaused());
+    if (sequences.nextFrame) return Micros{0};
+
+    std::optional<Micros> due;
+    const auto consider = [&due](Micros wait) { due = std::max(Micros{0}, due ? std::min(*due, wait) : wait); };
+    // A game-time wait lasts longer in real time while the game runs slowed down.
+    const auto real = [this](Micros gameTime) {
+        return Micros{static_cast<std::int64_t>(std::ceil(static_cast<double>((gameTime - clock_.now).count()) /
+                                                          static_cast<double>(timeScale_)))};
+    };
+    if (sequences.realTime) consider(*sequences.realTime - clock_.real);
+    if (!IsPaused()) {
+        if (sequences.gameTime) consider(real(*sequences.gameTime));
+        for (const DelayedDestroy& entry : delayedDestroys_)
+            if (entry.object) consider(real(entry.due));
+    }
+    return due;
+}
+
+namespace {
+void HashTree(const GameObject& object, VisibleHash& hash) {
+    if (!object.activeSelf()) return;
+    hash.Add(object.id().slot);
+    hash.Add(object.id().generation);
+    for (float value : {object.localPosition.x, object.localPosition.y, object.localPosition.z, object.localRotation,
+                        object.localScale.x, object.localScale.y, object.localScale.z})
+        hash.Add(value);
+    for (const auto& behaviour : object.behaviours()) {
+        hash.Add(behaviour->enabled);
+        if (behaviour->enabled) behaviour->HashVisible(hash);
+    }
+    hash.Add(object.ChildCount());
+    for (int i = 0; i < object.ChildCount(); ++i)
+        HashTree(*object.GetChild(i), hash);
+}
+} // namespace
+
+std::uint64_t Engine::VisibleState() const {
+    VisibleHash hash;
+    for (const GameObject* root : roots_)
+        HashTree(*root, hash);
+    return hash.value();
+}
 
 GameObject& Engine::NewGameObject(std::string name, GameObject* parent) {
     auto* object = new GameObject();
@@ -154,11 +220,15 @@ void Engine::DestroyTree(GameObject& object) {
         Engine& engine;
         void operator()(GameObject& node) const {
             if (!node.IsAlive()) return;
-            for (auto& behaviour : node.behaviours_) {
-                if (!behaviour->IsAlive()) continue;
-                behaviour->OnDestroy();
-                engine.sequences_.StopAll(*behaviour);
-                behaviour->ReleaseId();
+            node.dying_ = true;
+            // By index and through the list each time: an OnDestroy may still try to add a
+            // behaviour (refused, but the list grows).
+            for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
+                Behaviour& behaviour = *node.behaviours_[i];
+                if (!behaviour.IsAlive()) continue;
+                behaviour.OnDestroy();
+                engine.sequences_.StopAll(behaviour);
+                behaviour.ReleaseId();
             }
             node.ReleaseId();
             for (GameObject* child : std::vector<GameObject*>(node.children_))

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Background.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
@@ -21,12 +24,19 @@ struct Template {
     std::function<void(GameObject&)> build;
 };
 
+// What the player's input did in the current frame (Input.h reports it, Ui.h reads it).
+struct InputState {
+    std::int64_t backKeyFrame = -1; // the frame a Back press was delivered in
+    Ref<GameObject> selected;       // the control pressed last
+};
+
 // The scene and its frame loop. One engine lives at a time (the backend owns it); game code
 // reaches it through the free functions below. Main thread only.
 class Engine {
 public:
     Engine();
-    // Destroys every object (OnDestroy runs), every sequence and animation.
+    // Destroys every object (OnDestroy runs), every sequence and animation, and drops the work
+    // still queued for the main thread.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -41,14 +51,41 @@ public:
     // active, all inside this call. Survivors keep their state and get neither again.
     void LoadScene(const std::function<void()>& build);
 
-    // One frame: advances game and real time by `dt`; runs work posted to the main thread (input
-    // events, finished downloads); Start of behaviours not yet started; Update of every active
-    // enabled behaviour; due delayed destroys; sequences whose wait is over; animations and their
-    // completions. Objects, behaviours, sequences and animations added during a phase join it next frame.
+    // One frame: advances real time by `dt` and game time by `dt` × the time scale; runs work
+    // posted to the main thread (input events, finished downloads); Start of behaviours not yet
+    // started; Update of every active enabled behaviour; due delayed destroys; sequences whose wait
+    // is over; animations and their completions; sequences an animation's landing woke. Objects,
+    // behaviours, sequences and animations added during a phase join it next frame.
     void Tick(Micros dt);
-    // Advances real time alone (a paused game, a video; headless tests).
+    // Advances real time alone (headless tests of a paused game).
     void AdvanceRealTime(Micros dt);
     const GameClock& clock() const { return clock_; }
+
+    // How fast game time runs against real time, 0..1 (clamped; NaN refused). At 0 the game is
+    // paused, as a phone pauses it under a full-screen ad: game time, game-time waits, animations
+    // and delayed destroys stand still, while input, Update (with a zero deltaTime), real-time waits,
+    // UI transitions and main-thread work go on.
+    void SetTimeScale(float scale);
+    float timeScale() const { return timeScale_; }
+    bool IsPaused() const { return timeScale_ == 0; }
+
+    // This engine's queue of work for the main thread; hand it to workers that answer later.
+    const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
+    // This engine's input state.
+    InputState& input() { return input_; }
+    // This engine's worker for slow jobs; inline unless SetBackgroundThreaded(true) was called first.
+    BackgroundWorker& background() { return *background_; }
+    // Gives slow jobs a thread of their own (the window does; headless runs keep them inline, so
+    // their answers land on a known frame). Call before the first job.
+    void SetBackgroundThreaded(bool threaded) { background_ = std::make_unique<BackgroundWorker>(threaded); }
+
+    // How long, in real time from now, until this engine next needs a Tick: zero when the next
+    // frame has work (queued main-thread work, a Start to run, an animation, a sequence resuming,
+    // an Update that needs every frame), nullopt when nothing is due until outside work arrives.
+    std::optional<Micros> NextDue() const;
+    // A digest of everything the frame shows: active objects, their transforms and what their
+    // enabled behaviours draw. Equal digests mean there is nothing new to draw.
+    std::uint64_t VisibleState() const;
 
     // The root objects in sibling order, for the renderer (children via ChildCount/GetChild).
     const std::vector<GameObject*>& Roots() const { return roots_; }
@@ -85,6 +122,10 @@ private:
     void Compact();
 
     GameClock clock_;
+    float timeScale_ = 1;
+    std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
+    InputState input_;
+    std::unique_ptr<BackgroundWorker> background_ = std::make_unique<BackgroundWorker>(false);
     std::vector<std::unique_ptr<GameObject>> objects_; // every object, creation order
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;   // creation order, which is Update order

@@ -141,7 +141,7 @@ void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour& added = *behaviour;
     added.gameObject_ = this;
     behaviours_.push_back(std::move(behaviour));
-    if (!IsAlive()) {
+    if (!IsAlive() || dying_) {
         LogError("GameObject: a behaviour was added to destroyed \"" + name + "\"; it never runs");
         added.ReleaseId();
         return;

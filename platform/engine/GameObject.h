@@ -99,6 +99,7 @@ private:
 
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
+    bool dying_ = false; // inside its destruction: behaviours added now are refused
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

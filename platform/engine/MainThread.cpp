@@ -1,24 +1,51 @@
 #include "platform/engine/MainThread.h"
 
-#include <mutex>
-#include <vector>
+#include "platform/engine/Engine.h"
+#include "platform/util/Log.h"
 
-namespace {
-std::mutex queueMutex;
-std::vector<std::function<void()>> queue;
-} // namespace
-
-void PostToMainThread(std::function<void()> work) {
-    std::lock_guard lock(queueMutex);
-    queue.push_back(std::move(work));
+void MainThreadQueue::Post(std::function<void()> work) {
+    std::function<void()> wakeup;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        queue_.push_back(std::move(work));
+        wakeup = wakeup_;
+    }
+    if (wakeup) wakeup();
 }
 
-void DrainMainThread() {
+void MainThreadQueue::Drain() {
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard lock(queueMutex);
-        batch.swap(queue);
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
     }
     for (auto& work : batch)
         work();
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped; // destroyed outside the lock: a capture may post
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(queue_);
+    wakeup_ = {};
+}
+
+bool MainThreadQueue::HasWork() const {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty();
+}
+
+void MainThreadQueue::SetWakeup(std::function<void()> wakeup) {
+    std::lock_guard lock(mutex_);
+    wakeup_ = std::move(wakeup);
+}
+
+void PostToMainThread(std::function<void()> work) {
+    if (!Engine::Exists()) {
+        LogError("MainThread: work posted with no engine alive was dropped");
+        return;
+    }
+    Engine::Instance().mainThread()->Post(std::move(work));
 }

@@ -1,6 +1,13 @@
 #include "platform/engine/Ref.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/util/Log.h"
 
 namespace {
 struct Slot {
@@ -49,4 +56,15 @@ EngineObject* EngineObject::Resolve(ObjectId id) {
     if (id.slot >= registry.slots.size()) return nullptr;
     const Slot& slot = registry.slots[id.slot];
     return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+[[noreturn]] void detail::StaleHandle(const std::type_info& kind) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(kind.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    const std::string line = std::string("Ref<") + (status == 0 && name ? name.get() : kind.name()) +
+                             ">: used with no live object behind it (destroyed, or never set)";
+    LogError(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
 }

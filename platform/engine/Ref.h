@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 // Where an engine object sits in the world registry: a slot and the generation that slot had
 // when the object took it. Destroying the object bumps the generation, so every id of it goes stale.
@@ -39,6 +41,11 @@ private:
     ObjectId id_;
 };
 
+namespace detail {
+// Stops the program: a handle of `kind` was dereferenced with no live object behind it.
+[[noreturn]] void StaleHandle(const std::type_info& kind);
+} // namespace detail
+
 // A generation-checked handle: reads as empty (nullptr) once its object is destroyed, so a stale
 // entry in a list is skipped, never a crash. T is GameObject or a Behaviour type.
 template <class T> class Ref {
@@ -57,12 +64,27 @@ public:
     // Reads like a pointer: `if (ref) ref->Bet(v);`, `ref == other`, or passed where a T* is
     // taken. Handles of two destroyed objects compare equal, both being nullptr.
     operator T*() const { return get(); }
-    // Only on a live handle.
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Only on a live handle: on an empty one the program stops with a message naming T, in every
+    // build type, rather than running on through a null pointer.
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
 
     ObjectId id() const { return id_; }
 
 private:
+    T* Live() const {
+        T* object = get();
+        if (!object) detail::StaleHandle(typeid(T));
+        return object;
+    }
+
     ObjectId id_;
 };
+
+// Wraps `call` for a registration that outlives its maker (a download's answer, an ad or sign-in
+// callback): the wrapper runs `call` only while `owner` lives and drops the call once it is gone.
+template <class F> auto Owned(const EngineObject& owner, F call) {
+    return [id = owner.id(), call = std::move(call)](auto&&... args) {
+        if (EngineObject::Resolve(id)) call(std::forward<decltype(args)>(args)...);
+    };
+}

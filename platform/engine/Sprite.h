@@ -28,4 +28,9 @@ public:
     Color color; // tint, multiplied with the image; white leaves it as is
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
+
+    void HashVisible(VisibleHash& hash) const override;
 };
+
+// Adds a sprite's look (image, picture, pivot) and a tint to a frame's digest.
+void HashSprite(VisibleHash& hash, const Sprite& sprite, Color color);

@@ -11,18 +11,20 @@ float Tween::Ease(float t) {
     return t * (2 - t);
 }
 
-void Tween::Start(GameObject* target, float duration, std::function<void(float)> apply, Done done) {
+TweenHandle Tween::Start(GameObject* target, float duration, std::function<void(float)> apply, Done done,
+                         Clock clock) {
     if (!target || !target->IsAlive()) {
         LogError("Tween: an animation of a missing object was refused");
-        return;
+        return {};
     }
     Engine& engine = Engine::Instance();
-    engine.tweens().Add(*target, engine.clock().now, Time::ToMicros(duration), std::move(apply), std::move(done));
+    const Micros start = clock == Clock::Real ? engine.clock().real : engine.clock().now;
+    return engine.tweens().Add(*target, clock, start, Time::ToMicros(duration), std::move(apply), std::move(done));
 }
 
-void Tween::Move(GameObject* target, Vec3 to, float duration, Done done) {
+TweenHandle Tween::Move(GameObject* target, Vec3 to, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    Start(
+    return Start(
         target, duration,
         [ref = Ref<GameObject>(target), from = target->worldPosition(), to](float t) {
             if (GameObject* live = ref) live->SetWorldPosition(Lerp(from, to, t));
@@ -30,9 +32,9 @@ void Tween::Move(GameObject* target, Vec3 to, float duration, Done done) {
         std::move(done));
 }
 
-void Tween::MoveY(GameObject* target, float y, float duration, Done done) {
+TweenHandle Tween::MoveY(GameObject* target, float y, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    Start(
+    return Start(
         target, duration,
         [ref = Ref<GameObject>(target), from = target->worldPosition().y, y](float t) {
             if (GameObject* live = ref) {
@@ -44,9 +46,9 @@ void Tween::MoveY(GameObject* target, float y, float duration, Done done) {
         std::move(done));
 }
 
-void Tween::Rotate(GameObject* target, float degrees, float duration, Done done) {
+TweenHandle Tween::Rotate(GameObject* target, float degrees, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    Start(
+    return Start(
         target, duration,
         [ref = Ref<GameObject>(target), from = target->worldRotation(), degrees](float t) {
             if (GameObject* live = ref) live->SetWorldRotation(std::lerp(from, degrees, t));
@@ -54,9 +56,9 @@ void Tween::Rotate(GameObject* target, float degrees, float duration, Done done)
         std::move(done));
 }
 
-void Tween::Scale(GameObject* target, float scale, float duration, Done done) {
+TweenHandle Tween::Scale(GameObject* target, float scale, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    Start(
+    return Start(
         target, duration,
         [ref = Ref<GameObject>(target), from = target->localScale, to = Vec3{scale, scale, scale}](float t) {
             if (GameObject* live = ref) live->localScale = Lerp(from, to, t);
@@ -64,9 +66,9 @@ void Tween::Scale(GameObject* target, float scale, float duration, Done done) {
         std::move(done));
 }
 
-void Tween::ScaleX(GameObject* target, float x, float duration, Done done) {
+TweenHandle Tween::ScaleX(GameObject* target, float x, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    Start(
+    return Start(
         target, duration,
         [ref = Ref<GameObject>(target), from = target->localScale.x, x](float t) {
             if (GameObject* live = ref) live->localScale.x = std::lerp(from, x, t);
@@ -82,50 +84,92 @@ void Tween::Kill(GameObject* target) {
     Engine::Instance().tweens().Kill(target->id());
 }
 
-void TweenRunner::Add(GameObject& target, Micros start, Micros duration, std::function<void(float)> apply,
-                      Tween::Done done) {
-    Running tween{&target, start, duration, std::move(apply), std::move(done)};
+void Tween::Kill(TweenHandle animation) { Engine::Instance().tweens().Kill(animation); }
+
+bool TweenHandle::Awaiter::Begin(detail::SequenceFrame& frame) {
+    result_ = std::make_shared<bool>(false);
+    detail::Waker wake = detail::PrepareCallbackWait(frame);
+    const bool running = Engine::Instance().tweens().OnDone(TweenHandle(id_), [result = result_, wake](bool landed) {
+        *result = landed;
+        wake();
+    });
+    // An animation that has already completed answers false at once.
+    return running && detail::SuspendForCallback(frame, Micros::max());
+}
+
+TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Micros start, Micros duration,
+                             std::function<void(float)> apply, Tween::Done done) {
+    auto animation = std::make_unique<Animation>(
+        Animation{nextId_++, &target, clock, start, duration, std::move(apply), {}, State::Running});
+    if (done) animation->done.push_back(std::move(done));
     if (duration <= Micros{0}) {
-        if (tween.apply) tween.apply(1.0f);
-        tween.landed = true;
+        if (animation->apply) animation->apply(1.0f);
+        animation->state = State::Landed;
     }
-    tweens_.push_back(std::move(tween));
+    const TweenHandle handle(animation->id);
+    animations_.push_back(std::move(animation));
+    return handle;
 }
 
 void TweenRunner::Kill(ObjectId target) {
     // Marked only: the loop in Step may be running one of them (a completion killing its own target's).
-    for (Running& tween : tweens_)
-        if (tween.target.id() == target) tween.dead = true;
+    for (auto& animation : animations_)
+        if (animation->target.id() == target && animation->state != State::Completed) animation->state = State::Killed;
 }
 
-void TweenRunner::Step(const GameClock& clock) {
-    // By index and never holding a reference across a call: completions may add animations.
-    const std::size_t count = tweens_.size();
+void TweenRunner::Kill(TweenHandle handle) {
+    for (auto& animation : animations_)
+        if (animation->id == handle.id() && animation->state != State::Completed) animation->state = State::Killed;
+}
+
+bool TweenRunner::OnDone(TweenHandle handle, Tween::Done done) {
+    for (auto& animation : animations_) {
+        if (animation->id != handle.id() || animation->state == State::Completed) continue;
+        animation->done.push_back(std::move(done));
+        return true;
+    }
+    return false;
+}
+
+void TweenRunner::Step(const GameClock& clock, bool paused) {
+    // By index, and each animation reached through its own heap cell: completions and `apply`
+    // may add animations, which take their first step next frame.
+    const std::size_t count = animations_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (tweens_[i].dead) continue;
-        if (!tweens_[i].target) {
-            tweens_[i].dead = true;
-            continue;
-        }
-        if (!tweens_[i].landed) {
-            const Micros elapsed = clock.now - tweens_[i].start;
+        Animation& animation = *animations_[i];
+        if (animation.state == State::Completed) continue;
+        if (animation.state == State::Running && !animation.target) animation.state = State::Killed;
+        if (animation.state == State::Running) {
+            if (paused && animation.clock == Tween::Clock::Game) continue;
+            const Micros now = animation.clock == Tween::Clock::Real ? clock.real : clock.now;
+            const Micros elapsed = now - animation.start;
             if (elapsed <= Micros{0}) continue; // made this frame: its first step is next frame
-            const bool end = elapsed >= tweens_[i].duration;
+            const bool end = elapsed >= animation.duration;
             const float t = end ? 1.0f
                                 : Tween::Ease(static_cast<float>(elapsed.count()) /
-                                              static_cast<float>(tweens_[i].duration.count()));
-            tweens_[i].apply(t);
-            if (!end) continue;
-            tweens_[i].landed = true;
+                                              static_cast<float>(animation.duration.count()));
+            animation.apply(t);
+            // The step may have killed its own animation (or destroyed the target) meanwhile.
+            if (!end || animation.state != State::Running) continue;
+            animation.state = State::Landed;
         }
-        if (tweens_[i].dead || !tweens_[i].target) continue;
-        tweens_[i].dead = true;
-        Tween::Done done = std::move(tweens_[i].done);
-        if (done) done();
+        const bool landed = animation.state == State::Landed && animation.target;
+        animation.state = State::Completed;
+        std::vector<Tween::Done> done = std::move(animation.done);
+        for (Tween::Done& call : done)
+            call(landed);
     }
-    std::erase_if(tweens_, [](const Running& tween) { return tween.dead; });
+    std::erase_if(animations_, [](const auto& animation) { return animation->state == State::Completed; });
+}
+
+bool TweenRunner::Running(bool paused) const {
+    return std::any_of(animations_.begin(), animations_.end(), [paused](const auto& animation) {
+        return animation->state != State::Completed &&
+               !(paused && animation->state == State::Running && animation->clock == Tween::Clock::Game);
+    });
 }
 
 int TweenRunner::Count() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const Running& t) { return !t.dead; }));
+    return static_cast<int>(std::count_if(animations_.begin(), animations_.end(),
+                                          [](const auto& animation) { return animation->state != State::Completed; }));
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/Platform.h"
@@ -30,6 +32,14 @@ HttpClient* RegisteredHttp(const std::string& url, const std::function<void()>& 
     return http;
 }
 
+// A URL as it may go in a log line: control characters would break the line, or forge another.
+std::string Printable(const std::string& url) {
+    std::string printable;
+    for (unsigned char c : url)
+        printable += std::iscntrl(c) ? '?' : static_cast<char>(c);
+    return printable;
+}
+
 } // namespace
 
 HttpResult HttpFailure(std::string error) {
@@ -39,6 +49,7 @@ HttpResult HttpFailure(std::string error) {
 }
 
 bool IsWebUrl(const std::string& url) {
+    if (std::ranges::any_of(url, [](unsigned char c) { return std::iscntrl(c); })) return false;
     auto end = url.find("://");
     if (end == std::string::npos) return false;
     std::string scheme = url.substr(0, end);
@@ -51,46 +62,68 @@ void HttpClient::GetText(const std::string& url, HttpCompletion done) { Get(url,
 void HttpClient::GetBytes(const std::string& url, HttpCompletion done) { Get(url, kMaxPictureBytes, std::move(done)); }
 
 void HttpClient::Get(const std::string& url, std::size_t maxBytes, HttpCompletion done) {
-    HttpCompletion finish = [url, done = std::move(done)](HttpResult result) {
-        PostToMainThread([url, done, result = std::move(result)]() mutable {
+    if (!Engine::Exists()) {
+        LogError("HTTP GET " + Printable(url) + " refused: no engine to answer on");
+        return;
+    }
+    // The queue of this engine, held by the worker: an answer after the engine is gone is dropped.
+    HttpCompletion finish = [queue = Engine::Instance().mainThread(), url = Printable(url),
+                             done = std::move(done)](HttpResult result) {
+        queue->Post([url, done, result = std::move(result)]() mutable {
             Settle(url, result);
             done(std::move(result));
         });
     };
-    if (!IsWebUrl(url)) {
-        finish(HttpFailure("only http and https URLs are fetched"));
-        return;
-    }
+    if (offline_) return finish(HttpFailure("offline"));
+    if (!IsWebUrl(url)) return finish(HttpFailure("only http and https URLs without control characters are fetched"));
     Fetch(url, maxBytes, std::move(finish));
 }
 
-void DownloadText(const std::string& url, HttpCompletion done) {
+namespace {
+void FetchText(const std::string& url, HttpCompletion done) {
     if (HttpClient* http = RegisteredHttp(url, [done] { done(HttpFailure("no HTTP client")); }))
         http->GetText(url, std::move(done));
 }
 
-void DownloadPicture(const std::string& url, std::function<void(std::optional<Picture>)> done) {
+void FetchPicture(const std::string& url, std::function<void(std::optional<Picture>)> done) {
     HttpClient* http = RegisteredHttp(url, [done] { done(std::nullopt); });
     if (!http) return;
-    http->GetBytes(url, [url, done = std::move(done)](HttpResult result) {
+    http->GetBytes(url, [url = Printable(url), done = std::move(done)](HttpResult result) {
         if (!result.ok) return done(std::nullopt);
         PictureDecoder* pictures = Platform().pictures;
         if (!pictures) {
             LogError("No picture decoder for " + url);
             return done(std::nullopt);
         }
-        auto picture = pictures->Decode(result.body);
-        if (!picture) LogWarning("The picture at " + url + " could not be used");
-        done(std::move(picture));
+        Engine& engine = Engine::Instance();
+        auto bytes = std::make_shared<std::string>(std::move(result.body));
+        engine.background().Run([pictures, bytes, url, done, queue = engine.mainThread()] {
+            auto picture = std::make_shared<std::optional<Picture>>(pictures->Decode(*bytes));
+            queue->Post([picture, url, done] {
+                if (!*picture) LogWarning("The picture at " + url + " could not be used");
+                done(std::move(*picture));
+            });
+        });
     });
 }
+} // namespace
 
+void DownloadText(const std::string& url, const EngineObject& owner, HttpCompletion done) {
+    FetchText(url, Owned(owner, std::move(done)));
+}
+
+void DownloadPicture(const std::string& url, const EngineObject& owner,
+                     std::function<void(std::optional<Picture>)> done) {
+    FetchPicture(url, Owned(owner, std::move(done)));
+}
+
+// In a sequence the wait itself drops an answer that comes after the sequence ended.
 WaitFor<HttpResult> DownloadText(std::string url) {
-    return WaitFor<HttpResult>([url = std::move(url)](HttpCompletion done) { DownloadText(url, std::move(done)); });
+    return WaitFor<HttpResult>([url = std::move(url)](HttpCompletion done) { FetchText(url, std::move(done)); });
 }
 
 WaitFor<std::optional<Picture>> DownloadPicture(std::string url) {
     return WaitFor<std::optional<Picture>>([url = std::move(url)](std::function<void(std::optional<Picture>)> done) {
-        DownloadPicture(url, std::move(done));
+        FetchPicture(url, std::move(done));
     });
 }

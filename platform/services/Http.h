@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Picture.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
 
 // What one GET came to.
@@ -22,9 +23,10 @@ HttpResult HttpFailure(std::string error);
 using HttpCompletion = std::function<void(HttpResult)>;
 
 // HTTP GET for downloaded documents and pictures. Every request, refused ones included, is
-// answered exactly once, on the main thread at the start of a later frame and never inside the
-// call that made it. Destroying the client abandons its unanswered requests: their completions
-// never run. Failures are logged with the URL and the reason.
+// answered exactly once, on the main thread of the engine live when it was made, at the start of a
+// later frame and never inside the call that made it. Destroying the client (or that engine)
+// abandons its unanswered requests: their completions never run. Requests need a live engine.
+// Failures are logged with the URL and the reason.
 class HttpClient {
 public:
     static constexpr std::size_t kMaxTextBytes = 1 << 20;
@@ -32,11 +34,13 @@ public:
 
     virtual ~HttpClient() = default;
 
-    // Fetches a text document of at most kMaxTextBytes. Only http and https URLs are fetched;
-    // any other scheme fails without a request.
+    // Fetches a text document of at most kMaxTextBytes. Only IsWebUrl addresses are fetched;
+    // anything else fails without a request.
     void GetText(const std::string& url, HttpCompletion done);
     // Fetches raw bytes (a picture) of at most kMaxPictureBytes, under the same rules.
     void GetBytes(const std::string& url, HttpCompletion done);
+    // Offline, every request fails without one (the game run with --offline).
+    void SetOffline(bool offline) { offline_ = offline; }
 
 protected:
     // Performs one GET of an http or https URL whose body may not exceed `maxBytes`. The backend
@@ -47,22 +51,26 @@ protected:
 
 private:
     void Get(const std::string& url, std::size_t maxBytes, HttpCompletion done);
+    bool offline_ = false;
 };
 
-// True for an absolute http:// or https:// URL (scheme in any letter case).
+// True for an absolute http:// or https:// URL (scheme in any letter case) with no control
+// character (NUL included) anywhere: the transport would read such a URL otherwise than we check it.
 bool IsWebUrl(const std::string& url);
 
 // The forms game code uses, through the registered Platform().http and Platform().pictures.
-// Each answers on the main thread like HttpClient; with no client (or decoder) registered the
-// answer is a logged failure.
+// Each answers on the main thread like HttpClient, and only while `owner` lives: an answer for a
+// destroyed owner is dropped. With no client (or decoder) registered the answer is a logged failure.
 
 // Fetches a text document, as HttpClient::GetText.
-void DownloadText(const std::string& url, HttpCompletion done);
+void DownloadText(const std::string& url, const EngineObject& owner, HttpCompletion done);
 // Downloads and decodes a picture; `done` gets it, or nullopt when the download or the decoding
-// failed (both logged, with the URL).
-void DownloadPicture(const std::string& url, std::function<void(std::optional<Picture>)> done);
+// failed (both logged, with the URL). Decoding runs on the engine's background worker, never
+// holding up a frame.
+void DownloadPicture(const std::string& url, const EngineObject& owner,
+                     std::function<void(std::optional<Picture>)> done);
 
-// In a sequence: `HttpResult result = co_await DownloadText(url);`
+// In a sequence: `HttpResult result = co_await DownloadText(url);` (the sequence is the owner).
 WaitFor<HttpResult> DownloadText(std::string url);
 // In a sequence: `std::optional<Picture> picture = co_await DownloadPicture(url);`
 WaitFor<std::optional<Picture>> DownloadPicture(std::string url);

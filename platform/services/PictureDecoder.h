@@ -6,7 +6,9 @@
 #include "platform/engine/Picture.h"
 
 // Turns downloaded picture bytes into pixels. A decoder never throws: bytes it cannot read, or a
-// picture wider or taller than kMaxPictureSide, give nullopt and a log line saying why.
+// picture wider or taller than kMaxPictureSide, give nullopt and a log line saying why. Decode
+// runs on the engine's background worker, one call at a time, alongside the main thread: it must
+// touch no engine object.
 class PictureDecoder {
 public:
     static constexpr int kMaxPictureSide = 2048;

@@ -1,28 +1,22 @@
 #include "platform/ui/Input.h"
 
-#include <cstdint>
-
+#include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
 
 namespace {
-bool backKeyDown = false;
-// Counts delivered presses, so the reset queued by one press cannot cancel a later one.
-std::uint64_t backPresses = 0;
-
 bool TakesInput(const Behaviour& control, bool interactable) { return interactable && control.isActiveAndEnabled(); }
 } // namespace
 
-bool Input::GetBackKeyDown() { return backKeyDown; }
+bool Input::GetBackKeyDown() {
+    if (!Engine::Exists()) return false;
+    Engine& engine = Engine::Instance();
+    return engine.input().backKeyFrame == engine.clock().frame;
+}
 
 void Input::PressBack() {
     PostToMainThread([] {
-        backKeyDown = true;
-        const std::uint64_t press = ++backPresses;
-        // Work posted while the queue drains runs at the next frame's drain, before that frame's
-        // Updates: the flag lasts exactly this one frame.
-        PostToMainThread([press] {
-            if (backPresses == press) backKeyDown = false;
-        });
+        Engine& engine = Engine::Instance();
+        engine.input().backKeyFrame = engine.clock().frame;
     });
 }
 

@@ -3,12 +3,12 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Ui.h"
 
-// The player's input. A backend (the SDL window, the test harness) reports each tap, drag and
-// Back press as it happens, from any thread; the engine delivers it at the start of the next
+// The player's input, as a backend (the SDL window, the test harness) reports it to the live
+// engine, on the main thread. Each tap, drag and Back press is delivered at the start of the next
 // frame, before any Update, in the order reported.
 namespace Input {
 // True during the whole of the one frame a Back press (Escape on desktop) was delivered in, and
-// false again from the next frame on. Main thread only.
+// false again from the next frame on.
 bool GetBackKeyDown();
 
 // Reports a press of the phone's Back key.

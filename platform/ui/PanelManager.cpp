@@ -80,17 +80,20 @@ void PanelManager::Hide(const std::string& name, bool instant) {
         bool same = panel.hiding && panel.transition == transition && panel.object.get() == target.get();
         return same && target ? &panel : nullptr;
     };
+    // On real time, so a panel still closes while the game is paused under an ad; and the hide
+    // ends whether the animation lands or is killed, so the panel never stays half shrunk.
     Tween::Start(
         &object, kHideSeconds,
         [current](float eased) {
             if (Panel* panel = current()) panel->object->localScale = panel->shownScale * (1 - eased);
         },
-        [self, current] {
+        [self, current](bool) {
             if (Panel* panel = current()) {
                 self->EndTransition(*panel);
                 panel->object->SetActive(false);
             }
-        });
+        },
+        Tween::Clock::Real);
 }
 
 bool PanelManager::IsShowing(const std::string& name) const {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/VisibleHash.h"
 #include "platform/util/Log.h"
 
 void Slider::SetValue(float newValue) {
@@ -28,11 +30,30 @@ void Slider::SetRange(float min, float max) {
     SetValue(value_);
 }
 
-namespace {
+void Text::HashVisible(VisibleHash& hash) const {
+    hash.Add(text);
+    hash.Add(fontSize);
+    for (float value : {color.r, color.g, color.b, color.a})
+        hash.Add(value);
+}
+
+void Image::HashVisible(VisibleHash& hash) const {
+    HashSprite(hash, sprite, color);
+    hash.Add(size.x);
+    hash.Add(size.y);
+}
+
+void Button::HashVisible(VisibleHash& hash) const { hash.Add(interactable); }
+
+void Slider::HashVisible(VisibleHash& hash) const {
+    for (float number : {value_, min_, max_})
+        hash.Add(number);
+    hash.Add(interactable);
+}
+
 // A handle, so a control destroyed after it was pressed reads as nothing selected.
-Ref<GameObject> selected;
-} // namespace
+GameObject* EventSystem::currentSelectedGameObject() {
+    return Engine::Exists() ? Engine::Instance().input().selected.get() : nullptr;
+}
 
-GameObject* EventSystem::currentSelectedGameObject() { return selected; }
-
-void EventSystem::SetSelectedGameObject(GameObject* object) { selected = object; }
+void EventSystem::SetSelectedGameObject(GameObject* object) { Engine::Instance().input().selected = object; }

@@ -14,24 +14,33 @@
 // handlers the scene binds; the player's taps and drags reach them through Input (Input.h), at
 // the start of a frame. Main thread only.
 
-// The handlers bound to one widget event, called in the order they were added. The list is
-// copied before the call, so a handler that adds or clears handlers, or destroys the widget,
-// changes only the next Invoke.
+// The handlers bound to one widget event, called in the order they were added. Each belongs to an
+// owner (the behaviour whose handler it is) and is skipped, then forgotten, once that owner is
+// destroyed, so a widget that outlives a controller never calls into it. The list is copied
+// before the call, so a handler that adds or clears handlers, or destroys the widget, changes
+// only the next Invoke.
 template <class... Args> class UiEvent {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void AddListener(Handler handler) { handlers_.push_back(std::move(handler)); }
+    void AddListener(const EngineObject& owner, Handler handler) {
+        std::erase_if(handlers_, [](const Entry& entry) { return !EngineObject::Resolve(entry.owner); });
+        handlers_.push_back({owner.id(), std::move(handler)});
+    }
     void RemoveAllListeners() { handlers_.clear(); }
-    // Calls every handler with `args`.
+    // Calls every handler whose owner lives with `args`.
     void Invoke(Args... args) const {
-        const std::vector<Handler> handlers = handlers_;
-        for (const Handler& handler : handlers)
-            handler(args...);
+        const std::vector<Entry> handlers = handlers_;
+        for (const Entry& entry : handlers)
+            if (EngineObject::Resolve(entry.owner)) entry.handler(args...);
     }
 
 private:
-    std::vector<Handler> handlers_;
+    struct Entry {
+        ObjectId owner;
+        Handler handler;
+    };
+    std::vector<Entry> handlers_;
 };
 
 // A line of text, drawn centred on its object.
@@ -40,6 +49,8 @@ public:
     std::string text;  // UTF-8
     int fontSize = 24; // in pixels at the reference screen height
     Color color;       // a Tween::Fade target
+
+    void HashVisible(VisibleHash& hash) const override;
 };
 
 // A picture in a box centred on its object; its box is also where a tap finds the object's button
@@ -49,6 +60,8 @@ public:
     Sprite sprite;
     Color color;     // tint, multiplied with the sprite; a Tween::Fade target
     Vec2 size{1, 1}; // width and height of the box in world units, before the object's scale
+
+    void HashVisible(VisibleHash& hash) const override;
 };
 
 // A pressable control. A tap runs `onClick` only while the button is interactable, enabled and
@@ -57,6 +70,8 @@ class Button : public Behaviour {
 public:
     bool interactable = true;
     UiEvent<> onClick;
+
+    void HashVisible(VisibleHash& hash) const override;
 };
 
 // A value picked on a track between a lower and an upper bound (0..1 unless the scene sets a
@@ -78,15 +93,17 @@ public:
     // change when it moves the value). NaN bounds are refused with a log line.
     void SetRange(float min, float max);
 
+    void HashVisible(VisibleHash& hash) const override;
+
 private:
     float value_ = 0;
     float min_ = 0;
     float max_ = 1;
 };
 
-// The control the player pressed last, as the UI's event system tracks it: a button on a tap
-// that reached it, a slider on a drag. Handlers read it to learn which of several alike controls
-// was pressed.
+// The control the player pressed last, as the UI's event system of the live engine tracks it: a
+// button on a tap that reached it, a slider on a drag. Handlers read it to learn which of several
+// alike controls was pressed.
 namespace EventSystem {
 // The selected control's object; nullptr when nothing was selected or it has been destroyed.
 GameObject* currentSelectedGameObject();

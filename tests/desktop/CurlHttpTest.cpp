@@ -13,7 +13,7 @@
 #include <httplib.h>
 
 #include "platform/desktop/CurlHttp.h"
-#include "platform/engine/MainThread.h"
+#include "platform/engine/Engine.h"
 #include "tests/support/CaptureLog.h"
 
 using namespace std::chrono_literals;
@@ -100,11 +100,14 @@ private:
     std::thread thread_;
 };
 
+// Runs the main-thread queue of the live engine, as a frame would.
+void Drain() { Engine::Instance().mainThread()->Drain(); }
+
 // Runs the main-thread queue, as frames would, until `done` holds or a generous bound passes.
 template <class Done> bool PumpUntil(Done done) {
     auto deadline = std::chrono::steady_clock::now() + 15s;
     for (;;) {
-        DrainMainThread();
+        Drain();
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);
@@ -164,6 +167,7 @@ const Case cases[] = {
 class CurlHttpCase : public testing::TestWithParam<Case> {};
 
 TEST_P(CurlHttpCase, AnswersAsTheServerDid) {
+    Engine engine; // the requests answer on its main thread
     const Case& c = GetParam();
     LocalServer server;
     CaptureLog log;
@@ -186,6 +190,7 @@ TEST_P(CurlHttpCase, AnswersAsTheServerDid) {
 INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpCase, testing::ValuesIn(cases));
 
 TEST(CurlHttp, RefusesOtherSchemesWithoutAnyRequest) {
+    Engine engine; // the requests answer on its main thread
     LocalServer server;
     std::string port = std::to_string(server.Port());
     for (std::string url : {"ftp://127.0.0.1:" + port + "/text", std::string("file:///etc/passwd"),
@@ -196,16 +201,17 @@ TEST(CurlHttp, RefusesOtherSchemesWithoutAnyRequest) {
         std::optional<HttpResult> answer;
         http.GetText(url, [&](HttpResult result) { answer = std::move(result); });
         EXPECT_FALSE(answer) << "answered inside the call";
-        DrainMainThread();
+        Drain();
         ASSERT_TRUE(answer);
         EXPECT_FALSE(answer->ok);
         EXPECT_TRUE(answer->body.empty());
-        EXPECT_TRUE(log.Contains("HTTP GET " + url + " failed: only http and https URLs are fetched"));
+        EXPECT_TRUE(log.Contains("HTTP GET " + url + " failed: only http and https URLs without control characters are fetched"));
     }
     EXPECT_EQ(server.Requests(), 0);
 }
 
 TEST(CurlHttp, ARequestOverItsTotalTimeFails) {
+    Engine engine; // the requests answer on its main thread
     LocalServer server;
     CurlHttp http(HttpTimeouts{.connect = 2s, .total = 300ms});
     auto result = Fetch(http, Kind::Text, server.Url("/stall"));
@@ -215,6 +221,7 @@ TEST(CurlHttp, ARequestOverItsTotalTimeFails) {
 }
 
 TEST(CurlHttp, AStalledRequestDoesNotHoldUpOthers) {
+    Engine engine; // the requests answer on its main thread
     LocalServer server;
     CurlHttp http;
     bool stalledAnswered = false;
@@ -229,6 +236,7 @@ TEST(CurlHttp, AStalledRequestDoesNotHoldUpOthers) {
 }
 
 TEST(CurlHttp, CompletionsRunOnlyWhenTheMainThreadDrains) {
+    Engine engine; // the requests answer on its main thread
     LocalServer server;
     CurlHttp http;
     std::optional<std::thread::id> answeredOn;
@@ -244,6 +252,7 @@ TEST(CurlHttp, CompletionsRunOnlyWhenTheMainThreadDrains) {
 }
 
 TEST(CurlHttp, DestroyingTheClientMidRequestDropsItsCompletion) {
+    Engine engine; // the requests answer on its main thread
     LocalServer server;
     auto http = std::make_unique<CurlHttp>();
     auto answered = std::make_shared<bool>(false);
@@ -252,9 +261,27 @@ TEST(CurlHttp, DestroyingTheClientMidRequestDropsItsCompletion) {
     http.reset();
     server.Release();
     for (int frame = 0; frame < 20; ++frame) {
-        DrainMainThread();
+        Drain();
         std::this_thread::sleep_for(10ms);
     }
+    EXPECT_FALSE(*answered);
+}
+
+TEST(CurlHttp, AnAnswerFinishingAfterItsEngineIsGoneIsDropped) {
+    LocalServer server;
+    CurlHttp http;
+    auto answered = std::make_shared<bool>(false);
+    auto first = std::make_unique<Engine>();
+    std::weak_ptr<MainThreadQueue> firstQueue = first->mainThread();
+    http.GetText(server.Url("/stall"), [answered](HttpResult) { *answered = true; });
+    ASSERT_TRUE(server.WaitUntilStalled());
+    first.reset();
+    server.Release();
+
+    Engine next;
+    // The worker lets go of the old queue once its answer has been dropped there.
+    ASSERT_TRUE(PumpUntil([&] { return firstQueue.expired(); }));
+    Drain();
     EXPECT_FALSE(*answered);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/MainThread.h"
 #include "platform/services/Http.h"
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/Platform.h"
@@ -16,15 +17,19 @@
 
 namespace {
 
+// Runs the live engine's main-thread queue, as the start of a frame does.
+void Drain() { Engine::Instance().mainThread()->Drain(); }
+
 std::optional<HttpResult> GetNow(HttpClient& http, const std::string& url) {
     std::optional<HttpResult> answer;
     http.GetText(url, [&answer](HttpResult result) { answer = std::move(result); });
     if (answer) ADD_FAILURE() << "answered inside the call";
-    DrainMainThread();
+    Drain();
     return answer;
 }
 
 TEST(HttpClient, AnswersAtTheNextDrainAndNeverInsideTheCall) {
+    Engine engine;
     FakeHttp http;
     http.Serve("http://example.com/doc", "{}");
     auto answer = GetNow(http, "http://example.com/doc");
@@ -54,8 +59,13 @@ const Case cases[] = {
     {"a redirect the backend did not follow is a failure", "http://example.com/moved", true, false, "HTTP status 301"},
     {"a transport failure keeps its reason", "http://example.com/down", true, false, "connection refused"},
     {"an unscripted URL fails like an unreachable server", "http://example.com/unknown", true, false, "no script"},
-    {"ftp is refused", "ftp://example.com/ok", false, false, "only http and https URLs are fetched"},
-    {"a local file is refused", "file:///etc/passwd", false, false, "only http and https URLs are fetched"},
+    {"ftp is refused", "ftp://example.com/ok", false, false, "only http and https URLs"},
+    {"a local file is refused", "file:///etc/passwd", false, false, "only http and https URLs"},
+    // JSON can carry a NUL; the transport would fetch only the part before it.
+    {"a URL with a NUL inside is refused", std::string("http://example.com/ok\0.evil.example", 36), false, false,
+     "without control characters"},
+    {"a URL with a line break is refused", "http://example.com/ok\r\nHost: evil", false, false,
+     "without control characters"},
     {"a store link is refused", "market://details?id=com.example", false, false, "only http and https"},
     {"a URL without a scheme is refused", "example.com/ok", false, false, "only http and https"},
     {"a look-alike scheme is refused", "httpx://example.com/ok", false, false, "only http and https"},
@@ -65,6 +75,7 @@ class HttpClientCase : public testing::TestWithParam<Case> {};
 
 TEST_P(HttpClientCase, SucceedsOnlyForA2xxAnswerOverHttp) {
     const Case& c = GetParam();
+    Engine engine;
     FakeHttp http;
     for (const char* scheme : {"http", "https", "HTTPS", "ftp", "httpx"}) {
         std::string host = std::string(scheme) + "://example.com";
@@ -86,7 +97,10 @@ TEST_P(HttpClientCase, SucceedsOnlyForA2xxAnswerOverHttp) {
     } else {
         EXPECT_TRUE(answer->body.empty()) << "a failure carries no body";
         EXPECT_NE(answer->error.find(c.error), std::string::npos) << answer->error;
-        EXPECT_TRUE(log.Contains("HTTP GET " + c.url + " failed: " + answer->error));
+        // A control character would break the log line, or forge another: the line shows '?'.
+        std::string printed = c.url;
+        std::ranges::replace_if(printed, [](unsigned char ch) { return std::iscntrl(ch); }, '?');
+        EXPECT_TRUE(log.Contains("HTTP GET " + printed + " failed: " + answer->error));
     }
 }
 
@@ -117,13 +131,17 @@ protected:
         Platform().pictures = nullptr;
     }
 
+    // The answer after the download's frame and the decoder's (the decoded picture is handed back).
     std::optional<std::optional<Picture>> Download(const std::string& url) {
         std::optional<std::optional<Picture>> answer;
-        DownloadPicture(url, [&answer](std::optional<Picture> picture) { answer = std::move(picture); });
-        DrainMainThread();
+        DownloadPicture(url, owner, [&answer](std::optional<Picture> picture) { answer = std::move(picture); });
+        Drain();
+        Drain();
         return answer;
     }
 
+    Engine engine;
+    Behaviour& owner = NewGameObject("owner").AddComponent<Behaviour>();
     FakeHttp http;
     OnePixelDecoder decoder;
     CaptureLog log;
@@ -164,9 +182,20 @@ public:
     std::optional<std::optional<Picture>> picture;
 };
 
+TEST_F(DownloadPictureTest, AnAnswerForADestroyedOwnerIsDropped) {
+    http.Serve("http://example.com/doc", "{}");
+    bool text = false, picture = false;
+    DownloadText("http://example.com/doc", owner, [&](HttpResult) { text = true; });
+    DownloadPicture("http://cdn.example.com/icon.png", owner, [&](std::optional<Picture>) { picture = true; });
+    Destroy(&owner.gameObject());
+    for (int frame = 0; frame < 3; ++frame)
+        engine.Tick(Micros(16'667));
+    EXPECT_FALSE(text);
+    EXPECT_FALSE(picture);
+}
+
 TEST_F(DownloadPictureTest, ASequenceResumesWithEachAnswerInTheFrameItArrives) {
     http.Serve("http://example.com/doc", "{}");
-    Engine engine;
     Downloader* downloader = nullptr;
     engine.LoadScene([&] { downloader = &NewGameObject("downloader").AddComponent<Downloader>(); });
     downloader->StartSequence(downloader->FetchBoth("http://example.com/doc", "http://cdn.example.com/icon.png"));
@@ -177,6 +206,8 @@ TEST_F(DownloadPictureTest, ASequenceResumesWithEachAnswerInTheFrameItArrives) {
     EXPECT_EQ(downloader->text->body, "{}");
     EXPECT_FALSE(downloader->picture);
 
+    engine.Tick(Micros(16'667));
+    EXPECT_FALSE(downloader->picture) << "decoded in this frame, handed back for the next";
     engine.Tick(Micros(16'667));
     ASSERT_TRUE(downloader->picture);
     ASSERT_TRUE(*downloader->picture);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Tween.h"
 #include "platform/ui/PanelManager.h"
 #include "tests/support/Harness.h"
 
@@ -127,6 +128,25 @@ TEST_F(PanelManagerTest, UnknownNamesAndGonePanelsAreLoggedAndChangeNothing) {
     EXPECT_FALSE(panels.IsShowing("Pause"));
     panels.Show("Pause", kCategory);
     EXPECT_TRUE(harness.log.Contains("PanelManager: the panel \"Pause\" to show no longer exists"));
+}
+
+TEST_F(PanelManagerTest, KillingThePanelsAnimationsDuringItsHideStillHidesItAndLaterHidesWork) {
+    panels.Hide("Pause", false);
+    harness.RunFrames(5);
+    Tween::Kill(pause);
+    harness.RunFrames(1);
+
+    EXPECT_FALSE(panels.IsShowing("Pause"));
+    EXPECT_EQ(pause->localScale, (Vec3{2, 2, 2})) << "the next show is at full size";
+    panels.Show("Pause", kCategory);
+    panels.Hide("Pause", false);
+    EXPECT_EQ(FramesUntilHidden("Pause"), kHideFrames);
+}
+
+TEST_F(PanelManagerTest, AHideRunsOnRealTimeSoItEndsWhileTheGameIsPaused) {
+    harness.engine().SetTimeScale(0);
+    panels.Hide("Pause", false);
+    EXPECT_EQ(FramesUntilHidden("Pause"), kHideFrames);
 }
 
 TEST_F(PanelManagerTest, APanelDestroyedWhileHidingEndsQuietly) {

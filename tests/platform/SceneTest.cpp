@@ -84,6 +84,23 @@ TEST_F(SceneTest, HandlesToADestroyedObjectAndEverythingUnderItReadAsEmpty) {
     EXPECT_TRUE(engine.Roots().empty());
 }
 
+TEST(StaleHandleDeathTest, TouchingADestroyedObjectThroughItsHandleStopsTheProgramNamingItsKind) {
+    EXPECT_DEATH(
+        {
+            Headless headless;
+            Ref<Marker> marker = &NewGameObject("seat").AddComponent<Marker>();
+            Destroy(&marker->gameObject());
+            marker->value = 3;
+        },
+        "Ref<.*Marker>: used with no live object");
+    EXPECT_DEATH(
+        {
+            Ref<GameObject> never;
+            never->name = "x";
+        },
+        "Ref<GameObject>");
+}
+
 TEST_F(SceneTest, AStaleHandleStaysEmptyWhenItsSlotIsReused) {
     Ref<GameObject> stale = NewGameObject("first");
     Destroy(stale);
@@ -106,6 +123,29 @@ TEST_F(SceneTest, DestroyRunsOnDestroyParentsFirstAndOnlyOnce) {
     headless.RunFrames(1);
 
     EXPECT_THAT(journal, ElementsAre("parent.OnDestroy", "child.OnDestroy"));
+}
+
+// Adds a behaviour to its own, dying object from OnDestroy; the object's behaviour list grows
+// while the engine walks it.
+class Clinger : public Behaviour {
+protected:
+    void OnDestroy() override {
+        for (int i = 0; i < 8; ++i)
+            gameObject().AddComponent<Marker>();
+    }
+};
+
+TEST_F(SceneTest, ABehaviourAddedByOnDestroyToItsDyingObjectIsRefusedWithALogLine) {
+    CaptureLog log;
+    GameObject& seat = NewGameObject("seat");
+    seat.AddComponent<Clinger>();
+    seat.AddComponent<Recorder>(journal, "after");
+
+    Destroy(&seat);
+    headless.RunFrames(1);
+
+    EXPECT_THAT(journal, ElementsAre("after.Awake", "after.OnDestroy"));
+    EXPECT_TRUE(log.Contains("a behaviour was added to destroyed \"seat\""));
 }
 
 TEST_F(SceneTest, ABehaviourMayDestroyItsOwnObjectAndOthersDuringUpdate) {

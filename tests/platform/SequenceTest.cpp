@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -312,6 +313,168 @@ TEST_F(SequenceTest, ASequenceStartedByAnotherDuringTheSequenceStepWaitsFromThat
     headless.RunFrames(7);
 
     EXPECT_THAT(journal, ElementsAre("begin@6", "after 0.00@7"));
+}
+
+// A behaviour whose member coroutine reads its own fields on every step, as TableController's
+// steps read the table: running one after the behaviour is gone would read freed memory.
+class Maker : public Behaviour {
+public:
+    Sequence CountSteps(int& steps) {
+        for (;;) {
+            co_await Wait(0.1f);
+            steps += step_;
+        }
+    }
+    SequenceOf<int> Decide(int value) {
+        co_await Wait(0.1f);
+        co_return value * step_;
+    }
+
+private:
+    int step_ = 1;
+};
+
+TEST_F(SequenceTest, ASequenceEndsWithoutRunningOnceTheBehaviourWhoseMemberItIsIsDestroyed) {
+    Owner& starter = MakeOwner("starter");
+    Maker& maker = NewGameObject("maker").AddComponent<Maker>();
+    int steps = 0;
+    SequenceHandle counting = starter.StartSequence(maker.CountSteps(steps));
+    headless.RunFor(0.25f);
+    EXPECT_EQ(steps, 2);
+
+    Destroy(&maker.gameObject());
+    headless.RunFor(0.5f);
+
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(counting.IsRunning());
+    EXPECT_EQ(engine.sequences().Count(), 0);
+}
+
+TEST_F(SequenceTest, AChildMadeByADestroyedBehaviourEndsTheWholeSequence) {
+    Owner& owner = MakeOwner("owner");
+    Maker& maker = NewGameObject("maker").AddComponent<Maker>();
+    owner.StartSequence([](Maker& decider, std::vector<std::string>& out) -> Sequence {
+        out.push_back("asked");
+        int value = co_await decider.Decide(3);
+        out.push_back("got " + std::to_string(value));
+    }(maker, journal));
+
+    Destroy(&maker.gameObject());
+    headless.RunFor(0.5f);
+
+    EXPECT_THAT(journal, ElementsAre("asked"));
+    EXPECT_EQ(engine.sequences().Count(), 0);
+}
+
+TEST_F(SequenceTest, AChildSequenceHandsItsValueToTheParentInTheFrameItEnds) {
+    Owner& owner = MakeOwner("owner");
+    Maker& maker = NewGameObject("maker").AddComponent<Maker>();
+    owner.StartSequence([](Ref<Maker> decider, std::vector<std::string>& out) -> Sequence {
+        const int value = co_await decider->Decide(7);
+        out.push_back(std::to_string(value) + "@" + std::to_string(Time::frameCount()));
+    }(maker, journal));
+
+    headless.RunFrames(6);
+
+    EXPECT_THAT(journal, ElementsAre("7@6"));
+}
+
+TEST_F(SequenceTest, StoppingOneSequenceByItsHandleLeavesTheOwnersOthersRunning) {
+    Owner& owner = MakeOwner("owner");
+    SequenceHandle held = owner.StartSequence(owner.Holding(CountingProbe(alive)));
+    owner.StartSequence(owner.Steps(journal, {0.5f}));
+
+    owner.StopSequence(held);
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(held.IsRunning());
+    owner.StopSequence(held);
+    owner.StopSequence(SequenceHandle{});
+    headless.RunFrames(30);
+
+    EXPECT_THAT(journal, ElementsAre("begin@0", "after 0.50@30"));
+}
+
+TEST_F(SequenceTest, WaitUntilIsTestedOnceAFrameAndGoesOnAtOnceWhenItAlreadyHolds) {
+    Owner& owner = MakeOwner("owner");
+    int tested = 0;
+    bool open = false;
+    owner.StartSequence([](std::vector<std::string>& out, bool& gate, int& tests) -> Sequence {
+        co_await WaitUntil([] { return true; });
+        out.push_back("already@" + std::to_string(Time::frameCount()));
+        co_await WaitUntil([&] {
+            ++tests;
+            return gate;
+        });
+        out.push_back("opened@" + std::to_string(Time::frameCount()));
+    }(journal, open, tested));
+    EXPECT_EQ(tested, 1);
+
+    headless.RunFrames(4);
+    EXPECT_EQ(tested, 5);
+    open = true;
+    headless.RunFrames(3);
+
+    EXPECT_THAT(journal, ElementsAre("already@0", "opened@5"));
+    EXPECT_EQ(tested, 6);
+}
+
+TEST_F(SequenceTest, WaitForWithinATimeOutGivesNothingWhenNoAnswerCameInTime) {
+    Owner& owner = MakeOwner("owner");
+    std::function<void(int)> late;
+    owner.StartSequence([](std::vector<std::string>& out, std::function<void(int)>& keep) -> Sequence {
+        std::optional<int> quick = co_await WaitFor<int>(AnswerLater).Within(1);
+        out.push_back("quick " + std::to_string(quick.value_or(-1)) + "@" + std::to_string(Time::frameCount()));
+        std::optional<int> slow =
+            co_await WaitFor<int>([&](std::function<void(int)> done) { keep = std::move(done); }).Within(0.5f);
+        out.push_back(std::string(slow ? "answered" : "timed out") + "@" + std::to_string(Time::frameCount()));
+        co_await Wait(10);
+    }(journal, late));
+
+    headless.RunFrames(31);
+    late(5); // after the time-out: dropped
+    headless.RunFrames(2);
+
+    EXPECT_THAT(journal, ElementsAre("quick 42@1", "timed out@31"));
+}
+
+TEST_F(SequenceTest, WhilePausedOnlyRealTimeWaitsEndAndTheRestHoldUntilTheGameRunsAgain) {
+    Owner& owner = MakeOwner("owner");
+    std::function<void(int)> answer;
+    owner.StartSequence(owner.Steps(journal, {0.5f}));
+    owner.StartSequence([](std::vector<std::string>& out) -> Sequence {
+        co_await WaitRealtime(0.5f);
+        out.push_back("real@" + std::to_string(Time::frameCount()));
+    }(journal));
+    owner.StartSequence([](std::vector<std::string>& out, std::function<void(int)>& keep) -> Sequence {
+        co_await WaitFor<int>([&](std::function<void(int)> done) { keep = std::move(done); });
+        out.push_back("answer@" + std::to_string(Time::frameCount()));
+    }(journal, answer));
+    headless.RunFrames(10);
+    journal.clear();
+
+    engine.SetTimeScale(0);
+    const float pausedAt = Time::time();
+    headless.RunFrames(1);
+    answer(1);
+    headless.RunFrames(59);
+    EXPECT_THAT(journal, ElementsAre("real@30"));
+    EXPECT_EQ(Time::time(), pausedAt);
+    EXPECT_EQ(Time::deltaTime(), 0);
+
+    engine.SetTimeScale(1);
+    headless.RunFrames(20);
+    EXPECT_THAT(journal, ElementsAre("real@30", "answer@71", "after 0.50@90"));
+}
+
+TEST(EngineQueue, WorkPostedUnderOneEngineNeverRunsUnderTheNext) {
+    bool ran = false;
+    {
+        Headless first;
+        PostToMainThread([&ran] { ran = true; });
+    }
+    Headless next;
+    next.RunFrames(2);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Headless.h"
@@ -19,11 +20,15 @@ protected:
     }
 
     int completions = 0;
+    std::vector<bool> outcomes; // what each completion was told, in order
     Headless headless;
     Engine& engine = headless.engine();
     GameObject& card = NewGameObject("card");
     SpriteRenderer& face = card.AddComponent<SpriteRenderer>();
-    Tween::Done count = [this] { ++completions; };
+    Tween::Done count = [this](bool landed) {
+        ++completions;
+        outcomes.push_back(landed);
+    };
 };
 
 struct KindCase {
@@ -47,7 +52,7 @@ TEST_P(TweenKindTest, EasesTowardsTheEndAndLandsExactlyOnItWhenTheDurationHasPas
     EXPECT_EQ(completions, 0);
     headless.RunFrames(1);
     EXPECT_EQ(c.read(card, face), c.to);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
     headless.RunFrames(5);
     EXPECT_EQ(c.read(card, face), c.to);
     EXPECT_EQ(completions, 1);
@@ -108,23 +113,23 @@ TEST_F(TweenTest, AZeroDurationLandsAtOnceAndCompletesInTheNextAnimationStep) {
     EXPECT_EQ(card.localScale, (Vec3{5, 5, 5}));
     EXPECT_EQ(completions, 0);
     headless.RunFrames(1);
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
-TEST_F(TweenTest, AnAnimationWhoseTargetIsDestroyedEndsWithoutItsCompletion) {
+TEST_F(TweenTest, AnAnimationWhoseTargetIsDestroyedCompletesOnceWithFalse) {
     int alive = 0;
-    Tween::Move(&card, {9, 9, 0}, 1, [probe = CountingProbe(alive), this] { ++completions; });
+    Tween::Move(&card, {9, 9, 0}, 1, [probe = CountingProbe(alive), this](bool landed) { count(landed); });
     headless.RunFrames(10);
 
     Destroy(&card);
     headless.RunFor(2);
 
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(engine.tweens().Count(), 0);
 }
 
-TEST_F(TweenTest, KillEndsEveryAnimationOfItsTargetSilentlyAndLeavesOthersRunning) {
+TEST_F(TweenTest, KillEndsEveryAnimationOfItsTargetAndLeavesOthersRunning) {
     GameObject& other = NewGameObject("other");
     Tween::Move(&card, {9, 9, 0}, 0.5f, count);
     Tween::Fade(&face, 0, 0.5f, count);
@@ -139,7 +144,47 @@ TEST_F(TweenTest, KillEndsEveryAnimationOfItsTargetSilentlyAndLeavesOthersRunnin
     EXPECT_LT(face.color.a, 1);
     EXPECT_GT(face.color.a, 0);
     EXPECT_EQ(other.localScale, (Vec3{2, 2, 2}));
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(TweenTest, KillingOneAnimationByItsHandleLeavesTheTargetsOthersRunning) {
+    TweenHandle move = Tween::Move(&card, {9, 9, 0}, 0.5f, count);
+    Tween::Fade(&face, 0, 0.5f, count);
+    headless.RunFrames(6);
+    const Vec3 stoppedAt = card.worldPosition();
+
+    Tween::Kill(move);
+    Tween::Kill(move);
+    headless.RunFor(1);
+
+    EXPECT_EQ(card.worldPosition(), stoppedAt);
+    EXPECT_EQ(face.color.a, 0);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+}
+
+TEST_F(TweenTest, AStepMayStartAnotherAnimationWhichJoinsTheNextStep) {
+    // A card flip that starts the face's fade halfway through: the running step's own closure
+    // must survive the animation list growing under it.
+    bool started = false;
+    int alive = 0;
+    Tween::Start(
+        &card, 0.3f,
+        [this, &started, probe = CountingProbe(alive)](float t) {
+            card.localScale.x = 1 - t;
+            if (t < 0.5f || started) return;
+            started = true;
+            for (int i = 0; i < 64; ++i)
+                Tween::Fade(&face, 0.5f, 0.2f);
+            card.localScale.y = 2; // still writing through this closure after the list grew
+        },
+        count);
+    headless.RunFor(0.3f);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(card.localScale.y, 2);
+    headless.RunFor(0.3f);
+    EXPECT_EQ(face.color.a, 0.5f);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(engine.tweens().Count(), 0);
 }
 
 TEST_F(TweenTest, OfTwoOverlappingAnimationsOfOneValueTheLaterWritesLast) {
@@ -156,7 +201,7 @@ TEST_F(TweenTest, OfTwoOverlappingAnimationsOfOneValueTheLaterWritesLast) {
 }
 
 TEST_F(TweenTest, ACompletionMayStartTheNextAnimation) {
-    Tween::Move(&card, {5, 5, 0}, 0.1f, [this] { Tween::Rotate(&card, 90, 0.1f, count); });
+    Tween::Move(&card, {5, 5, 0}, 0.1f, [this](bool) { Tween::Rotate(&card, 90, 0.1f, count); });
 
     headless.RunFor(0.1f);
     EXPECT_EQ(completions, 0);
@@ -177,6 +222,60 @@ TEST_F(TweenTest, AnAnimationOfAMissingObjectIsRefusedWithALogLine) {
 
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(log.Contains("missing object"));
+}
+
+// Awaits animations as game sequences do.
+class Animator : public Behaviour {};
+
+TEST_F(TweenTest, ASequenceAwaitingAnAnimationResumesInTheFrameItLandsWithTrue) {
+    Animator& animator = NewGameObject("animator").AddComponent<Animator>();
+    std::vector<std::string> journal;
+    animator.StartSequence([](Ref<GameObject> target, std::vector<std::string>& out) -> Sequence {
+        const bool landed = co_await Tween::Move(target, {5, 5, 0}, 0.5f);
+        out.push_back(std::string(landed ? "landed" : "lost") + "@" + std::to_string(Time::frameCount()));
+        const bool refused = co_await Tween::Move(nullptr, {0, 0, 0}, 0.5f);
+        out.push_back(std::string(refused ? "moved" : "refused") + "@" + std::to_string(Time::frameCount()));
+    }(&card, journal));
+
+    headless.RunFrames(29);
+    EXPECT_TRUE(journal.empty());
+    headless.RunFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"landed@30", "refused@30"}));
+}
+
+TEST_F(TweenTest, ASequenceAwaitingAnAnimationWhoseTargetGoesResumesWithFalse) {
+    Animator& animator = NewGameObject("animator").AddComponent<Animator>();
+    std::vector<std::string> journal;
+    animator.StartSequence([](Ref<GameObject> target, std::vector<std::string>& out) -> Sequence {
+        const bool landed = co_await Tween::Scale(target, 2, 1);
+        out.push_back(std::string(landed ? "landed" : "lost") + "@" + std::to_string(Time::frameCount()));
+    }(&card, journal));
+    headless.RunFrames(10);
+
+    Destroy(&card);
+    headless.RunFrames(1);
+
+    EXPECT_EQ(journal, std::vector<std::string>{"lost@11"});
+}
+
+TEST_F(TweenTest, WhilePausedGameAnimationsHoldAndRealTimeOnesRunOn) {
+    Tween::MoveY(&card, 6, 0.5f, count);
+    GameObject& panel = NewGameObject("panel");
+    Tween::Start(
+        &panel, 0.5f, [&panel](float t) { panel.localScale.x = 1 - t; }, count, Tween::Clock::Real);
+    headless.RunFrames(10);
+    const float heldAt = card.worldPosition().y;
+
+    engine.SetTimeScale(0);
+    headless.RunFrames(30);
+    EXPECT_EQ(card.worldPosition().y, heldAt);
+    EXPECT_EQ(panel.localScale.x, 0);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+
+    engine.SetTimeScale(1);
+    headless.RunFrames(20);
+    EXPECT_EQ(card.worldPosition().y, 6);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
 TEST(TweenEase, IsAGentleEaseOutFromZeroToOne) {

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(UiTest, AClickRunsTheHandlersAtTheStartOfTheNextFrameBeforeAnyUpdate) {
     std::vector<std::string> journal;
-    ui.button->onClick.AddListener([&] { journal.push_back("click@" + std::to_string(Time::frameCount())); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { journal.push_back("click@" + std::to_string(Time::frameCount())); });
     ui.probe->onUpdate = [&] { journal.push_back("update@" + std::to_string(Time::frameCount())); };
     harness.RunFrames(1);
     journal.clear();
@@ -67,8 +67,8 @@ TEST_F(UiTest, AClickRunsTheHandlersAtTheStartOfTheNextFrameBeforeAnyUpdate) {
 
 TEST_F(UiTest, HandlersRunInTheOrderAdded) {
     std::vector<int> order;
-    ui.button->onClick.AddListener([&] { order.push_back(1); });
-    ui.button->onClick.AddListener([&] { order.push_back(2); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { order.push_back(1); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { order.push_back(2); });
     harness.Click(ui.button);
     EXPECT_THAT(order, ElementsAre(1, 2));
 }
@@ -90,7 +90,7 @@ TEST(UiClickTest, AClickTheButtonCannotTakeIsDropped) {
         Widgets ui;
         Harness harness{[&] { ui.Build(); }};
         int clicks = 0;
-        ui.button->onClick.AddListener([&] { ++clicks; });
+        ui.button->onClick.AddListener(*ui.probe, [&] { ++clicks; });
         c.disable(ui);
         harness.Click(ui.button);
         EXPECT_EQ(clicks, 0);
@@ -100,7 +100,7 @@ TEST(UiClickTest, AClickTheButtonCannotTakeIsDropped) {
 
 TEST_F(UiTest, TheClickedButtonIsTheSelectedControlWhileItsHandlersRun) {
     GameObject* selectedInHandler = nullptr;
-    ui.button->onClick.AddListener([&] { selectedInHandler = EventSystem::currentSelectedGameObject(); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { selectedInHandler = EventSystem::currentSelectedGameObject(); });
     harness.Click(ui.button);
     EXPECT_EQ(selectedInHandler, &ui.button->gameObject());
 
@@ -111,9 +111,9 @@ TEST_F(UiTest, TheClickedButtonIsTheSelectedControlWhileItsHandlersRun) {
 TEST_F(UiTest, AHandlerMayChangeTheHandlerListOrDestroyItsButton) {
     int added = 0;
     int firstRuns = 0;
-    ui.button->onClick.AddListener([&] {
+    ui.button->onClick.AddListener(*ui.probe, [&] {
         ++firstRuns;
-        ui.button->onClick.AddListener([&] { ++added; });
+        ui.button->onClick.AddListener(*ui.probe, [&] { ++added; });
     });
     harness.Click(ui.button);
     EXPECT_EQ(added, 0) << "a handler added during the click runs from the next click on";
@@ -123,11 +123,37 @@ TEST_F(UiTest, AHandlerMayChangeTheHandlerListOrDestroyItsButton) {
 
     ui.button->onClick.RemoveAllListeners();
     int after = 0;
-    ui.button->onClick.AddListener([&] { Destroy(&ui.button->gameObject()); });
-    ui.button->onClick.AddListener([&] { ++after; });
+    ui.button->onClick.AddListener(*ui.probe, [&] { Destroy(&ui.button->gameObject()); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { ++after; });
     harness.Click(ui.button);
     EXPECT_EQ(after, 1) << "the click that destroyed its button still runs every handler it began with";
     EXPECT_FALSE(ui.button);
+}
+
+TEST_F(UiTest, AHandlerWhoseOwnerIsDestroyedIsSkippedWhileTheOthersRun) {
+    Behaviour& shortLived = NewGameObject("Dialog").AddComponent<Behaviour>();
+    std::vector<std::string> calls;
+    ui.button->onClick.AddListener(shortLived, [&] { calls.push_back("dialog"); });
+    ui.button->onClick.AddListener(*ui.probe, [&] { calls.push_back("probe"); });
+    Destroy(&shortLived.gameObject());
+    harness.Click(ui.button);
+    EXPECT_THAT(calls, ElementsAre("probe"));
+}
+
+TEST(UiBackKeyTest, ABackPressBelongsToTheEngineItWasReportedTo) {
+    std::vector<bool> seen;
+    {
+        Widgets ui;
+        Harness first{[&] { ui.Build(); }};
+        Input::PressBack(); // never delivered: the engine goes first
+    }
+    Widgets ui;
+    Harness next{[&] { ui.Build(); }};
+    ui.probe->onUpdate = [&] { seen.push_back(Input::GetBackKeyDown()); };
+    next.RunFrames(2);
+    next.Back();
+    next.RunFrames(1);
+    EXPECT_THAT(seen, ElementsAre(false, false, true, false));
 }
 
 TEST_F(UiTest, SliderValueStaysInItsRange) {
@@ -150,7 +176,7 @@ TEST_F(UiTest, SliderValueStaysInItsRange) {
 
 TEST_F(UiTest, SliderEventFiresOncePerRealChangeWithTheClampedValue) {
     std::vector<float> events;
-    ui.slider->onValueChanged.AddListener([&](float value) { events.push_back(value); });
+    ui.slider->onValueChanged.AddListener(*ui.probe, [&](float value) { events.push_back(value); });
 
     ui.slider->SetValue(0.1f);
     ui.slider->SetValue(0.1f);
@@ -170,7 +196,7 @@ TEST_F(UiTest, SliderEventFiresOncePerRealChangeWithTheClampedValue) {
 TEST_F(UiTest, SliderRefusesNaNWithALogLine) {
     int events = 0;
     ui.slider->SetValue(0.4f);
-    ui.slider->onValueChanged.AddListener([&](float) { ++events; });
+    ui.slider->onValueChanged.AddListener(*ui.probe, [&](float) { ++events; });
 
     ui.slider->SetValue(NAN);
     ui.slider->SetRange(NAN, 1);
@@ -185,7 +211,7 @@ TEST_F(UiTest, SliderRefusesNaNWithALogLine) {
 
 TEST_F(UiTest, ADragSetsTheValueThroughTheSamePathAtTheNextFrame) {
     std::vector<float> events;
-    ui.slider->onValueChanged.AddListener([&](float value) { events.push_back(value); });
+    ui.slider->onValueChanged.AddListener(*ui.probe, [&](float value) { events.push_back(value); });
 
     Input::DragSlider(ui.slider, 0.25f);
     EXPECT_EQ(ui.slider->value(), 0);

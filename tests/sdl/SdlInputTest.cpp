@@ -26,7 +26,7 @@ protected:
     }
     Button& ButtonBox(const std::string& name, Vec3 position, Vec2 size, GameObject* parent = nullptr) {
         Button& button = Box(name, position, size, parent).AddComponent<Button>();
-        button.onClick.AddListener([this, name] { pressed.clicks.push_back(name); });
+        button.onClick.AddListener(button, [this, name] { pressed.clicks.push_back(name); });
         return button;
     }
 

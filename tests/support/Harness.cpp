@@ -1,6 +1,5 @@
 #include "tests/support/Harness.h"
 
-#include "platform/engine/MainThread.h"
 #include "platform/ui/Input.h"
 
 Harness::Harness(const std::function<void()>& build) : previous_(Platform()) {
@@ -21,11 +20,7 @@ Harness::Harness(const std::function<void()>& build) : previous_(Platform()) {
 }
 
 Harness::~Harness() {
-    // Work still queued belongs to this run: settle it while the scene lives so none reaches the
-    // next harness. A pass can queue follow-ups (a Back press the reset of its flag, a handler a
-    // download's answer); the second pass delivers those.
-    DrainMainThread();
-    DrainMainThread();
+    // The engine drops the work still queued for it, so none reaches the next harness.
     headless_.reset();
     Platform() = previous_;
 }

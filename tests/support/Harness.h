@@ -23,8 +23,8 @@
 
 // A scene running headless with every outside service scripted. The constructor installs the
 // fakes below into Platform(), makes a fresh engine and loads the scene `build` makes (Awake and
-// Start included); the destructor delivers the input and downloads still queued, so none reaches
-// the next harness, then destroys the scene and puts back the services installed before.
+// Start included); the destructor destroys the engine (with the input and downloads still queued
+// for it) and puts back the services installed before.
 // Frames are the headless backend's fixed 1/60 s.
 class Harness {
 public:
