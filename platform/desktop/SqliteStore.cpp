@@ -1,6 +1,8 @@
 #include "platform/desktop/SqliteStore.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -24,15 +26,29 @@ constexpr const char* kCreateTable =
 constexpr const char* kSave = "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                               "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
-// Why a file cannot serve as the store.
+// How long a statement waits out another program's lock before it gives up: enough for a backup
+// tool or a second copy of the game to finish a write. Writes run on the game's thread, so this is
+// also the longest a locked file can stall it.
+constexpr int kBusyTimeoutMs = 300;
+
+// Why a file cannot serve as the store, and what the store does about it.
 struct Problem {
-    bool notOurs; // the file holds something else and goes aside; otherwise it is left untouched
+    enum class Kind {
+        Unusable, // left as it is; the run keeps its values in memory only
+        NotOurs,  // holds something else: it goes aside and a fresh store takes its place
+        ReadOnly, // can be read but not written: its values serve the run, which saves nothing
+    };
+    Kind kind;
     std::string reason;
 };
 
 Problem Failure(sqlite3* db, int code) {
-    int primary = code & 0xff;
-    return {primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT, sqlite3_errmsg(db)};
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return {Problem::Kind::NotOurs, sqlite3_errmsg(db)};
+    case SQLITE_READONLY: return {Problem::Kind::ReadOnly, sqlite3_errmsg(db)};
+    default: return {Problem::Kind::Unusable, sqlite3_errmsg(db)};
+    }
 }
 
 std::string Text(sqlite3_stmt* statement, int column) {
@@ -54,29 +70,37 @@ std::optional<Problem> Run(sqlite3* db, const char* sql, const std::function<voi
     return problem;
 }
 
-void Load(sqlite3_stmt* row, MemoryStore& values) {
+void Load(sqlite3_stmt* row, const std::filesystem::path& file, MemoryStore& values) {
     std::string key = Text(row, 0);
     if (Text(row, 1) == "int") {
         values.SetInt(key, sqlite3_column_int(row, 2));
-    } else if (sqlite3_column_type(row, 2) == SQLITE_NULL) {
-        values.SetFloat(key, std::numeric_limits<float>::quiet_NaN());
-    } else {
-        values.SetFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
+        return;
     }
+    if (sqlite3_column_type(row, 2) == SQLITE_NULL) {
+        values.SetFloat(key, std::numeric_limits<float>::quiet_NaN());
+        return;
+    }
+    double value = sqlite3_column_double(row, 2);
+    // Every float the store writes comes back exactly, infinities included. A finite real past a
+    // float's range was put there by something else, and converting it would be undefined.
+    if (std::isfinite(value) && std::abs(value) > std::numeric_limits<float>::max()) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", value);
+        LogWarning("Store: \"" + key + "\" in " + file.string() + " holds " + shown +
+                   ", too large for a float; it reads as its default.");
+        return;
+    }
+    values.SetFloat(key, static_cast<float>(value));
 }
 
-// Opens `file` as the store's database and reads its values. On failure `db` may still be open;
-// the caller closes it.
-std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*& db, sqlite3_stmt*& save,
-                                    MemoryStore& values) {
-    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) return Failure(db, code);
-
+// Checks that `db` is the store's database. `hasTable` tells whether its table is there yet: an
+// empty file is a store that has never been written.
+std::optional<Problem> CheckSchema(sqlite3* db, bool& hasTable) {
     std::string check;
     if (auto problem = Run(db, "PRAGMA quick_check",
                            [&](sqlite3_stmt* row) { check += (check.empty() ? "" : "; ") + Text(row, 0); }))
         return problem;
-    if (check != "ok") return Problem{true, "damaged: " + check};
+    if (check != "ok") return Problem{Problem::Kind::NotOurs, "damaged: " + check};
 
     int objects = 0;
     bool ours = false;
@@ -86,30 +110,103 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*&
                           ours = Text(row, 0) == kCreateTable;
                       });
     if (schema) return schema;
-    if (objects > 1 || (objects == 1 && !ours)) return Problem{true, "its tables are not the store's"};
+    if (objects > 1 || (objects == 1 && !ours))
+        return Problem{Problem::Kind::NotOurs, "its tables are not the store's"};
+    hasTable = ours;
+    return std::nullopt;
+}
 
+// Reads every value of a checked store into `values`, which keeps what it had on failure.
+std::optional<Problem> LoadValues(sqlite3* db, const std::filesystem::path& file, MemoryStore& values) {
     MemoryStore loaded;
-    if (ours) {
-        if (auto problem = Run(db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) { Load(row, loaded); }))
-            return problem;
-    }
+    if (auto problem =
+            Run(db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) { Load(row, file, loaded); }))
+        return problem;
+    values = std::move(loaded);
+    return std::nullopt;
+}
 
-    // Without WAL (a file system with no shared memory) writes stay durable, only slower.
+// Opens `file` as the store's database and reads its values. On failure `db` may still be open;
+// the caller closes it.
+std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*& db, sqlite3_stmt*& save,
+                                    MemoryStore& values) {
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) return Failure(db, code);
+    // SQLite quietly opens a write-protected file for reading only. Asked before the first read,
+    // which would leave a shared-memory file beside it that nobody removes.
+    if (sqlite3_db_readonly(db, "main") == 1) return Problem{Problem::Kind::ReadOnly, "the file is read-only"};
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    bool hasTable = false;
+    if (auto problem = CheckSchema(db, hasTable)) return problem;
+
+    // Without WAL (a file system with no shared memory) writes stay durable, only slower. In a
+    // read-only directory this is the first write, so it goes before the values are read: the
+    // read-only reading would otherwise log a bad value a second time.
     std::string mode;
     auto journal = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+    if (journal && journal->kind == Problem::Kind::ReadOnly) return journal;
     if (journal || mode != "wal")
         LogWarning("Store: " + file.string() + " could not switch to WAL journaling (" +
                    (journal ? journal->reason : "stays in " + mode) + ").");
     if (auto synchronous = Run(db, "PRAGMA synchronous=FULL"))
         LogWarning("Store: " + file.string() + " could not make writes synchronous (" + synchronous->reason + ").");
 
-    if (objects == 0) {
-        if (auto problem = Run(db, kCreateTable)) return problem;
+    MemoryStore loaded;
+    if (hasTable) {
+        if (auto problem = LoadValues(db, file, loaded)) return problem;
+    } else if (auto problem = Run(db, kCreateTable)) {
+        return problem;
     }
     code = sqlite3_prepare_v3(db, kSave, -1, SQLITE_PREPARE_PERSISTENT, &save, nullptr);
     if (code != SQLITE_OK) return Failure(db, code);
     values = std::move(loaded);
     return std::nullopt;
+}
+
+// `file` as an SQLite URI with one query parameter, every byte outside a safe few escaped.
+std::string Uri(const std::filesystem::path& file, const char* parameter) {
+    std::string uri = file.is_absolute() ? "file://" : "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + parameter;
+}
+
+// Opens `file` for reading only, with `parameter` in its URI, reads its values and closes it.
+std::optional<Problem> ReadOnce(const std::filesystem::path& file, const char* parameter, MemoryStore& values) {
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(Uri(file, parameter).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::optional<Problem> problem;
+    bool hasTable = false;
+    if (code != SQLITE_OK) {
+        problem = Failure(db, code);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        problem = CheckSchema(db, hasTable);
+        if (!problem && hasTable) problem = LoadValues(db, file, values);
+    }
+    sqlite3_close(db);
+    return problem;
+}
+
+// Reads the values of a file the run may not write. Read as immutable, the file needs no
+// shared-memory file beside it, which a read-only directory cannot take and a read-only file would
+// keep. An immutable read skips the write-ahead log, though, and the log a run left when it died
+// holds that run's last writes, so when there is one it is read the ordinary way first.
+std::optional<Problem> ReadOnly(const std::filesystem::path& file, MemoryStore& values) {
+    std::error_code error;
+    if (std::filesystem::exists(file.string() + "-wal", error)) {
+        auto problem = ReadOnce(file, "mode=ro", values);
+        if (!problem || problem->kind == Problem::Kind::NotOurs) return problem;
+    }
+    return ReadOnce(file, "immutable=1", values);
 }
 
 std::string UtcStamp() {
@@ -156,7 +253,17 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
     auto problem = OpenDatabase(file_, db_, save_, values_);
-    if (problem && problem->notOurs) {
+    if (problem && problem->kind == Problem::Kind::ReadOnly) {
+        Close();
+        std::string why = problem->reason;
+        problem = ReadOnly(file_, values_);
+        if (!problem) {
+            LogError("Store: " + file_.string() + " can be read but not written (" + why +
+                     "); playing on with its values, but nothing will be saved this run.");
+            return;
+        }
+    }
+    if (problem && problem->kind == Problem::Kind::NotOurs) {
         Close();
         if (auto aside = MoveAside(file_)) {
             LogError("Store: " + file_.string() + " is not the game's store (" + problem->reason + "); moved it to " +

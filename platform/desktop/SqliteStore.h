@@ -14,14 +14,16 @@ struct sqlite3_stmt;
 
 // The device store on a desktop: one SQLite file, every write its own durable transaction.
 // Values are read once at opening and served from memory, so a write the disk refuses (full,
-// read-only, locked) is logged and still holds for the rest of the run.
+// read-only, locked for longer than a short wait) is logged and still holds for the rest of the run.
 class SqliteStore : public KeyValueStore {
 public:
     // Opens `file`, creating it when absent. A file that is not this store's database (not
     // SQLite, damaged, or holding other tables) is renamed to `<file>.corrupt-<UTC time>`, never
-    // replacing an earlier one, and the store starts empty; both are logged. A file that cannot be
-    // used at all (unreadable, locked by another copy of the game) is left as it is, and this run
-    // keeps its values in memory only.
+    // replacing an earlier one, and the store starts empty; both are logged. A file that can be read
+    // but not written (itself or its directory read-only) gives this run its values and saves
+    // nothing, with one log line and none for each write. A file that cannot be used at all
+    // (unreadable, locked by another copy of the game) is left as it is, and this run keeps its
+    // values in memory only. A stored float beyond a float's range is logged and reads as absent.
     explicit SqliteStore(std::filesystem::path file);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;

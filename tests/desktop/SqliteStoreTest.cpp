@@ -8,14 +8,19 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
+#include <linux/capability.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/SqliteStore.h"
@@ -51,6 +56,86 @@ std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) 
     std::sort(found.begin(), found.end());
     return found;
 }
+
+// Every name in `dir` with a hash of its bytes, to show a run left the directory as it found it.
+std::vector<std::pair<std::string, std::size_t>> Contents(const std::filesystem::path& dir) {
+    std::vector<std::pair<std::string, std::size_t>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        found.emplace_back(entry.path().filename().string(), std::hash<std::string>{}(ReadFile(entry.path())));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Permission bits stop root only without CAP_DAC_OVERRIDE. Capabilities belong to a thread, and
+// the store works on its caller's, so giving it up here for a while makes a read-only file
+// read-only to the store even when the tests run as root.
+class ObeyPermissionBits {
+public:
+    ObeyPermissionBits() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~ObeyPermissionBits() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    ObeyPermissionBits(const ObeyPermissionBits&) = delete;
+    ObeyPermissionBits& operator=(const ObeyPermissionBits&) = delete;
+
+private:
+    __user_cap_header_struct header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+};
+
+// Whether this thread may write `file`, or make a file in `dir`, as the store would.
+bool CanWrite(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+bool CanAddTo(const std::filesystem::path& dir) {
+    auto probe = dir / "probe";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    std::filesystem::remove(probe);
+    return true;
+}
+
+// Hands SQLite's first sleep to the test. The busy handler waits through the VFS, so with this VFS
+// as the default, the first wait of a connection opened meanwhile runs `onFirstSleep` instead: the
+// test lets a lock go exactly while the store waits for it, with no clock involved.
+class FirstSleepHook {
+public:
+    explicit FirstSleepHook(std::function<void()> onFirstSleep) {
+        real_ = sqlite3_vfs_find(nullptr);
+        onFirstSleep_ = std::move(onFirstSleep);
+        hooked_ = *real_;
+        hooked_.zName = "first-sleep-hook";
+        hooked_.xSleep = [](sqlite3_vfs*, int microseconds) {
+            if (auto hook = std::exchange(onFirstSleep_, nullptr)) {
+                hook();
+                return microseconds;
+            }
+            return real_->xSleep(real_, microseconds);
+        };
+        sqlite3_vfs_register(&hooked_, 1);
+    }
+    ~FirstSleepHook() {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&hooked_);
+        onFirstSleep_ = nullptr;
+    }
+    FirstSleepHook(const FirstSleepHook&) = delete;
+    FirstSleepHook& operator=(const FirstSleepHook&) = delete;
+
+private:
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::function<void()> onFirstSleep_;
+    sqlite3_vfs hooked_{};
+};
 
 class SqliteStoreTest : public ::testing::Test {
 protected:
@@ -260,6 +345,134 @@ TEST_F(SqliteStoreTest, AWriteTheFileRefusesIsLoggedAndStillHoldsForTheRun) {
 
     store.SetInt("gameStartCount", 3);
     EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 3) << "writes reach the file again once it is free";
+}
+
+TEST_F(SqliteStoreTest, AWriteWaitsOutALockAnotherConnectionSoonLetsGo) {
+    bool waited = false;
+    std::promise<void> held, storeWaits, released;
+    FirstSleepHook hook([&] {
+        waited = true;
+        storeWaits.set_value();
+        released.get_future().wait();
+    });
+    SqliteStore store(file);
+    store.SetInt("gameStartCount", 1);
+
+    std::thread other([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, "unix");
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        held.set_value();
+        storeWaits.get_future().wait();
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        released.set_value();
+    });
+    held.get_future().wait();
+    store.SetInt("gameStartCount", 2);
+    if (!waited) storeWaits.set_value(); // a store that gave up at once must not leave the thread waiting
+    other.join();
+
+    EXPECT_TRUE(waited) << "the write met the lock and waited for it";
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 2);
+}
+
+TEST_F(SqliteStoreTest, AFileThatCanBeReadButNotWrittenGivesItsValuesAndSavesNothing) {
+    struct Case {
+        const char* what;
+        bool readOnlyFile;
+        bool readOnlyDirectory;
+        std::function<void(const std::filesystem::path& file)> before = [](const auto&) {};
+        int stored = 4; // what the file holds for "NumberPlayer" when the run opens it
+    };
+    const std::vector<Case> cases = {
+        {"a read-only file", true, false},
+        {"a file in a read-only directory", false, true},
+        {"a read-only file in a read-only directory", true, true},
+        {"a read-only directory and files holding the write-ahead log of a run that died", true, true,
+         [](const auto& path) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+             EXPECT_EQ(
+                 sqlite3_exec(db, "UPDATE prefs SET value = 6 WHERE key = 'NumberPlayer'", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+             sqlite3_close(db);
+             ASSERT_TRUE(std::filesystem::exists(path.string() + "-wal"));
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto path = dir.Path() / "store.db";
+        {
+            SqliteStore store(path);
+            store.SetInt("NumberPlayer", 4);
+            store.SetFloat("MoneyPlayer", 2500.0f);
+        }
+        c.before(path);
+        if (c.readOnlyFile) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms(0444));
+        }
+        if (c.readOnlyDirectory) std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));
+        const auto before = Contents(dir.Path());
+        log.Clear();
+        {
+            ObeyPermissionBits obey;
+            if ((c.readOnlyFile && CanWrite(path)) || (c.readOnlyDirectory && CanAddTo(dir.Path()))) {
+                std::filesystem::permissions(dir.Path(), std::filesystem::perms(0700));
+                GTEST_SKIP() << "running as root, and this thread cannot give up CAP_DAC_OVERRIDE, so permission "
+                                "bits cannot make the store read-only";
+            }
+            SqliteStore store(path);
+            EXPECT_EQ(store.GetInt("NumberPlayer", 0), c.stored);
+            EXPECT_EQ(store.GetFloat("MoneyPlayer", 0.0f), 2500.0f);
+            store.SetInt("NumberPlayer", 5);
+            store.SetFloat("MoneyPlayer", 100.0f);
+            EXPECT_EQ(store.GetInt("NumberPlayer", 0), 5) << "a write holds for the run";
+            EXPECT_EQ(store.GetFloat("MoneyPlayer", 0.0f), 100.0f);
+        }
+        EXPECT_EQ(Contents(dir.Path()), before) << "nothing is written or left beside the file";
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms(0700));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms(0600));
+        ASSERT_EQ(log.Lines().size(), 1u) << "one line at opening, none for the writes";
+        EXPECT_NE(log.Lines().front().find(path.string() + " can be read but not written"), std::string::npos)
+            << log.Lines().front();
+        EXPECT_NE(log.Lines().front().find("nothing will be saved"), std::string::npos) << log.Lines().front();
+        EXPECT_EQ(SqliteStore(path).GetInt("NumberPlayer", 0), c.stored) << "the file kept what it held";
+    }
+}
+
+TEST_F(SqliteStoreTest, AStoredRealBeyondAFloatsRangeReadsAsItsDefaultWithALogLine) {
+    {
+        SqliteStore store(file);
+        store.SetFloat("MoneyPlayer", 2500.0f);
+        for (const char* key : {"huge", "hugeBelowZero", "justPastTheLargestFloat"})
+            store.SetFloat(key, 1.0f);
+    }
+    RunSql(file, "UPDATE prefs SET value = 1e300 WHERE key = 'huge';"
+                 "UPDATE prefs SET value = -1e300 WHERE key = 'hugeBelowZero';"
+                 "UPDATE prefs SET value = 3.4028236e38 WHERE key = 'justPastTheLargestFloat';");
+
+    SqliteStore store(file);
+    EXPECT_EQ(store.GetFloat("MoneyPlayer", 0.0f), 2500.0f);
+    for (const char* key : {"huge", "hugeBelowZero", "justPastTheLargestFloat"}) {
+        EXPECT_EQ(store.GetFloat(key, 7.0f), 7.0f) << key;
+        EXPECT_FALSE(store.HasKey(key)) << key;
+        EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                [&](const std::string& line) {
+                                    return line.find('"' + std::string(key) + "\" in " + file.string()) !=
+                                               std::string::npos &&
+                                           line.find("too large for a float") != std::string::npos;
+                                }),
+                  1)
+            << key;
+    }
+    EXPECT_EQ(log.Lines().size(), 3u);
 }
 
 TEST_F(SqliteStoreTest, AWriterKilledMidWriteLeavesAFileHoldingItsLastCommittedValue) {
