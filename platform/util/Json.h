@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,8 @@
 //         json.Read("slideInterval", record.slideInterval);
 //     }
 //
-// Fields may be bool, any integer type, std::string, another such record, or a std::vector of
-// any of these.
+// Fields may be bool, any integer type, float or double, std::string, another such record, or a
+// std::vector of any of these.
 
 class JsonFields;
 
@@ -34,7 +36,7 @@ public:
         : object_(object), path_(std::move(path)), failure_(failure) {}
 
     // Fills `field` from the member called exactly `name`. A missing member leaves the field as
-    // it is; a member of the wrong type, or an integer the field cannot hold, fails the whole read.
+    // it is; a member of the wrong type, or a number the field cannot hold, fails the whole read.
     template <class T> void Read(const char* name, T& field) {
         if (!failure_.empty()) return;
         auto member = object_.find(name);
@@ -64,6 +66,15 @@ private:
         }
     }
 
+    // Any JSON number fills a floating-point field, rounded to the nearest value it holds. One
+    // beyond the field's largest fails: converting it would be undefined, not a rounding.
+    template <std::floating_point T> void ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
+        if (!node.is_number()) return Fail(path, "is not a number");
+        auto value = node.get<double>();
+        if (std::abs(value) > std::numeric_limits<T>::max()) return Fail(path, "does not fit its field");
+        field = static_cast<T>(value);
+    }
+
     void ReadValue(const nlohmann::json& node, const std::string& path, std::string& field) {
         if (!node.is_string()) return Fail(path, "is not a string");
         field = node.get<std::string>();
@@ -71,9 +82,14 @@ private:
 
     template <class T> void ReadValue(const nlohmann::json& node, const std::string& path, std::vector<T>& field) {
         if (!node.is_array()) return Fail(path, "is not an array");
-        std::vector<T> items(node.size());
-        for (std::size_t i = 0; i < items.size() && failure_.empty(); ++i)
-            ReadValue(node[i], path + "[" + std::to_string(i) + "]", items[i]);
+        std::vector<T> items;
+        items.reserve(node.size());
+        for (std::size_t i = 0; i < node.size() && failure_.empty(); ++i) {
+            // Read into a T of its own: a std::vector<bool> hands out proxies, not bool&.
+            T item{};
+            ReadValue(node[i], path + "[" + std::to_string(i) + "]", item);
+            items.push_back(std::move(item));
+        }
         field = std::move(items);
     }
 

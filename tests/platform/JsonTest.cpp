@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,17 @@ void ReadFields(JsonFields& json, Entry& record) {
 struct Settings {
     bool slideCross = false;
     int slideInterval = 0;
+    float slideSeconds = 0.0f;
+    double bonusRate = 0.0;
+    std::vector<bool> slidesShown;
     bool operator==(const Settings&) const = default;
 };
 void ReadFields(JsonFields& json, Settings& record) {
     json.Read("slideCross", record.slideCross);
     json.Read("slideInterval", record.slideInterval);
+    json.Read("slideSeconds", record.slideSeconds);
+    json.Read("bonusRate", record.bonusRate);
+    json.Read("slidesShown", record.slidesShown);
 }
 
 struct Document {
@@ -68,7 +75,8 @@ const Case cases[] = {
      With([](Document& d) {
          d.message = "ok";
          d.crossData = {{"A", "http://x/a.png"}, {"B", ""}};
-         d.configData = {true, 60};
+         d.configData.slideCross = true;
+         d.configData.slideInterval = 60;
      }),
      ""},
     {"members no field names are ignored",
@@ -80,6 +88,26 @@ const Case cases[] = {
     {"an empty array empties the field", R"({"crossData": []})", Document{}, ""},
     {"the extremes of an int fit", R"({"configData": {"slideInterval": -2147483648}})",
      With([](Document& d) { d.configData.slideInterval = -2147483648; }), ""},
+    {"reals and integers fill floats and doubles", R"({"configData": {"slideSeconds": 2.5, "bonusRate": 3}})",
+     With([](Document& d) {
+         d.configData.slideSeconds = 2.5f;
+         d.configData.bonusRate = 3.0;
+     }),
+     ""},
+    {"a real rounds to the nearest float", R"({"configData": {"slideSeconds": 0.1}})",
+     With([](Document& d) { d.configData.slideSeconds = 0.1f; }), ""},
+    {"the largest float fits", R"({"configData": {"slideSeconds": -3.4028234663852886e38}})",
+     With([](Document& d) { d.configData.slideSeconds = -std::numeric_limits<float>::max(); }), ""},
+    {"a real too small for a float becomes zero", R"({"configData": {"slideSeconds": 1e-60}})", Document{}, ""},
+    {"a double keeps what a float cannot", R"({"configData": {"bonusRate": 1e300}})",
+     With([](Document& d) { d.configData.bonusRate = 1e300; }), ""},
+    {"an integer beyond 64 bits fills a double", R"({"configData": {"bonusRate": 18446744073709551615}})",
+     With([](Document& d) { d.configData.bonusRate = 18446744073709551615.0; }), ""},
+    {"an array of booleans is filled in order", R"({"configData": {"slidesShown": [true, false, true]}})",
+     With([](Document& d) {
+         d.configData.slidesShown = {true, false, true};
+     }),
+     ""},
     {"a string where a boolean belongs fails", R"({"result": "true"})", std::nullopt, "member result is not a boolean"},
     {"a number where a boolean belongs fails", R"({"result": 1})", std::nullopt, "member result is not a boolean"},
     {"null is not a string", R"({"message": null})", std::nullopt, "member message is not a string"},
@@ -95,6 +123,20 @@ const Case cases[] = {
      "member configData.slideInterval does not fit its field"},
     {"an integer beyond 64 bits fails", R"({"configData": {"slideInterval": 18446744073709551615}})", std::nullopt,
      "member configData.slideInterval does not fit its field"},
+    {"a real beyond a float's range fails", R"({"configData": {"slideSeconds": 3.5e38}})", std::nullopt,
+     "member configData.slideSeconds does not fit its field"},
+    {"a real beyond a float's range below zero fails", R"({"configData": {"slideSeconds": -1e300}})", std::nullopt,
+     "member configData.slideSeconds does not fit its field"},
+    {"a string where a float belongs fails", R"({"configData": {"slideSeconds": "2.5"}})", std::nullopt,
+     "member configData.slideSeconds is not a number"},
+    {"null where a double belongs fails", R"({"configData": {"bonusRate": null}})", std::nullopt,
+     "member configData.bonusRate is not a number"},
+    {"a boolean where a double belongs fails", R"({"configData": {"bonusRate": true}})", std::nullopt,
+     "member configData.bonusRate is not a number"},
+    {"a number in an array of booleans names its place", R"({"configData": {"slidesShown": [true, 0]}})", std::nullopt,
+     "member configData.slidesShown[1] is not a boolean"},
+    {"null in an array of booleans fails", R"({"configData": {"slidesShown": [null]}})", std::nullopt,
+     "member configData.slidesShown[0] is not a boolean"},
     {"an array where a record belongs fails", R"({"configData": []})", std::nullopt,
      "member configData is not an object"},
     {"a record where an array belongs fails", R"({"crossData": {"name": "A"}})", std::nullopt,
