@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
@@ -54,6 +56,62 @@ std::string JpegClaiming(int width, int height) {
     bytes[frame + 7] = static_cast<char>(width >> 8);
     bytes[frame + 8] = static_cast<char>(width & 0xFF);
     return bytes;
+}
+
+// Where the chunk of `type` starts (its length field) in a PNG that has one.
+std::size_t ChunkAt(const std::string& png, const char* type) {
+    auto at = png.find(type);
+    EXPECT_NE(at, std::string::npos) << type;
+    return at - 4;
+}
+
+std::uint32_t ChunkLength(const std::string& png, std::size_t at) {
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length = length << 8 | static_cast<unsigned char>(png[at + i]);
+    return length;
+}
+
+// A real PNG whose image data claims `length` bytes, cut to `size` bytes in all.
+std::string PngClaiming(std::uint32_t length, std::size_t size) {
+    std::string png = Encode(Pattern(64, 64), Format::Png);
+    EXPECT_GT(png.size(), size);
+    auto at = ChunkAt(png, "IDAT");
+    for (int i = 0; i < 4; ++i)
+        png[at + i] = static_cast<char>(length >> (24 - 8 * i));
+    return png.substr(0, size);
+}
+
+// A real PNG with the chunk of `type` taken out.
+std::string PngWithout(const char* type) {
+    std::string png = Encode(Pattern(16, 16), Format::Png);
+    auto at = ChunkAt(png, type);
+    return png.erase(at, 12 + ChunkLength(png, at));
+}
+
+// A real PNG whose chunk of `type` carries a CRC that does not match it.
+std::string PngWithBadCrc(const char* type) {
+    std::string png = Encode(Pattern(16, 16), Format::Png);
+    auto at = ChunkAt(png, type);
+    png[at + 8 + ChunkLength(png, at)] ^= 0x55;
+    return png;
+}
+
+// What `run` writes to the process's stderr, which a player may see in the terminal.
+std::string StderrDuring(const std::function<void()>& run) {
+    std::fflush(stderr);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> capture(std::tmpfile(), std::fclose);
+    int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture.get()), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string written;
+    std::rewind(capture.get());
+    for (int c; (c = std::fgetc(capture.get())) != EOF;)
+        written += static_cast<char>(c);
+    return written;
 }
 
 TEST(SdlPictureDecoder, APngDecodesToItsExactPixelsRowByRow) {
@@ -107,6 +165,20 @@ const Case cases[] = {
     {"a JPEG claiming no size fails", [] { return JpegClaiming(0, 8); }, 0, 0, "0x8 is outside"},
     {"a cut-off PNG fails", [] { return Encode(Pattern(16, 16), Format::Png).substr(0, 60); }, 0, 0,
      "Picture not decoded"},
+    {"a short PNG whose image data claims 2^31 bytes fails before decoding", [] { return PngClaiming(1u << 31, 131); },
+     0, 0, "PNG chunk IDAT at byte 33 claims 2147483648 bytes and its CRC, and only 90 follow"},
+    {"a short PNG whose image data claims the longest chunk there may be fails before decoding",
+     [] { return PngClaiming(0x7FFFFFFF, 131); }, 0, 0, "PNG chunk IDAT at byte 33 claims 2147483647 bytes"},
+    {"a PNG cut off inside its last chunk's CRC fails",
+     [] {
+         std::string png = Encode(Pattern(16, 16), Format::Png);
+         return png.substr(0, png.size() - 1);
+     },
+     0, 0, "PNG chunk IEND"},
+    {"a PNG without IEND fails", [] { return PngWithout("IEND"); }, 0, 0, "PNG ends without its IEND chunk"},
+    {"a PNG without image data fails", [] { return PngWithout("IDAT"); }, 0, 0, "PNG has no image data"},
+    {"a PNG whose image data fails its CRC fails with libpng's reason", [] { return PngWithBadCrc("IDAT"); }, 0, 0,
+     "Picture not decoded: IDAT: CRC error"},
     {"a BMP is not taken", [] { return Encode(Pattern(4, 4), Format::Bmp); }, 0, 0, "not a PNG or JPEG"},
     {"text is not a picture", [] { return std::string("<html>404</html>"); }, 0, 0, "not a PNG or JPEG"},
     {"no bytes are not a picture", [] { return std::string(); }, 0, 0, "not a PNG or JPEG"},
@@ -120,7 +192,8 @@ TEST_P(SdlPictureDecoderCase, DecodesWithinTheCapOrFailsWithALogLine) {
     const Case& c = GetParam();
     std::string bytes = c.bytes();
     CaptureLog log;
-    auto picture = SdlPictureDecoder().Decode(bytes);
+    std::optional<Picture> picture;
+    EXPECT_EQ(StderrDuring([&] { picture = SdlPictureDecoder().Decode(bytes); }), "");
     if (c.width) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->width, c.width);
@@ -134,5 +207,22 @@ TEST_P(SdlPictureDecoderCase, DecodesWithinTheCapOrFailsWithALogLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlPictureDecoder, SdlPictureDecoderCase, testing::ValuesIn(cases));
+
+TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
+    // A text chunk is ancillary: libpng skips one whose CRC is wrong, with a warning.
+    std::string png = Encode(Pattern(3, 2), Format::Png);
+    const std::string text("\0\0\0\x0BtEXtTitle\0Poker\0\0\0\0", 23);
+    png.insert(ChunkAt(png, "IDAT"), text);
+    auto clean = SdlPictureDecoder().Decode(Encode(Pattern(3, 2), Format::Png));
+    ASSERT_TRUE(clean);
+
+    CaptureLog log;
+    std::optional<Picture> picture;
+    EXPECT_EQ(StderrDuring([&] { picture = SdlPictureDecoder().Decode(png); }), "");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->rgba, clean->rgba);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("libpng warning: tEXt: CRC error"), std::string::npos) << log.Lines()[0];
+}
 
 } // namespace
