@@ -29,6 +29,7 @@ struct Options {
     bool offline = false;
     int frames = 0; // 0: until the player closes the window
     std::string screenshot;
+    RendererRequest renderer = RendererRequest::Auto;
 };
 
 template <class T> bool ParseNumber(std::string_view text, T& value) {
@@ -51,6 +52,16 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
             options.seed = seed;
         } else if (arg == "--frames" && hasValue) {
             if (!ParseNumber(argv[++i], options.frames) || options.frames < 1) return std::nullopt;
+        } else if (arg == "--renderer" && hasValue) {
+            const std::string_view name = argv[++i];
+            if (name == "auto")
+                options.renderer = RendererRequest::Auto;
+            else if (name == "gpu")
+                options.renderer = RendererRequest::Gpu;
+            else if (name == "software")
+                options.renderer = RendererRequest::Software;
+            else
+                return std::nullopt;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
             if (options.screenshot.empty()) return std::nullopt;
@@ -67,7 +78,8 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArgs(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: poker [--data-dir DIR] [--seed N] [--offline] [--frames N] [--screenshot FILE.bmp]\n");
+                     "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
+                     "             [--screenshot FILE.bmp]\n");
         return 2;
     }
     auto toStderr = AddLogSink(std::make_shared<StderrLogSink>());
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
     WindowSettings settings;
     settings.drawLayers = DealDemoDrawLayers();
     settings.reachability = options->offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
+    settings.renderer = options->renderer;
     int status = 0;
     {
         SdlBackend backend(std::move(settings));
@@ -110,6 +123,8 @@ int main(int argc, char** argv) {
             services.device = &backend.device();
             services.random = &random;
             backend.SetScreenshot(options->screenshot);
+            // Decoding a downloaded picture would otherwise hold up the frame it lands in.
+            backend.engine().SetBackgroundThreaded(true);
             backend.engine().LoadScene(BuildDealDemo);
             backend.Run(options->frames);
         }

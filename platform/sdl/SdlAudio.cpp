@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -49,9 +51,39 @@ std::vector<std::uint8_t> Blip(float frequency) {
     return wav;
 }
 
+bool IsSocket(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_socket(path, error);
+}
+
 } // namespace
 
+bool HasSoundOutput(const std::function<const char*(const char*)>& getenv, const std::filesystem::path& cards) {
+    // A card's entry starts with its number; with none the file reads " --- no soundcards ---".
+    std::ifstream listed(cards);
+    for (std::string line; std::getline(listed, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && line[first] >= '0' && line[first] <= '9') return true;
+    }
+    const auto set = [&getenv](const char* name) {
+        const char* value = getenv(name);
+        return value && *value;
+    };
+    if (set("PULSE_SERVER") || set("PIPEWIRE_REMOTE")) return true;
+    if (!set("XDG_RUNTIME_DIR")) return false;
+    const std::filesystem::path runtime = getenv("XDG_RUNTIME_DIR");
+    return IsSocket(runtime / "pulse" / "native") || IsSocket(runtime / "pipewire-0");
+}
+
 SdlAudio::SdlAudio() {
+    // With nothing to play on, SDL would still try each driver in turn: ALSA's library prints a
+    // screenful of errors on the terminal, and its hot-plug thread holds start-up back by up to a
+    // tenth of a second. A driver named in the environment (the tests' dummy) is always tried.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if ((!driver || !*driver) && !HasSoundOutput(std::getenv)) {
+        LogWarning("Audio: no sound device (no sound card or sound server found); the game runs silent");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
         return;

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <SDL_mixer.h>
 
 #include "platform/services/Audio.h"
 
+// Whether the machine has anywhere to play sound: a card the kernel lists in `cards`
+// (/proc/asound/cards), or a PulseAudio or PipeWire server for this user ($PULSE_SERVER,
+// $PIPEWIRE_REMOTE, or their sockets in $XDG_RUNTIME_DIR). `getenv` reads the environment.
+bool HasSoundOutput(const std::function<const char*(const char*)>& getenv,
+                    const std::filesystem::path& cards = "/proc/asound/cards");
+
 // The game's audio source on SDL_mixer. Its clips are short tones made in memory, one per slot of
-// the scene's sound list, each a different pitch. Without a sound device (Mix_OpenAudio fails)
-// it logs one line and plays nothing, keeping the mute state all the same.
+// the scene's sound list, each a different pitch. Without a sound device it logs one line and
+// plays nothing, keeping the mute state all the same. Unless $SDL_AUDIODRIVER names a driver,
+// SDL audio is not even started on a machine where HasSoundOutput finds nothing.
 class SdlAudio : public AudioPlayer {
 public:
     static constexpr int kClipCount = 9;

@@ -1,6 +1,10 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include <SDL_ttf.h>
@@ -24,7 +28,84 @@ void FitToDesktop(int& width, int& height) {
     height = fitted;
 }
 
+bool Truthy(const char* value) {
+    if (!value || !*value) return false;
+    const std::string_view text = value;
+    return text != "0" && text != "false" && text != "no";
+}
+
+// A GPU's OpenGL goes through a kernel device the user may open: every DRM driver with 3D (Mesa's
+// and NVIDIA's current one) offers a render node, and NVIDIA's older driver its own control node.
+bool HasGpuDevice(const std::filesystem::path& devices) {
+    std::error_code error;
+    if (std::filesystem::exists(devices / "nvidiactl", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", error))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
+int SoftwareDriverIndex() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software") return i;
+    }
+    return -1;
+}
+
+SDL_Renderer* OpenSoftwareRenderer(SDL_Window* window) {
+    // Otherwise SDL hands the software renderer's window surface to an OpenGL texture whenever GL
+    // exists, and GL without a GPU is llvmpipe again: ~90 MB and a thread per core for a blit.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
+}
+
+double Seconds(Uint64 ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 } // namespace
+
+RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,
+                          const std::function<const char*(const char*)>& getenv, const std::filesystem::path& devices) {
+    switch (request) {
+    case RendererRequest::Software: return {true, "asked for software"};
+    case RendererRequest::Gpu: return {false, "asked for gpu"};
+    case RendererRequest::Auto: break;
+    }
+    if (videoDriver == "dummy" || videoDriver == "offscreen") return {true, "auto: no display"};
+    // Someone who named SDL's renderer has chosen already.
+    if (const char* named = getenv("SDL_RENDER_DRIVER"); named && *named) {
+        const bool software = std::string_view(named) == "software";
+        return {software, std::string("auto: SDL_RENDER_DRIVER=") + named};
+    }
+    // Where GL could only be Mesa's llvmpipe, SDL's software renderer draws this 2D table for a
+    // fraction of the memory, threads and start-up time, and an idle window costs neither anything.
+    // An X server without direct rendering (Xvfb) gets llvmpipe even on a machine with a GPU; telling
+    // needs a round trip to the server, so there the player passes --renderer software.
+    if (Truthy(getenv("LIBGL_ALWAYS_SOFTWARE"))) return {true, "auto: LIBGL_ALWAYS_SOFTWARE is set"};
+    if (!HasGpuDevice(devices)) return {true, "auto: no GPU render device"};
+    return {false, "auto: a GPU render device"};
+}
+
+// Lets another thread end the window's sleep. It outlives the backend inside the engine queue's
+// copy of the wakeup, so it holds no pointer to the backend, and the backend's destructor waits
+// out a wakeup in progress before SDL goes.
+struct SdlBackend::Wakeup {
+    std::mutex mutex;
+    bool live = true;
+    Uint32 type = 0;
+    // An event already waits in SDL's queue; one is enough, however many posts arrive.
+    std::atomic<bool> pending{false};
+
+    void Wake() {
+        if (pending.exchange(true)) return;
+        std::lock_guard lock(mutex);
+        if (!live) return;
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    }
+};
 
 SdlBackend::Video::~Video() {
     if (!started) return;
@@ -43,44 +124,113 @@ SdlBackend::SdlBackend(WindowSettings settings) {
         return;
     }
     video_.started = true;
+    const RendererPlan plan = PlanRenderer(settings.renderer, SDL_GetCurrentVideoDriver(), std::getenv);
     int width = settings.width, height = settings.height;
     FitToDesktop(width, height);
-    window_.reset(SDL_CreateWindow("Poker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // Made with the flags its renderer needs: an OpenGL renderer given a plain window makes SDL
+    // destroy it and open another.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (plan.software ? 0 : SDL_WINDOW_OPENGL);
+    window_.reset(SDL_CreateWindow("Poker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
     if (!window_) {
         LogError(std::string("Window: not opened: ") + SDL_GetError());
         return;
     }
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    std::string why = plan.why;
+    if (plan.software) {
+        renderer_.reset(OpenSoftwareRenderer(window_.get()));
+    } else {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!renderer_) {
+            why += "; no GPU renderer opened (" + std::string(SDL_GetError()) + ")";
+            renderer_.reset(OpenSoftwareRenderer(window_.get()));
+        }
+    }
     if (!renderer_) {
         LogError(std::string("Window: no renderer: ") + SDL_GetError());
         return;
     }
+    SDL_RendererInfo info;
+    Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") +
+        " (" + why + ")");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RenderSetLogicalSize(renderer_.get(), settings.width, settings.height);
     painter_ = std::make_unique<SdlRenderer>(renderer_.get(), std::move(settings.drawLayers));
     device_ = std::make_unique<SdlDevice>(window_.get(), settings.reachability);
+    wakeup_ = std::make_shared<Wakeup>();
+    wakeup_->type = SDL_RegisterEvents(1);
+    if (wakeup_->type != static_cast<Uint32>(-1))
+        engine_.mainThread()->SetWakeup([wakeup = wakeup_] { wakeup->Wake(); });
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
-SdlBackend::~SdlBackend() = default;
+SdlBackend::~SdlBackend() {
+    if (!wakeup_) return;
+    std::lock_guard lock(wakeup_->mutex);
+    wakeup_->live = false;
+}
 
-bool SdlBackend::RunFrame(bool last) {
+bool SdlBackend::RunFrame(bool last) { return Frame(std::nullopt, last); }
+
+bool SdlBackend::StepFrame(Micros step, bool last) { return Frame(step, last); }
+
+bool SdlBackend::Frame(std::optional<Micros> step, bool last) {
     if (!IsOpen() || !running_) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
 
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!step) {
+        double seconds = Seconds(now - lastFrame_);
+        // A planned sleep is time the game meant to let pass: a 3 s wait ends 3 s later. Any other
+        // long gap is a stall (a dragged window, a debugger), and the game should not leap ahead.
+        if (!slept_) seconds = std::min(seconds, static_cast<double>(kMaxFrameSeconds));
+        step = Micros{std::llround(seconds * 1e6)};
+    }
     lastFrame_ = now;
-    engine_.Tick(Time::ToMicros(static_cast<float>(std::min(seconds, static_cast<double>(kMaxFrameSeconds)))));
+    slept_ = false;
+    engine_.Tick(*step);
 
     if (device_->QuitRequested()) running_ = false;
-    painter_->Draw(engine_, device_->CameraHalfHeight());
-    if (!screenshot_.empty() && (last || !running_)) SaveScreenshot();
-    SDL_RenderPresent(renderer_.get());
+    Draw(!screenshot_.empty() && (last || !running_));
     return running_;
+}
+
+void SdlBackend::Draw(bool screenshot) {
+    const std::uint64_t state = engine_.VisibleState();
+    const float halfHeight = device_->CameraHalfHeight();
+    // A shot reads back what this frame drew: SDL keeps no back buffer from one present to the next.
+    if (!redraw_ && !screenshot && state == drawnState_ && halfHeight == drawnHalfHeight_) return;
+    painter_->Draw(engine_, halfHeight);
+    if (screenshot) SaveScreenshot();
+    SDL_RenderPresent(renderer_.get());
+    redraw_ = false;
+    drawnState_ = state;
+    drawnHalfHeight_ = halfHeight;
+    if (++framesDrawn_ == 1) Log("Window: first frame shown");
+}
+
+void SdlBackend::WaitForWork() {
+    if (!IsOpen() || !running_) return;
+    const std::optional<Micros> due = engine_.NextDue();
+    if (due && due->count() <= 0) return;
+    slept_ = true;
+    if (!due) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    // Due times count from the last tick; waking a little late is fine, early would only mean
+    // another frame with nothing to do.
+    const Uint64 deadline =
+        lastFrame_ + static_cast<Uint64>(std::ceil(static_cast<double>(due->count()) * 1e-6 *
+                                                   static_cast<double>(SDL_GetPerformanceFrequency())));
+    for (;;) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return;
+        const double millis = std::ceil(Seconds(deadline - now) * 1000);
+        // With a null event SDL leaves the event in the queue for the next frame to read.
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(millis, 1e9))) == 1) return;
+    }
 }
 
 void SdlBackend::Run(int maxFrames) {
@@ -88,16 +238,33 @@ void SdlBackend::Run(int maxFrames) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const bool last = maxFrames > 0 && frame >= maxFrames;
         if (!RunFrame(last) || last) return;
+        // Waiting out the frame's slot first keeps a stream of input (a mouse moved over an idle
+        // window) from running frames faster than the target rate.
         const double budget = 1.0 / device_->TargetFrameRate();
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                             static_cast<double>(SDL_GetPerformanceFrequency());
+        const double spent = Seconds(SDL_GetPerformanceCounter() - start);
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        if (maxFrames <= 0) WaitForWork();
     }
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
+    if (wakeup_ && event.type == wakeup_->type) {
+        wakeup_->pending = false;
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT: running_ = false; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
     case SDL_KEYDOWN:
         if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
             Input::PressBack();

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -13,6 +18,13 @@
 #include "platform/services/Device.h"
 #include "platform/ui/Ui.h"
 
+// Which of SDL's renderers the window asks for.
+enum class RendererRequest {
+    Auto,     // the software renderer where OpenGL could only be a software rasteriser, else the GPU
+    Gpu,      // an accelerated (OpenGL) renderer; the software one when none opens
+    Software, // SDL's software renderer, whatever the machine has
+};
+
 // How the window opens and what it shows.
 struct WindowSettings {
     // The logical screen the scene is laid out for; the window scales it, keeping its shape.
@@ -20,17 +32,35 @@ struct WindowSettings {
     int height = 960;
     std::vector<std::string> drawLayers;                                  // bottom first
     NetworkReachability reachability = NetworkReachability::ViaLocalArea; // what the device reports
+    RendererRequest renderer = RendererRequest::Auto;
 };
 
-// Runs an engine in an SDL2 window: each frame reads the player's input, ticks the engine by the
-// real time since the last frame (at most kMaxFrameSeconds, so a stall does not leap the game
-// ahead), draws the scene and shows it. Owns the engine and the device; main thread only.
+// What a renderer request comes to on this machine, and the reason, for the log.
+struct RendererPlan {
+    bool software = true;
+    std::string why;
+};
+// Decides without opening anything: `videoDriver` is SDL's current one, `getenv` reads the
+// environment (production passes std::getenv), `devices` is where the machine's device files are.
+RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,
+                          const std::function<const char*(const char*)>& getenv,
+                          const std::filesystem::path& devices = "/dev");
+
+// Runs an engine in an SDL2 window. Each frame reads the player's input, ticks the engine by the
+// real time since the last frame and, when what the frame shows differs from what was drawn last
+// (or the window was exposed or resized, or the camera changed), draws the scene and shows it.
+// Between frames Run sleeps until the engine next has work due or an SDL event arrives, so an idle
+// table costs nothing. A stall while frames were running ticks at most kMaxFrameSeconds, so it
+// does not leap the game ahead; a planned sleep ticks the whole time it lasted. Owns the engine
+// and the device; main thread only.
 class SdlBackend {
 public:
-    static constexpr float kMaxFrameSeconds = 0.1f; // the longest step one frame takes
+    static constexpr float kMaxFrameSeconds = 0.1f; // the longest step a frame takes after a stall
 
-    // Opens the window; on failure logs why and IsOpen() is false (the engine still exists).
+    // Opens the window with the renderer the settings ask for, logging the one chosen; on failure
+    // logs why and IsOpen() is false (the engine still exists).
     explicit SdlBackend(WindowSettings settings);
+    // Stops posts from other threads waking the window before anything else goes.
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -41,21 +71,34 @@ public:
     Engine& engine() { return engine_; }
     // The device of this window; only while IsOpen().
     SdlDevice& device() { return *device_; }
+    // Frames drawn and shown so far; frames with nothing new to show are not drawn.
+    int FramesDrawn() const { return framesDrawn_; }
 
     // The last frame the backend runs (the `last` one, or the one in which the window closed or the
-    // game quit) is saved to `path` as a BMP; a failed save is logged.
+    // game quit) is drawn whatever changed and saved to `path` as a BMP; a failed save is logged.
     void SetScreenshot(std::string path) { screenshot_ = std::move(path); }
 
-    // One frame. Input: a left press and release on the same button clicks it; a press on a slider,
-    // and moving while pressed, drags it; Escape and the Back key press Back; closing the window
-    // ends the run. False once the run has ended. Does not wait for the frame's time slot.
+    // One frame, ticked by the real time since the previous one. Input: a left press and release on
+    // the same button clicks it; a press on a slider, and moving while pressed, drags it; Escape and
+    // the Back key press Back; closing the window ends the run. False once the run has ended. Does
+    // not wait for the frame's time slot.
     bool RunFrame(bool last = false);
-    // Frames at the device's target rate until the run ends, or until `maxFrames` frames when it is
-    // positive.
+    // One frame as RunFrame, ticked by exactly `step` instead (tests drive game time this way).
+    bool StepFrame(Micros step, bool last = false);
+    // Sleeps until the engine's next due time or the next SDL event (input, the window, work posted
+    // from another thread), whichever comes first; returns at once when the next frame has work.
+    void WaitForWork();
+    // Frames until the run ends, never faster than the device's target rate, sleeping between them
+    // while nothing is due. With `maxFrames` positive it runs exactly that many frames, paced but
+    // never sleeping, so a counted run spans its frames' time slots however idle the scene is.
     void Run(int maxFrames);
 
 private:
+    struct Wakeup;
+
+    bool Frame(std::optional<Micros> step, bool last);
     void HandleEvent(const SDL_Event& event);
+    void Draw(bool screenshot);
     void SaveScreenshot();
 
     struct Video {
@@ -68,8 +111,14 @@ private:
     std::unique_ptr<SdlRenderer> painter_;
     std::unique_ptr<SdlDevice> device_;
     Engine engine_;
+    std::shared_ptr<Wakeup> wakeup_;
     std::string screenshot_;
-    Uint64 lastFrame_ = 0;
+    Uint64 lastFrame_ = 0; // the performance counter at the last tick
+    bool slept_ = false;   // the time since the last tick was a planned sleep
     bool running_ = true;
+    bool redraw_ = true; // the window lost what it showed, or nothing was drawn yet
+    std::uint64_t drawnState_ = 0;
+    float drawnHalfHeight_ = 0;
+    int framesDrawn_ = 0;
     Ref<GameObject> pressed_; // the control a held press began on
 };
