@@ -1,20 +1,10 @@
 #include "scene/CardDeck.h"
 
-#include <utility>
-
 #include "cards/CardCode.h"
+#include "scene/Widgets.h"
 #include "seats/CardView.h"
 #include "table/GameData.h"
 #include "table/TableController.h"
-
-namespace {
-// A scene image: its name is all the game knows of it; the backend supplies the pixels.
-Sprite SceneImage(std::string name) {
-    Sprite sprite;
-    sprite.name = std::move(name);
-    return sprite;
-}
-} // namespace
 
 std::vector<Sprite> CardFaces() {
     std::vector<Sprite> faces;

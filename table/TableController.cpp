@@ -1,10 +1,42 @@
 #include "table/TableController.h"
 
+#include <algorithm>
+
+#include "money_view/BettingController.h"
+#include "money_view/BettingScreen.h"
+#include "money_view/InGameScreen.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Platform.h"
+#include "platform/ui/PanelManager.h"
 #include "platform/util/Random.h"
+#include "services/StoreKeys.h"
 
-void TableController::Start() { InitCard(); }
+TableController* TableController::instance = nullptr;
+
+namespace {
+// Which scene position each seat index takes, by the number of seats in play. Positions run
+// counter-clockwise from the human at the bottom; two players sit opposite each other.
+constexpr std::array<std::array<int, 6>, 7> kSeatPositions{{
+    {},
+    {},
+    {0, 3},
+    {0, 2, 4},
+    {0, 2, 3, 4},
+    {0, 1, 2, 4, 5},
+    {0, 1, 2, 3, 4, 5},
+}};
+} // namespace
+
+void TableController::Awake() { instance = this; }
+
+void TableController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void TableController::Start() {
+    gameCount = 0;
+    InitCard();
+}
 
 void TableController::InitCard() {
     listCardView.clear();
@@ -38,18 +70,88 @@ void TableController::Shuffle(GameObject* tr) {
     }
 }
 
-void TableController::LayDeckOnLayerBai() {
-    for (int i = 0; i < deck->ChildCount(); ++i) {
-        deck->GetChild(i)->GetComponent<SpriteRenderer>()->sortingLayerName = "Bai";
+void TableController::DestroyChildren(GameObject* parent) {
+    if (!parent) return;
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        Destroy(parent->GetChild(i));
+}
+
+void TableController::StartGame(int players) {
+    countVan = 0;
+    deck->SetActive(false);
+    ScaleMoneyPlayer();
+    Human().gameObject().localScale = {1, 1, 1};
+    numPlayer = players;
+    for (const Ref<PlayerView>& seat : initPlayerViews)
+        seat->Reset(deck);
+    for (const Ref<CardView>& card : listCardView)
+        if (card) card->Reset(deck);
+    DestroyChildren(objWinAll);
+    DestroyChildren(vong);
+    InitPlayer(numPlayer);
+    LimitTienCuocTrong1Ban();
+}
+
+void TableController::InitPlayer(int numP) {
+    const int players = std::clamp(numP, 2, 6); // the table has no other arrangements
+    playerViews.assign(static_cast<std::size_t>(players), {});
+    for (std::size_t position = 0; position < initPlayerViews.size(); ++position) {
+        initPlayerViews[position]->gameObject().SetActive(false);
+        if (position > 0 && listInfoUI[position]) listInfoUI[position]->SetActive(false);
+    }
+    for (int seat = 0; seat < players; ++seat) {
+        const int position = kSeatPositions[players][seat];
+        playerViews[seat] = initPlayerViews[position];
+        if (seat > 0 && listInfoUI[position]) listInfoUI[position]->SetActive(true);
+    }
+    for (const Ref<PlayerView>& seat : playerViews) {
+        seat->gameObject().SetActive(true);
+        seat->onAction = Owned(*this, [this](const PlayerView& who, const std::string& action, Money amount) {
+            NoteAction(who, action, amount);
+        });
+    }
+    playerModels.clear();
+    playerModels.reserve(playerViews.size());
+    for (std::size_t seat = 0; seat < playerViews.size(); ++seat)
+        playerModels.emplace_back(listCardString);
+    for (std::size_t seat = 1; seat < playerViews.size(); ++seat)
+        if (nameControler) nameControler->SetValuePlayer(playerViews[seat], false);
+}
+
+int TableController::ScenePosition(int seat) const {
+    const auto found = std::find(initPlayerViews.begin(), initPlayerViews.end(), playerViews[seat]);
+    return static_cast<int>(found - initPlayerViews.begin());
+}
+
+void TableController::LimitTienCuocTrong1Ban() {
+    PlayerView& human = Human();
+    limitTienCuoc = uiController->GetMoneyLimit();
+    money_Total = human.money - limitTienCuoc;
+    if (human.money > limitTienCuoc) {
+        human.money = limitTienCuoc;
+        ShowMoneyPlayer(human.money);
     }
 }
 
-void TableController::GatherDeck() {
-    for (const Ref<CardView>& card : listCardView) {
+void TableController::Reset() {
+    vongCount = 0;
+    round = 0;
+    countRound = 0;
+    for (int i = 0; i < deck->ChildCount(); ++i)
+        deck->GetChild(i)->GetComponent<CardView>()->Image().sortingLayerName = "Bai";
+    BettingController::instance->Reset(uiController->current_bet);
+    for (const Ref<PlayerView>& seat : playerViews)
+        seat->Reset(deck);
+    for (PlayerModel& model : playerModels)
+        model.Reset();
+    for (const Ref<CardView>& card : listCardView)
         if (card) card->Reset(deck);
-    }
+    DestroyChildren(objWinAll);
+    DestroyChildren(vong);
     listCardView.clear();
     listCardString.clear();
+    for (const Ref<PlayerView>& seat : initPlayerViews)
+        seat->gameObject().localScale = {1, 1, 1};
     for (int i = 0; i < deck->ChildCount(); ++i) {
         GameObject* card = deck->GetChild(i);
         card->localPosition = {0, 0, 0};
@@ -57,4 +159,68 @@ void TableController::GatherDeck() {
         card->localRotation = 0;
     }
     Shuffle(deck);
+    StartSequence(MoveDeck(true));
+    handActions_.clear();
+    handRefunds_.clear();
+    noting_ = true;
+}
+
+void TableController::CheckMoneyPlayer() {
+    PlayerView& human = Human();
+    if (money_Total >= 1000 && human.money < 10) {
+        uiController->txtDonate->text = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
+        PanelManager::instance->Show("Overlay", PanelManager::kUncategorized);
+        PanelManager::instance->Show("MoneyDonatePanel", PanelManager::kUncategorized);
+        return;
+    }
+    if (human.money < BettingController::instance->GetGroundMoney()) {
+        uiController->ThongBaoKhongDuTienCuoc();
+    } else {
+        StartSequence(uiController->SetActiveButtonReplay(0, false));
+        StartSequence(BatDau());
+    }
+    SaveMoneyPlayer();
+}
+
+void TableController::Stop() {
+    StopAllSequences();
+    // The panel runs the betting step that follows the human's action; leaving the table ends it too.
+    if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
+    if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);
+}
+
+void TableController::SaveMoneyPlayer() {
+    StoreKeys::MoneyPlayer.Set(MoneyToFloat(Human().money) + MoneyToFloat(money_Total));
+}
+
+void TableController::ShowMoneyPlayer(Money money) {
+    if (Human().moneyTxt) Human().moneyTxt->text = "$ " + InGameScreen::ShortCutMoney(money, false);
+}
+
+void TableController::ScaleMoneyPlayer() {
+    ShowMoneyPlayer(Human().money);
+    if (Text* text = Human().moneyTxt) text->fontSize = CharacterCount(text->text) <= 16 ? 25 : 20;
+}
+
+Money TableController::VideoReward() const {
+    const Money reward = FloatToMoney(MoneyToFloat(Human().betting) * 0.1f);
+    return reward < 1000 ? 10000 : reward;
+}
+
+void TableController::WatchVideo() {
+    uiController->txtMoneyXemVideo->text =
+        "Hết tiền!\nXem video để nhận thêm\n$" + InGameScreen::ShortCutMoney(VideoReward(), false);
+}
+
+void TableController::Receive10PercentMoney() {
+    PlayerView& human = Human();
+    human.money += VideoReward();
+    ShowMoneyPlayer(human.money);
+    SaveMoneyPlayer();
+}
+
+void TableController::UpdateMoneyPlayerTemp() {
+    if (money_Total <= 0) return;
+    Human().money += money_Total;
+    money_Total = 0;
 }

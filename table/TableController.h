@@ -1,43 +1,154 @@
 #pragma once
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "cards/PlayerModel.h"
-#include "platform/engine/Behaviour.h"
+#include "money_view/Money.h"
+#include "money_view/TableSide.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Sequence.h"
 #include "platform/engine/Sprite.h"
 #include "seats/CardView.h"
+#include "seats/PlayerView.h"
 #include "table/GameData.h"
+#include "table/TableScreens.h"
 
-// The table engine. For now it owns the deck: 52 card objects built once when the scene starts,
-// children of `deck` in sibling order, child 0 on top and dealt next.
-class TableController : public Behaviour {
+// The table engine: the seats in play and their hand models, the deck and the community cards,
+// every counter of the game and the hand, and the hand itself from the deal button to the payout:
+// stakes and dealing, the betting turn loop, the bots' decisions, the showdown and settlement.
+class TableController : public TableSide {
 public:
+    // The one live table, from its Awake until it is destroyed.
+    static TableController* instance;
+
+    // Where the dealer marker stands for each scene position 0..5.
+    static constexpr std::array<Vec3, 6> kDealerPoints{
+        Vec3{-2.1f, -4.5f, 0}, {7, -0.9f, 0}, {7, 5.3f, 0}, {-1.6f, 6.4f, 0}, {-6.71f, 5.86f, 0}, {-6.71f, -0.35f, 0}};
+    // The seat that is the human's, and whose win is celebrated.
+    static constexpr const char* kHumanSeatName = "Player1";
+
     // Set by the scene.
     Sprite back;
+    Ref<BotIdentities> nameControler;
     Ref<GameData> gameData;
     Ref<GameObject> deck;
+    Ref<GameObject> dealer;
+    Ref<GameObject> onTurn;
+    Ref<GameObject> cardExtend;
+    Ref<GameObject> objWinAll;
+    Ref<GameObject> vong;
+    std::array<Ref<GameObject>, 6> listInfoUI;
     Template cardPrefab;
+    Template imWin;
+    Template fireWorkPrefab;
+    Template btnBetPrefab;
+    Template vongPrefab;
+    std::array<Ref<PlayerView>, 6> initPlayerViews;
+    Ref<TableScreens> uiController;
 
-    // The community cards in deal order; every PlayerModel reads listCardString as its own.
-    std::vector<Ref<CardView>> listCardView;
-    CardList listCardString;
+    std::vector<Ref<CardView>> listCardView; // the community cards in deal order
+    int numPlayer = 6;
+    std::array<Sprite, 5> vongSp; // round marker images: stages 0..3, then the end (scene)
+    std::vector<Ref<PlayerView>> playerViews;
+    std::vector<PlayerModel> playerModels;
+    CardList listCardString; // the community codes in deal order, shared by every model
+    int turn = 0;
+    int round = 0;
+    int countRound = 0;
+    int idWinner = 0;
+    int turnDealer = 0;
+    int nextTurnDealer = 0;
+    int countVan = 0;
+    int vongCount = 0;
+    int gameCount = 0;
+    Money money_Total = 0; // the reserve: the human's money kept off the table
+    Money limitTienCuoc = 0;
+    Money small = 0;
+    Money normal = 0;
+    Money big = 0;
 
-    // Builds the deck: one face-down card object per face image, in image order.
+    // Game set-up.
+    void StartGame(int numPlayer);
+    void InitPlayer(int numP);
+    void LimitTienCuocTrong1Ban();
+    void Reset();
+    void CheckMoneyPlayer() override;
+    // Ends whatever hand is running (the table's sequences and the betting panel's next step) and
+    // removes the chips.
+    void Stop();
     void InitCard();
-    // Shuffles the children of `tr` into a single cycle (no card keeps its place), then restacks
-    // the deck: draw orders from the top down to 0, fanned left by 0.015 per card.
     void Shuffle(GameObject* tr);
+    // The human's whole balance to the device: float(seat money) + float(reserve).
+    void SaveMoneyPlayer() override;
 
-    // The deck's share of the hand reset comes in two halves, because the seats hand their cards
-    // back in between. First: the cards lying in the deck go on the draw layer "Bai"; cards that
-    // come back later in the reset keep the layer they had.
-    void LayDeckOnLayerBai();
-    // Second, once the seats have handed their cards back: the community cards come back too,
-    // the community lists are emptied, and the whole deck is squared up and shuffled.
-    void GatherDeck();
+    // The hand.
+    Sequence BatDau();
+    void PosDealerAndBetRound1();
+    Sequence PlayerBet(Ref<PlayerView> pl, Money value, float duration);
+    Sequence Split();
+    Sequence Split(float duration, int playerID);
+    Sequence Split(float duration, Vec3 pos, Ref<CardView> card);
+    Sequence DoneSplit(float duration);
+    Sequence MoveDeck(bool checkPos);
+    Sequence NewRound(float duration, int num);
+    void DropCard();
+
+    // The betting turn loop.
+    Sequence StepBet(float duration) override;
+    void PosTurn(int turnP);
+    bool CheckTurnBetMoney(int id) const;
+    bool CheckEndRound() const;
+
+    // The bots.
+    void BotBet();
+    void AIBotBet(int round, PlayerModel& pm, PlayerView& pv);
+    void BetRound0(PlayerModel& pm, PlayerView& pv);
+    void BetRound1(PlayerModel& pm, PlayerView& pv);
+    void BetRound2(PlayerModel& pm, PlayerView& pv, int id_pv0);
+    void BetRound3(PlayerModel& pm, PlayerView& pv, int id_pv0);
+    int GetIdBet();
+    void BetValue(PlayerView& pv, Money value);
+
+    // The showdown.
+    void FinishGame();
+    std::vector<Ref<PlayerView>> GetWinner();
+    Sequence VongCount();
+    Sequence FireWork();
+    Sequence CheckMoneyBot();
+    void ShowMoneyPlayer(Money money);
+    void ScaleMoneyPlayer() override;
+
+    // Out of money.
+    void WatchVideo();
+    void Receive10PercentMoney();
+    void UpdateMoneyPlayerTemp();
+    // What watching a video pays: a tenth of the human's contribution (through single
+    // precision), or 10000 when that tenth is below 1000.
+    Money VideoReward() const;
+
+    // The human's seat: scene position 0, seat index 0.
+    PlayerView& Human() const { return *initPlayerViews[0]; }
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    // Bots' random raise between `from` and `to`, drawn as a float.
+    void RaiseBetween(PlayerView& pv, Money from, Money to);
+    // The scene position of seat index `seat`.
+    int ScenePosition(int seat) const;
+    void DestroyChildren(GameObject* parent);
+    // The debug log's account of one hand, written when it ends.
+    void NoteAction(const PlayerView& seat, const std::string& action, Money amount);
+    void LogHand(const std::vector<Ref<PlayerView>>& winners, Money pot);
+
+    std::vector<std::string> handActions_;
+    std::vector<std::string> handRefunds_;
+    bool noting_ = false; // the hand's actions go into its account
 };

@@ -14,3 +14,7 @@ public:
     // The last state given to SetMuted; false until then.
     virtual bool IsMuted() const = 0;
 };
+
+// Plays entry `clip` of the sound list once on the game's one audio source, Platform().audio;
+// nothing without one. Every sound of the game goes through here, so muting the source silences all.
+void PlayOneShot(int clip);

@@ -1,0 +1,103 @@
+#include "money_view/BettingScreen.h"
+
+#include "money_view/InGameScreen.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/PanelManager.h"
+
+BettingScreen* BettingScreen::instance = nullptr;
+
+namespace {
+constexpr const char* kPanel = "BettingScreenPanel";
+constexpr const char* kAllIn = "Tất Tay";
+constexpr const char* kFollow = "Theo";
+constexpr const char* kRaiseBy = "Tố thêm ";
+constexpr float kPreset = 0.1f;
+
+std::string Short(Money money) { return InGameScreen::ShortCutMoney(money, true); }
+} // namespace
+
+void BettingScreen::Awake() { instance = this; }
+
+void BettingScreen::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+Money BettingScreen::RaiseFromSlider() const {
+    const Money raise = FloatToMoney(MoneyToFloat(player->Stack() - player->GetValueFollow()) * sliderView->value());
+    return raise - raise % 10;
+}
+
+void BettingScreen::Show(bool betShow) {
+    SetButtonsInteractable(true);
+    btnBet->gameObject().SetActive(betShow);
+    sliderView->gameObject().SetActive(betShow);
+    sliderView->SetValue(kPreset);
+    const Money follow = player->GetValueFollow();
+    const Money money = player->Stack();
+    if (follow >= money) {
+        valueSliderView->text = kAllIn;
+        followValue->text = kAllIn;
+        sliderView->SetValue(1.0f);
+        sliderView->interactable = false;
+        PanelManager::instance->Show(kPanel, PanelManager::kUncategorized);
+        return;
+    }
+    const Money raise = FloatToMoney(MoneyToFloat(money - follow) * kPreset);
+    followValue->text = Short(follow);
+    if (raise <= 10) {
+        txtValue->text = kFollow;
+        valueSliderView->text = kFollow;
+    } else {
+        valueSliderView->text = kRaiseBy + Short(raise);
+        txtValue->text = Short(follow + raise);
+    }
+    sliderView->interactable = true;
+    PanelManager::instance->Show(kPanel, PanelManager::kUncategorized);
+}
+
+void BettingScreen::OnSliderChange() {
+    if (!player) return;
+    const Money raise = RaiseFromSlider();
+    if (sliderView->value() == 1.0f) {
+        valueSliderView->text = kAllIn;
+        txtValue->text = kAllIn;
+        return;
+    }
+    valueSliderView->text = kRaiseBy + Short(raise);
+    txtValue->text = Short(player->GetValueFollow() + raise);
+}
+
+void BettingScreen::Bet() {
+    player->Bet(RaiseFromSlider());
+    HandBackTheTurn(true);
+}
+
+void BettingScreen::Follow() {
+    player->Follow();
+    HandBackTheTurn(true);
+}
+
+void BettingScreen::OffCard() {
+    player->OffCard();
+    HandBackTheTurn(false);
+}
+
+void BettingScreen::HandBackTheTurn(bool save) {
+    if (save) table->ScaleMoneyPlayer();
+    // The panel runs the next step itself, so the loop goes on while the panel is hidden.
+    StartSequence(table->StepBet(0.5f));
+    if (save) table->SaveMoneyPlayer();
+    Hide();
+}
+
+void BettingScreen::Hide() {
+    // The panel stays on screen through its hide transition; a second tap meanwhile would act twice
+    // and start a second betting step.
+    SetButtonsInteractable(false);
+    PanelManager::instance->Hide(kPanel, false);
+}
+
+void BettingScreen::SetButtonsInteractable(bool interactable) {
+    for (Button* button : {btnBet.get(), btnTheo.get(), btnFold.get()})
+        if (button) button->interactable = interactable;
+}

@@ -1,0 +1,86 @@
+#include "money_view/InGameScreen.h"
+
+#include <cstdint>
+
+#include "platform/engine/Time.h"
+#include "platform/ui/PanelManager.h"
+#include "platform/util/NumberFormat.h"
+
+InGameScreen* InGameScreen::instance = nullptr;
+
+namespace {
+constexpr const char* kPotLabel = "Tổng: $ ";
+constexpr Money kCountFrom = 100; // up to this the label shows a new total at once
+
+int DigitCount(Money money) {
+    // Two's complement negation, so the most negative amount has its 19 digits too.
+    std::uint64_t magnitude = money < 0 ? 0 - static_cast<std::uint64_t>(money) : static_cast<std::uint64_t>(money);
+    int digits = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// One frame of a counter heading for `target`: a step of 30 % of the target per second, through
+// single precision; a counter at or above its target lands on it. False when it can no longer
+// move at this frame rate (the step truncates to nothing).
+bool Count(Money& current, Money target) {
+    if (current >= target) {
+        current = target;
+        return true;
+    }
+    const Money step = FloatToMoney(MoneyToFloat(target) * Time::deltaTime() * 0.3f);
+    current += step;
+    return step > 0;
+}
+} // namespace
+
+std::string InGameScreen::ShortCutMoney(Money money, bool alphabet) {
+    if (alphabet) {
+        const int digits = DigitCount(money);
+        if (digits <= 3) return FormatNumber(money, NumberPattern::UpToTwoDecimals) + "K";
+        if (digits <= 6) return FormatNumber(money / 1000, NumberPattern::UpToTwoDecimals) + "M";
+        return FormatNumber(money / 1'000'000, NumberPattern::UpToTwoDecimals) + "T";
+    }
+    const Money tens = money - money % 10;
+    if (tens <= 0) return "0";
+    return FormatNumber(tens, NumberPattern::DigitGroups) + ",000";
+}
+
+void InGameScreen::Awake() { instance = this; }
+
+void InGameScreen::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void InGameScreen::SetMoney(Money value) {
+    target_Money = value;
+    if (value <= kCountFrom) {
+        current_Money = value;
+        if (moneyTotal) moneyTotal->text = kPotLabel + ShortCutMoney(value, false);
+    }
+    if (moneyTotal) moneyTotal->fontSize = CharacterCount(moneyTotal->text) <= 20 ? 25 : 23;
+    needsEveryFrame = true;
+}
+
+void InGameScreen::Update() {
+    bool counting = false;
+    if (target_Money > kCountFrom) {
+        counting = Count(current_Money, target_Money) && current_Money != target_Money;
+        if (moneyTotal) moneyTotal->text = kPotLabel + ShortCutMoney(current_Money, false);
+    }
+    if (target_Money_Player > kCountFrom) {
+        counting = (Count(current_Money_Player, target_Money_Player) && current_Money_Player != target_Money_Player) ||
+                   counting;
+        if (moneyPlayerText) moneyPlayerText->text = "$ " + ShortCutMoney(current_Money_Player, false);
+    }
+    // A counter at its target writes the same text every frame: an idle window may sleep meanwhile.
+    needsEveryFrame = counting;
+}
+
+void InGameScreen::ChiaBai() {
+    if (table) table->CheckMoneyPlayer();
+    if (PanelManager::instance) PanelManager::instance->Hide("OneAppPanel", false);
+}

@@ -1,0 +1,15 @@
+#include "scene/FadingEffect.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Tween.h"
+
+void FadingEffect::Start() {
+    GameObject& object = gameObject();
+    const float startScale = object.localScale.x;
+    object.localScale = {startScale * 0.2f, startScale * 0.2f, 1};
+    Tween::Scale(&object, startScale * grow, seconds * 0.6f);
+    if (auto* sprite = object.GetComponent<SpriteRenderer>()) Tween::Fade(sprite, 0, seconds);
+    Destroy(&object, seconds);
+}

@@ -1,0 +1,167 @@
+#include "scene/TableScene.h"
+
+#include <array>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "scene/CardDeck.h"
+#include "scene/FadingEffect.h"
+#include "scene/Widgets.h"
+
+namespace {
+
+// The world: a landscape table under a camera of half-height 7.5, the human at the bottom and the
+// other places counter-clockwise from the right.
+struct Place {
+    Vec3 cards;     // where the seat's cards lie
+    int direct;     // 1 left, 2 right, 0 top or bottom: the way the info panel slides
+    Vec3 info;      // the info panel, world units
+};
+constexpr std::array<Place, 6> kPlaces{{
+    {{0, -5.6f, 0}, 0, {3.0f, -5.6f, 0}},
+    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.9f, 0}},
+    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.3f, 0}},
+    {{0.9f, 5.5f, 0}, 0, {3.9f, 5.5f, 0}},
+    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.8f, 0}},
+    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.4f, 0}},
+}};
+constexpr float kOptionRise = 1.45f; // the option text above the cards
+constexpr Vec3 kCommunity{-3.4f, 1.0f, 0};
+constexpr Vec3 kPotArea{0, -2.4f, 0};
+constexpr Vec3 kRoundMarker{0, 3.3f, 0};
+constexpr Vec3 kOffScreen{0, -20, 0};
+
+// The UI canvas is drawn under a fixed camera of half-height 5, the world under 7.5: a UI widget
+// that belongs to a world place sits at the place scaled by 5 / 7.5.
+constexpr float kWorldToCanvas = 5.0f / 7.5f;
+Vec3 OnCanvas(Vec3 world) { return {world.x * kWorldToCanvas, world.y * kWorldToCanvas, 0}; }
+
+constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.85f};
+constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
+constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
+
+Template SpriteTemplate(std::string name, std::string image, std::string layer) {
+    return Template{std::move(name), [image, layer](GameObject& object) {
+                        SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>();
+                        sprite.sprite = SceneImage(image);
+                        sprite.sortingLayerName = layer;
+                    }};
+}
+
+Template EffectTemplate(std::string name, std::string image, float grow, float seconds) {
+    return Template{std::move(name), [image, grow, seconds](GameObject& object) {
+                        SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>();
+                        sprite.sprite = SceneImage(image);
+                        sprite.sortingLayerName = "Effect";
+                        FadingEffect& effect = object.AddComponent<FadingEffect>();
+                        effect.grow = grow;
+                        effect.seconds = seconds;
+                    }};
+}
+
+// One seat: its place in the world, its info panel (name, avatar, stack) and option text on the canvas.
+Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& table) {
+    const Place& place = kPlaces[position];
+    GameObject& seat = NewGameObject("Player" + std::to_string(position + 1));
+    seat.localPosition = place.cards;
+    PlayerView& view = seat.AddComponent<PlayerView>();
+    view.direct = place.direct;
+    view.table = Ref<TableSide>(&table);
+
+    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info), {2.6f, 0.95f},
+                           kPanelColour);
+    GameObject& panel = info.gameObject();
+    view.ui = panel;
+    view.avatar = AddImage(panel, "Avatar", {-0.85f, 0, 0}, {0.8f, 0.8f}, {1, 1, 1, 1}, "avatar_0");
+    view.namePlayer = AddText(panel, "Name", {0.35f, 0.2f, 0}, position == 0 ? "Bạn" : "", 18, kPale);
+    view.moneyTxt = AddText(panel, "Money", {0.35f, -0.2f, 0}, "", 20, kGold);
+    view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
+                             OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 20, {1, 1, 1, 1});
+    table.listInfoUI[position] = panel;
+    return view;
+}
+
+// The human's panel: fold, follow, and a raise set on the slider.
+void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen) {
+    Image& back = AddImage(canvas, "BettingScreenPanel", {6.3f, -2.9f, 0}, {4.6f, 3.2f}, kPanelColour);
+    GameObject& panel = back.gameObject();
+    Ref<BettingScreen> owner(&screen);
+    screen.valueSliderView = AddText(panel, "SliderValue", {0, 1.2f, 0}, "", 20, kGold);
+    GameObject& slider = AddImage(panel, "Slider", {0, 0.6f, 0}, {4.0f, 0.35f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
+    screen.sliderView = slider.AddComponent<Slider>();
+    screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
+    screen.btnFold = AddButton(panel, "Fold", {-1.5f, -0.5f, 0}, {1.3f, 0.7f}, "Úp", screen, [owner] { owner->OffCard(); },
+                               {0.75f, 0.3f, 0.25f, 1});
+    screen.btnTheo = AddButton(panel, "Follow", {0, -0.5f, 0}, {1.3f, 0.7f}, "Theo", screen,
+                               [owner] { owner->Follow(); }, {0.4f, 0.7f, 0.4f, 1});
+    screen.btnBet = AddButton(panel, "Raise", {1.5f, -0.5f, 0}, {1.3f, 0.7f}, "Tố", screen, [owner] { owner->Bet(); });
+    screen.followValue = AddText(panel, "FollowValue", {0, -1.15f, 0}, "", 18, kPale);
+    screen.txtValue = AddText(panel, "RaiseValue", {1.5f, -1.15f, 0}, "", 18, kPale);
+    panel.SetActive(false);
+    panels.Register("BettingScreenPanel", panel);
+}
+
+} // namespace
+
+std::vector<std::string> TableDrawLayers() { return {"Background", "Chip", "Default", "Bai", "Effect"}; }
+
+SceneParts BuildTable() {
+    SceneParts parts;
+    PanelManager& panels = NewGameObject("PanelManager").AddComponent<PanelManager>();
+    parts.panels = panels;
+    AddSprite(nullptr, "Felt", {0, 0, 0}, "table", "Background");
+
+    TableController& table = NewGameObject("TableController").AddComponent<TableController>();
+    parts.table = table;
+    BuildDeck(table);
+    table.dealer = AddSprite(nullptr, "Dealer", TableController::kDealerPoints[0], "dealer", "Effect").gameObject();
+    table.onTurn = AddSprite(nullptr, "Turn", kOffScreen, "turn", "Effect").gameObject();
+    GameObject& community = NewGameObject("CardExtend");
+    community.localPosition = kCommunity;
+    table.cardExtend = community;
+    table.objWinAll = NewGameObject("WinAll");
+    GameObject& vong = NewGameObject("Vong");
+    vong.localPosition = kRoundMarker;
+    table.vong = vong;
+    table.imWin = SpriteTemplate("Win", "win", "Effect");
+    table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
+    table.vongPrefab = SpriteTemplate("VongMarker", "vong_0", "Effect");
+    table.btnBetPrefab = SpriteTemplate("BetChip", "chip_10", "Chip");
+    for (std::size_t i = 0; i < table.vongSp.size(); ++i)
+        table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
+
+    GameObject& canvas = NewGameObject("Canvas");
+    parts.canvas = canvas;
+    for (int position = 0; position < 6; ++position) {
+        parts.seats[position] = BuildSeat(position, canvas, table);
+        table.initPlayerViews[position] = parts.seats[position];
+    }
+
+    InGameScreen& inGame = NewGameObject("InGameScreen").AddComponent<InGameScreen>();
+    parts.inGame = inGame;
+    inGame.table = Ref<TableSide>(&table);
+    inGame.moneyTotal = AddText(canvas, "MoneyTotal", OnCanvas(kPotArea + Vec3{0, 1.3f, 0}), "", 25, kGold);
+    inGame.moneyPlayerText = parts.seats[0]->moneyTxt;
+
+    BettingController& betting = NewGameObject("BettingController").AddComponent<BettingController>();
+    parts.betting = betting;
+    GameObject& potArea = NewGameObject("MoneyTotalBet");
+    potArea.localPosition = kPotArea;
+    betting.moneyTotalBet = potArea;
+    for (std::size_t i = 0; i < betting.moneyPrefab.size(); ++i) {
+        const std::string value = std::to_string(betting.vlMoney[i]);
+        betting.moneyPrefab[i] = SpriteTemplate("Chip" + value, "chip_" + value, "Chip");
+    }
+
+    BettingScreen& bettingScreen = NewGameObject("BettingScreen").AddComponent<BettingScreen>();
+    parts.bettingScreen = bettingScreen;
+    bettingScreen.player = Ref<BettingSeat>(parts.seats[0].get());
+    bettingScreen.table = Ref<TableSide>(&table);
+    BuildBettingPanel(canvas, panels, bettingScreen);
+
+    Ref<InGameScreen> deals(&inGame);
+    parts.dealButton = AddButton(canvas, "ChiaBai", {6.6f, -3.9f, 0}, {2.2f, 0.8f}, "Chia bài", inGame,
+                                 [deals] { deals->ChiaBai(); })
+                           .gameObject();
+    return parts;
+}

@@ -1,0 +1,57 @@
+// The betting turn loop: one StepBet per seat's turn, each starting the next, until a round closes.
+#include "money_view/BettingScreen.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Tween.h"
+#include "table/TableController.h"
+
+Sequence TableController::StepBet(float duration) {
+    const int n = static_cast<int>(playerViews.size());
+    if (countRound <= 2 && PlayerView::countOff >= n - 1) {
+        FinishGame();
+        co_return;
+    }
+    const int num = n;
+    ++round;
+    ++turn;
+    co_await Wait(0.2f);
+
+    const PlayerView& next = *playerViews[turn % n];
+    if (!next.off && next.money >= 10) PosTurn(turn % n);
+    co_await Wait(duration - 0.1f);
+
+    if (turn >= n) turn = 0;
+    PlayerView& seat = *playerViews[turn];
+    // Nobody is left to bet against.
+    if (CheckTurnBetMoney(turn) && seat.GetValueFollow() == 0) co_return DropCard();
+    // One seat left, or two full laps of steps.
+    if (PlayerView::countOff >= n - 1 || (round - 1) / num >= 2) co_return DropCard();
+    if (seat.off || seat.IsLastOf()) {
+        StartSequence(StepBet(0));
+        co_return;
+    }
+    // Everyone has had a turn and the bets are level.
+    if (seat.GetValueFollow() == 0 && round > num) co_return DropCard();
+    if (turn != 0) {
+        BotBet();
+        StartSequence(StepBet(0.7f));
+        co_return;
+    }
+    if (BettingScreen::instance) BettingScreen::instance->Show(CheckEndRound());
+}
+
+void TableController::PosTurn(int turnP) {
+    const PlayerView& seat = *playerViews[turnP];
+    const Vec3 at = seat.gameObject().worldPosition();
+    const float side = seat.direct == 1 ? 2.5f : -2.5f;
+    Tween::Move(onTurn, {at.x + side, at.y, 0}, 0.25f);
+}
+
+bool TableController::CheckTurnBetMoney(int id) const {
+    for (int i = 0; i < static_cast<int>(playerViews.size()); ++i) {
+        if (i == id) continue;
+        if (playerViews[i]->money > 0 && !playerViews[i]->off) return false;
+    }
+    return true;
+}
+
+bool TableController::CheckEndRound() const { return (round - 1) / static_cast<int>(playerViews.size()) < 2; }

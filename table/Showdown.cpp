@@ -1,0 +1,185 @@
+// The end of a hand: the cards turned up with their names, the winners, refunds and shares, the
+// celebration, and the hand-over to the screens and the services.
+#include <algorithm>
+#include <sstream>
+
+#include "money_view/BettingController.h"
+#include "money_view/InGameScreen.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Tween.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Platform.h"
+#include "platform/ui/PanelManager.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+#include "services/GameMoreApp.h"
+#include "services/LumoSDK.h"
+#include "table/TableController.h"
+
+namespace {
+constexpr int kFireworkSound = 0;
+constexpr int kFireworks = 30;
+constexpr int kWinBadgeOrder = 3;
+
+std::string Cards(const std::vector<Ref<CardView>>& cards) {
+    std::string codes;
+    for (const Ref<CardView>& card : cards)
+        if (card) codes += (codes.empty() ? "" : " ") + card->gameObject().name;
+    return codes;
+}
+
+std::string SeatName(const PlayerView& seat) {
+    return seat.namePlayer && !seat.namePlayer->text.empty() ? seat.namePlayer->text : seat.gameObject().name;
+}
+} // namespace
+
+void TableController::FinishGame() {
+    // The folds of the showdown below repeat the hand's own; the hand's account is closed.
+    noting_ = false;
+    StartSequence(VongCount());
+    for (PlayerModel& model : playerModels)
+        model.UpdateCard();
+    for (std::size_t seat = 0; seat < playerViews.size(); ++seat) {
+        PlayerView& view = *playerViews[seat];
+        if (view.off) {
+            view.OffCard();
+            continue;
+        }
+        view.ShowCard(playerModels[seat].id);
+        for (const Ref<CardView>& card : view.cardList)
+            if (card) card->Image().color = CardView::kGrey;
+    }
+
+    Money pot = BettingController::instance->total;
+    const std::vector<Ref<PlayerView>> winners = GetWinner();
+    const Money n = static_cast<Money>(winners.size());
+    // With several winners, a seat's excess is measured against the largest winning contribution,
+    // so no winner's own stake is handed back to another seat, and its chips come from that winner.
+    const auto payer = std::max_element(winners.begin(), winners.end(), [](const auto& a, const auto& b) {
+        return a->betting < b->betting;
+    });
+    for (const Ref<PlayerView>& winner : winners) {
+        PlayerView& w = *winner;
+        for (const Ref<CardView>& card : w.cardList)
+            if (card) card->Image().color = CardView::kWhite;
+        if (winner == *payer) {
+            for (const Ref<PlayerView>& seat : playerViews) {
+                const Money excess = seat->betting - w.betting;
+                if (excess <= 0) continue;
+                BettingController::instance->StartSequence(BettingController::instance->MoveMoneyNHANLAI(
+                    w.gameObject().worldPosition(), seat->gameObject().worldPosition(), excess));
+                pot -= excess;
+                seat->ReceivedMoney(excess);
+                handRefunds_.push_back(SeatName(*seat) + " " + std::to_string(excess));
+            }
+        }
+        w.UpdateMoney(pot / n);
+        w.ShowMoneyPlayer(w.money);
+        BettingController::instance->StartSequence(
+            BettingController::instance->MoveMoneyToWinner(w.gameObject().worldPosition()));
+        ScaleMoneyPlayer();
+        SaveMoneyPlayer();
+        GameObject& badge = Instantiate(imWin, w.gameObject().worldPosition(), objWinAll);
+        if (auto* image = badge.GetComponentInChildren<SpriteRenderer>()) image->sortingOrder = kWinBadgeOrder;
+        if (w.gameObject().name == kHumanSeatName) StartSequence(FireWork());
+    }
+    LogHand(winners, BettingController::instance->total);
+
+    StartSequence(uiController->SetActiveButtonReplay(3, true));
+    StartSequence(CheckMoneyBot());
+    if (GameMoreApp::instance) GameMoreApp::instance->ShowOneApp();
+    LumoSDK* sdk = LumoSDK::instance;
+    if (Human().money < 10) {
+        const bool ready = sdk && sdk->IsVideoRewardReady();
+        Log(std::string("isVideoRewardReady: ") + (ready ? "True" : "False"));
+        if (sdk && sdk->IsVideoRewardReady()) {
+            StartSequence(uiController->HienThongBaoXemVideoNhanTien());
+        } else if (money_Total < 1000) {
+            uiController->txtDonate->text = "Hết tiền! Bạn được tài trợ \n$1,000,000";
+            PanelManager::instance->Show("Overlay", PanelManager::kUncategorized);
+            PanelManager::instance->Show("MoneyDonatePanel", PanelManager::kUncategorized);
+        }
+    }
+    if (sdk) {
+        sdk->ReportScore("HighScore", Human().money);
+        sdk->ShowFullScreen();
+    }
+    ++gameCount;
+    if (sdk) sdk->TrackLevelCompleted(gameCount);
+}
+
+std::vector<Ref<PlayerView>> TableController::GetWinner() {
+    const int n = static_cast<int>(playerViews.size());
+    int best = -1;
+    for (int i = n - 1; i >= 0 && best < 0; --i)
+        if (!playerViews[i]->off) best = i;
+    std::vector<Ref<PlayerView>> winners;
+    idWinner = -1;
+    if (best < 0) return winners;
+    for (int i = 0; i < n; ++i)
+        if (playerModels[i].LonHon(playerModels[best]) && !playerViews[i]->off) best = i;
+    for (int i = 0; i < n; ++i) {
+        if (playerViews[i]->off || !playerModels[i].BangNhau(playerModels[best])) continue;
+        winners.push_back(playerViews[i]);
+        if (idWinner == -1) idWinner = i;
+    }
+    return winners;
+}
+
+Sequence TableController::VongCount() {
+    for (int i = 0; i < vong->ChildCount(); ++i) {
+        GameObject* old = vong->GetChild(i);
+        Tween::Scale(old, 0, 0.4f);
+        Destroy(old, 0.6f);
+    }
+    ++vongCount;
+    co_await Wait(0.2f);
+    Ref<GameObject> marker = Instantiate(vongPrefab, vong->worldPosition(), vong);
+    Tween::Scale(marker, 3, 0.2f);
+    const bool ended = countRound <= 2 && PlayerView::countOff >= static_cast<int>(playerViews.size()) - 1;
+    const std::size_t image = ended ? 4 : std::min<std::size_t>(static_cast<std::size_t>(vongCount - 1), 4);
+    if (auto* sprite = marker->GetComponentInChildren<SpriteRenderer>()) sprite->sprite = vongSp[image];
+    co_await Wait(0.2f);
+    if (marker) Tween::Scale(marker, 2, 0.2f);
+}
+
+Sequence TableController::FireWork() {
+    PlayOneShot(kFireworkSound);
+    RandomSource& random = *Platform().random;
+    for (int i = 0; i < kFireworks; ++i) {
+        const float x = random.Range(-9.0f, 9.0f);
+        const float y = random.Range(-5.0f, 7.0f);
+        Instantiate(fireWorkPrefab, {x, y, 0}, nullptr);
+        co_await Wait(0.1f);
+    }
+}
+
+Sequence TableController::CheckMoneyBot() {
+    co_await Wait(2);
+    for (std::size_t seat = 1; seat < playerViews.size(); ++seat)
+        if (playerViews[seat]->money <= 10 && nameControler) nameControler->SwapValuePlayer(playerViews[seat]);
+}
+
+void TableController::NoteAction(const PlayerView& seat, const std::string& action, Money amount) {
+    if (!noting_) return;
+    handActions_.push_back(SeatName(seat) + " " + action + " " + std::to_string(amount));
+}
+
+void TableController::LogHand(const std::vector<Ref<PlayerView>>& winners, Money pot) {
+    std::ostringstream line;
+    line << "Hand " << countVan << ":";
+    for (const Ref<PlayerView>& seat : playerViews)
+        line << " [" << SeatName(*seat) << " " << Cards(seat->cardList) << (seat->off ? " folded" : "") << "]";
+    line << " board [" << Cards(listCardView) << "] actions [";
+    for (std::size_t i = 0; i < handActions_.size(); ++i)
+        line << (i ? ", " : "") << handActions_[i];
+    line << "] winners [";
+    for (std::size_t i = 0; i < winners.size(); ++i)
+        line << (i ? ", " : "") << SeatName(*winners[i]);
+    line << "] pot " << pot << " refunds [";
+    for (std::size_t i = 0; i < handRefunds_.size(); ++i)
+        line << (i ? ", " : "") << handRefunds_[i];
+    line << "]";
+    Log(line.str());
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "money_view/BettingController.h"
+#include "platform/engine/Engine.h"
+#include "platform/util/Random.h"
+#include "scene/TableScene.h"
+#include "tests/support/Harness.h"
+
+// The screens as the table sees them, recording what it asked for. The deal button and the stake
+// notice behave as the real screens' do where the table's flow depends on them.
+class FakeScreens : public TableScreens {
+public:
+    Ref<GameObject> dealButton;
+    int stakeNotices = 0;
+    int videoOffers = 0;
+    std::vector<std::pair<float, bool>> replayCalls;
+
+    Money GetMoneyLimit() override {
+        const Money limit = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
+        return std::min(limit, TableController::instance->Human().money);
+    }
+    void ThongBaoKhongDuTienCuoc() override { ++stakeNotices; }
+    Sequence SetActiveButtonReplay(float t, bool enable) override {
+        replayCalls.emplace_back(t, enable);
+        co_await Wait(t);
+        if (dealButton) dealButton->SetActive(enable);
+    }
+    Sequence HienThongBaoXemVideoNhanTien() override {
+        ++videoOffers;
+        co_return;
+    }
+};
+
+// The bots' identities: a numbered name and a stack of 100 table stakes.
+class FakeIdentities : public BotIdentities {
+public:
+    int handedOut = 0;
+    std::vector<std::string> swapped;
+
+    void SetValuePlayer(Ref<PlayerView> pv, bool swap) override {
+        const Money stack = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
+        pv->SetValue("Bot" + std::to_string(++handedOut), stack, Sprite{}, swap);
+    }
+    void SwapValuePlayer(Ref<PlayerView> pv) override {
+        swapped.push_back(pv->namePlayer ? pv->namePlayer->text : pv->gameObject().name);
+        SetValuePlayer(pv, true);
+    }
+};
+
+// The table scene with fake screens and identities, a seeded random source unless a test scripts
+// one, and the human's money and bet level chosen by the test.
+class TableFixture : public testing::Test {
+protected:
+    TableFixture()
+        : harness([this] {
+              parts = BuildTable();
+              screens = NewGameObject("Screens").AddComponent<FakeScreens>();
+              screens->dealButton = parts.dealButton;
+              screens->txtDonate = AddTextObject("Donate");
+              screens->txtMoneyXemVideo = AddTextObject("Video");
+              screens->countVan = AddTextObject("CountVan");
+              identities = NewGameObject("Names").AddComponent<FakeIdentities>();
+              parts.table->uiController = Ref<TableScreens>(screens.get());
+              parts.table->nameControler = Ref<BotIdentities>(identities.get());
+          }) {
+        Platform().random = &seeded;
+    }
+    ~TableFixture() override { Platform().random = &harness.random; }
+
+    static Ref<Text> AddTextObject(const std::string& name) { return NewGameObject(name).AddComponent<Text>(); }
+
+    // Seats the human with `money` at bet level `level` among `players` seats.
+    void StartGame(int players, Money money, int level = 0) {
+        screens->current_bet = level;
+        parts.betting->index = level;
+        table().Human().money = money;
+        table().StartGame(players);
+    }
+
+    TableController& table() const { return *parts.table; }
+    PlayerView& seat(int i) const { return *table().playerViews[static_cast<std::size_t>(i)]; }
+
+    SceneParts parts;
+    Ref<FakeScreens> screens;
+    Ref<FakeIdentities> identities;
+    Harness harness;
+    SystemRandom seeded{7};
+};
