@@ -6,20 +6,29 @@
 #include "platform/util/Log.h"
 
 SdlFonts::~SdlFonts() {
-    for (auto& [size, font] : open_)
-        TTF_CloseFont(font);
+    for (Open& open : weights_)
+        if (open.font) TTF_CloseFont(open.font);
 }
 
-TTF_Font* SdlFonts::At(int pixels) {
+TTF_Font* SdlFonts::At(int pixels, bool bold) {
     pixels = std::max(pixels, 1);
-    if (auto found = open_.find(pixels); found != open_.end()) return found->second;
-    if (failed_) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path_, pixels);
-    if (!font) {
-        failed_ = true;
-        LogError(std::string("Window: the font ") + path_ + " did not open (" + TTF_GetError() + "); texts stay blank");
-        return nullptr;
+    Open& open = weights_[bold ? 1 : 0];
+    if (!open.font) {
+        if (failed_) return nullptr;
+        open.font = bold ? TTF_OpenFont(boldPath_, pixels) : nullptr;
+        if (bold && !open.font) {
+            open.font = TTF_OpenFont(path_, pixels);
+            if (open.font) TTF_SetFontStyle(open.font, TTF_STYLE_BOLD);
+        }
+        if (!bold) open.font = TTF_OpenFont(path_, pixels);
+        if (!open.font) {
+            failed_ = true;
+            LogError(std::string("Window: the font ") + path_ + " did not open (" + TTF_GetError() +
+                     "); texts stay blank");
+            return nullptr;
+        }
+        open.pixels = pixels;
     }
-    open_.emplace(pixels, font);
-    return font;
+    if (open.pixels != pixels && TTF_SetFontSize(open.font, pixels) == 0) open.pixels = pixels;
+    return open.font;
 }
