@@ -1,0 +1,279 @@
+#include "scene/ShellScene.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cards/PlayerModel.h"
+#include "platform/engine/Engine.h"
+#include "scene/Widgets.h"
+
+namespace {
+
+// The canvas is 10 units high and at least 16 wide (16:10); everything here stays inside ±7.8.
+constexpr Vec2 kFullScreen{18, 10};
+constexpr Color kBackdrop{0.04f, 0.16f, 0.11f, 0.97f};
+constexpr Color kPanel{0.06f, 0.2f, 0.14f, 0.96f};
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
+constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
+constexpr Color kQuiet{0.55f, 0.62f, 0.58f, 1};
+constexpr Vec2 kButton{2.6f, 0.75f};
+constexpr Vec2 kSmallButton{0.8f, 0.75f};
+constexpr int kTitleSize = 30;
+constexpr int kLineSize = 20;
+constexpr int kGuideSize = 17;
+
+constexpr int kAvatarCount = 8;
+
+// The rules as the guide tells them, one line each.
+constexpr std::string_view kRules[] = {
+    "Mỗi người nhận 2 lá bài riêng; 5 lá bài chung lần lượt được lật trên bàn.",
+    "Hai người ngồi sau nhà cái đặt cược trước: một lần và hai lần tiền cược của bàn.",
+    "Vòng cược đầu, rồi lật 3 lá chung, vòng cược, thêm 1 lá, vòng cược, lá cuối và vòng cược cuối.",
+    "Đến lượt mình: Theo (bằng mức cược cao nhất), Tố + (cược thêm), Tất Tay (cược hết) hoặc Úp (bỏ ván).",
+    "Khi lật bài, mỗi người chọn 5 lá tốt nhất trong 7 lá; bộ mạnh nhất thắng tiền trên bàn.",
+    "Nếu tất cả những người khác đều Úp, người còn lại thắng ngay.",
+    "Phần đã cược vượt quá phần của người thắng được trả lại: \"Nhận lại\".",
+};
+// What each hand category is, weakest first, to go with its name.
+constexpr std::string_view kHandMeanings[] = {
+    "không có bộ nào, tính lá cao nhất",
+    "hai lá cùng giá trị",
+    "hai đôi khác nhau",
+    "ba lá cùng giá trị",
+    "năm lá liên tiếp",
+    "năm lá cùng chất",
+    "một bộ ba và một đôi",
+    "bốn lá cùng giá trị",
+    "năm lá liên tiếp cùng chất",
+    "sảnh thùng từ 10 đến A",
+};
+static_assert(std::size(kHandMeanings) == kCategoryNames.size());
+
+using Handler = void (UIController::*)();
+
+// A button that clicks, then runs `handler` on the screens.
+Button& ScreenButton(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& caption,
+                     Ref<UIController> ui, std::function<void(UIController&)> handler) {
+    return AddButton(parent, name, position, size, caption, *ui, [ui, handler = std::move(handler)] {
+        ui->OnClickButton();
+        handler(*ui);
+    });
+}
+Button& ScreenButton(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& caption,
+                     Ref<UIController> ui, Handler handler) {
+    return ScreenButton(parent, name, position, size, caption, ui, [handler](UIController& screens) { (screens.*handler)(); });
+}
+
+// A panel: a backdrop of `size` centred on the canvas, registered hidden under `name`.
+GameObject& ModalPanel(SceneParts& parts, const std::string& name, Vec2 size) {
+    GameObject& panel = AddImage(*parts.canvas, name, {0, 0, 0}, size, kPanel).gameObject();
+    panel.SetActive(false);
+    parts.panels->Register(name, panel);
+    return panel;
+}
+
+void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
+    // No backdrop: the table shows through; only its few controls lie over it.
+    GameObject& panel = NewGameObject("PlayingPanel", parts.canvas);
+    ui->playingPanel = panel;
+    ScreenButton(panel, "Pause", {-7.3f, 4.45f, 0}, {1.6f, 0.7f}, "Tạm dừng", ui, &UIController::OnClickPause);
+    ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {0, 4.65f, 0}, "", 18, kPale);
+    Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
+    hand.gameObject().SetActive(false);
+    ui->countVan = hand;
+    panel.SetActive(false);
+    parts.panels->Register("PlayingPanel", panel);
+}
+
+void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = AddImage(*parts.canvas, "StartPanel", {0, 0, 0}, kFullScreen, kBackdrop).gameObject();
+    ui->startPanel = panel;
+    Image& logo = AddImage(panel, "Logo", {0, 2.5f, 0}, {6.4f, 2.4f}, {1, 1, 1, 1}, "logo");
+    ui->logo = logo;
+    AddText(logo.gameObject(), "Title", {0, 0.3f, 0}, "POKER", 64, kGold);
+    AddText(logo.gameObject(), "Subtitle", {0, -0.65f, 0}, "Texas Hold'em", 28, kPale);
+
+    ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
+    ScreenButton(panel, "Guide", {-4.5f, -2.0f, 0}, kButton, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
+    Button& moreApps =
+        ScreenButton(panel, "MoreApps", {-1.5f, -2.0f, 0}, kButton, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
+    ui->countMoreApp = AddText(moreApps.gameObject(), "CountMoreApp", {1.15f, 0.35f, 0}, "0", 16, kPale);
+    ScreenButton(panel, "Rate", {1.5f, -2.0f, 0}, kButton, "Đánh giá", ui, &UIController::onclickRateBtn);
+    ScreenButton(panel, "Leaderboard", {4.5f, -2.0f, 0}, kButton, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
+    ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
+    parts.panels->Register("StartPanel", panel);
+}
+
+void BuildSoundButton(SceneParts& parts, Ref<UIController> ui, SoundController& sound) {
+    Ref<SoundController> owner = sound;
+    sound.image = {SceneImage("sound_on"), SceneImage("sound_off")};
+    Button& button = AddButton(*parts.canvas, "Sound", {7.4f, 4.45f, 0}, kSmallButton, "", sound, [ui, owner] {
+        ui->OnClickButton();
+        owner->OnClickSoundButton();
+    });
+    Image& icon = *button.gameObject().GetComponent<Image>();
+    icon.color = {1, 1, 1, 1};
+    icon.sprite = sound.image[0];
+    sound.soundIcon = icon;
+}
+
+void BuildOverlay(SceneParts& parts) {
+    // A shield as well as a shade: taps on it reach nothing underneath.
+    GameObject& overlay = AddImage(*parts.canvas, "Overlay", {0, 0, 0}, kFullScreen, kDim).gameObject();
+    overlay.SetActive(false);
+    parts.panels->Register("Overlay", overlay);
+}
+
+void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "ChooseOptionPanel", {9.4f, 6.6f});
+    ui->chooseOptionPanel = panel;
+    AddText(panel, "Title", {0, 2.75f, 0}, "Chọn bàn chơi", kTitleSize, kGold);
+    AddText(panel, "MoneyLabel", {0, 2.0f, 0}, "Tiền của bạn", 18, kQuiet);
+    ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 1.5f, 0}, "", 26, kGold);
+
+    AddText(panel, "BetLabel", {-2.6f, 0.5f, 0}, "Tiền vào bàn", kLineSize, kPale);
+    ScreenButton(panel, "BetDown", {-0.2f, 0.5f, 0}, kSmallButton, "−", ui,
+                 [](UIController& screens) { screens.onClickChangeScoreBet(-1); });
+    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.6f, 0.5f, 0}, "", 24, kGold);
+    ScreenButton(panel, "BetUp", {3.4f, 0.5f, 0}, kSmallButton, "+", ui,
+                 [](UIController& screens) { screens.onClickChangeScoreBet(1); });
+
+    AddText(panel, "PlayersLabel", {-2.6f, -0.6f, 0}, "Số người chơi", kLineSize, kPale);
+    ScreenButton(panel, "PlayersDown", {-0.2f, -0.6f, 0}, kSmallButton, "−", ui,
+                 [](UIController& screens) { screens.onClickChangeNumberPlayer(-1); });
+    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.6f, -0.6f, 0}, "", 24, kGold);
+    ScreenButton(panel, "PlayersUp", {3.4f, -0.6f, 0}, kSmallButton, "+", ui,
+                 [](UIController& screens) { screens.onClickChangeNumberPlayer(1); });
+
+    AddText(panel, "Hint", {0, -1.55f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược; phần còn lại được giữ riêng.",
+            15, kQuiet);
+    ScreenButton(panel, "Close", {-1.6f, -2.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
+    ScreenButton(panel, "Play", {1.6f, -2.55f, 0}, kButton, "Vào bàn", ui,
+                 [](UIController& screens) { screens.OnClickStartMenuAndNewGame(1); });
+}
+
+void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "ThongBaoTienCuocPanel", {8.4f, 4});
+    ui->thongBaoTienCuocPanel = panel;
+    AddText(panel, "Title", {0, 1.3f, 0}, "Không đủ tiền cược", kTitleSize, kGold);
+    AddText(panel, "Line1", {0, 0.45f, 0}, "Số tiền của bạn không đủ cho mức cược này.", kLineSize, kPale);
+    AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", kLineSize, kPale);
+    ui->btnCloseThongBaoHetTien = ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui,
+                                               &UIController::OnClickCloseThongBaoHetTien);
+}
+
+void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 4.4f});
+    ui->pausedPanel = panel;
+    AddText(panel, "Title", {0, 1.4f, 0}, "Tạm dừng", kTitleSize, kGold);
+    ScreenButton(panel, "Continue", {0, 0.3f, 0}, {3.6f, 0.8f}, "Tiếp tục", ui, &UIController::OnClickContinue);
+    ScreenButton(panel, "Home", {0, -1.0f, 0}, {3.6f, 0.8f}, "Về màn hình chính", ui,
+                 [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
+}
+
+void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "GuidePanel", {16, 9.6f});
+    ui->guidePanel = panel;
+    AddText(panel, "Title", {0, 4.1f, 0}, "Cách chơi Poker Texas Hold'em", kTitleSize, kGold);
+    float y = 3.35f;
+    int line = 0;
+    for (std::string_view rule : kRules) {
+        AddText(panel, "Rule" + std::to_string(++line), {0, y, 0}, std::string(rule), kGuideSize, kPale);
+        y -= 0.5f;
+    }
+    AddText(panel, "HandsTitle", {0, y - 0.1f, 0}, "Các bộ bài, từ yếu đến mạnh", kLineSize, kGold);
+    const float top = y - 0.7f;
+    for (std::size_t id = 0; id < kCategoryNames.size(); ++id) {
+        const float x = id < 5 ? -3.9f : 3.9f;
+        const std::string entry = std::to_string(id + 1) + ". " + std::string(kCategoryNames[id]) + ": " +
+                                  std::string(kHandMeanings[id]);
+        AddText(panel, "Hand" + std::to_string(id), {x, top - 0.5f * static_cast<float>(id % 5), 0}, entry,
+                kGuideSize, kPale);
+    }
+    ScreenButton(panel, "Close", {0, -4.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
+}
+
+void BuildQuitPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "QuitPanel", {7.4f, 3.6f});
+    ui->quitPanel = panel;
+    AddText(panel, "Question", {0, 0.8f, 0}, "Bạn có muốn thoát trò chơi không?", 24, kPale);
+    ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame);
+    ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui, &UIController::OnClickNoQuitGame);
+}
+
+void BuildDonationPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "MoneyDonatePanel", {8.4f, 4});
+    ui->moneyDonatePanel = panel;
+    ui->txtDonate = AddText(panel, "Donate", {0, 0.6f, 0}, UIController::kDonationText, 24, kGold);
+    ScreenButton(panel, "Close", {0, -1.1f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseMoneyDonate);
+}
+
+void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", {8.4f, 4.4f});
+    ui->txtMoneyXemVideo =
+        AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 24, kGold);
+    ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui, &UIController::OnClickKhongXemVideoNhanTien);
+    ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui, &UIController::OnClickXemVideoNhanTien);
+}
+
+} // namespace
+
+ShellParts BuildShell(SceneParts& parts) {
+    ShellParts shell;
+    UIController& ui = NewGameObject("UIController").AddComponent<UIController>();
+    shell.ui = ui;
+    ui.table = parts.table;
+    ui.betting = parts.betting;
+    if (parts.dealButton) ui.btnReplay = parts.dealButton->GetComponent<Button>();
+
+    NameController& names = NewGameObject("NameController").AddComponent<NameController>();
+    shell.names = names;
+    ui.nameController = names;
+    for (int i = 0; i < kAvatarCount; ++i)
+        names.avatar.push_back(SceneImage("avatar_" + std::to_string(i)));
+
+    SoundController& sound = NewGameObject("SoundController").AddComponent<SoundController>();
+    shell.sound = sound;
+    sound.soundsList = {"phao_hoa", "chia_bai", "chia_xong",   "up_bai",    "theo",
+                        "mot_chip", "bam_nut",  "chia_xong_2", "nhieu_chip"};
+
+    parts.table->uiController = Ref<TableScreens>(&ui);
+    parts.table->nameControler = Ref<BotIdentities>(&names);
+
+    // Drawn in this order: the playing screen under the start screen (which covers it when the
+    // player leaves the table for the start screen), the sound switch over both, the shade over all
+    // of them, and each modal over the shade.
+    Ref<UIController> screens = ui;
+    BuildPlayingPanel(parts, screens);
+    BuildStartPanel(parts, screens);
+    BuildSoundButton(parts, screens, sound);
+    BuildOverlay(parts);
+    BuildOptionsPanel(parts, screens);
+    BuildStakeNotice(parts, screens);
+    BuildPausePanel(parts, screens);
+    BuildGuidePanel(parts, screens);
+    BuildQuitPanel(parts, screens);
+    BuildDonationPanel(parts, screens);
+    BuildVideoPanel(parts, screens);
+    return shell;
+}
+
+void ConnectShellToServices(const ShellParts& shell, const ServicesParts& services) {
+    UIController& ui = *shell.ui;
+    // The services' panels open over the start screen and the shade, so they draw after them
+    // whichever part was built first.
+    if (services.oneAppPanel) services.oneAppPanel->SetAsLastSibling();
+    if (services.moreAppsPanel) services.moreAppsPanel->SetAsLastSibling();
+    ui.moreAppsPanel = services.moreAppsPanel;
+    if (services.moreApps) services.moreApps->countMoreApp = ui.countMoreApp;
+    if (services.closeMoreApps) {
+        Ref<UIController> screens = shell.ui;
+        services.closeMoreApps->onClick.AddListener(ui, [screens] {
+            screens->OnClickButton();
+            screens->OnClickExitMoreApps();
+        });
+    }
+}

@@ -1,0 +1,320 @@
+#include "shell/UIController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "money_view/InGameScreen.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
+#include "platform/services/Platform.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/PanelManager.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+#include "services/GameMoreApp.h"
+#include "services/LumoSDK.h"
+#include "services/StoreKeys.h"
+#include "shell/SavedState.h"
+#include "shell/SoundController.h"
+
+UIController* UIController::instance = nullptr;
+
+namespace {
+constexpr int kLowestLevel = 0;
+constexpr int kHighestLevel = 5;
+constexpr int kFewestPlayers = 2;
+constexpr int kMostPlayers = 6;
+constexpr int kFrameRate = 60;
+// Narrower screens than this (a 16:10 tablet, a 4:3 phone) would cut the table's sides off.
+constexpr float kWideScreen = 1.7f;
+constexpr float kNarrowCameraHalfHeight = 9;
+constexpr float kLogoEffectSeconds = 3;
+
+std::string FullMoney(Money money) { return InGameScreen::ShortCutMoney(money, false); }
+} // namespace
+
+void UIController::Awake() {
+    instance = this;
+    if (Device* device = Platform().device) {
+        device->SetTargetFrameRate(kFrameRate);
+        device->SetMultiTouchEnabled(false);
+        const ScreenSize screen = device->Screen();
+        if (static_cast<float>(screen.width) / static_cast<float>(screen.height) < kWideScreen)
+            device->SetCameraHalfHeight(kNarrowCameraHalfHeight);
+    }
+}
+
+void UIController::Start() {
+    table->Human().money = RestoreMoneyPlayer();
+    onClickChangeScoreBet(StoreKeys::CurrentBet.Get(current_bet));
+    UpdateOption();
+    stopEffect = false;
+    StartLogoEffect();
+}
+
+void UIController::Update() {
+    if (Input::GetBackKeyDown()) onClickOverlay();
+}
+
+void UIController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UIController::Show(const std::string& panel) {
+    if (PanelManager::instance) PanelManager::instance->Show(panel, PanelManager::kUncategorized);
+}
+
+void UIController::Hide(const std::string& panel) {
+    if (PanelManager::instance) PanelManager::instance->Hide(panel, false);
+}
+
+Money UIController::TableLimit() const {
+    return 100 * static_cast<Money>(betValue[std::clamp(current_bet, kLowestLevel, kHighestLevel)]);
+}
+
+void UIController::onClickChangeScoreBet(int step) {
+    // Widened first: the step comes from the device and may be anything an int holds.
+    current_bet = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{current_bet} + step, kLowestLevel, kHighestLevel));
+    StoreKeys::CurrentBet.Set(current_bet);
+    if (betting) betting->index = current_bet;
+    if (txtScoreBet) txtScoreBet->text = FullMoney(TableLimit());
+}
+
+void UIController::UpdateOption() {
+    const int players = RestoreNumberPlayer();
+    if (txtNumberPlayer) txtNumberPlayer->text = std::to_string(players);
+    table->numPlayer = players;
+}
+
+void UIController::onClickChangeNumberPlayer(int step) {
+    int shown = table->numPlayer;
+    if (txtNumberPlayer) {
+        const std::string& text = txtNumberPlayer->text;
+        std::from_chars(text.data(), text.data() + text.size(), shown);
+    }
+    const std::int64_t players = std::int64_t{shown} + step;
+    if (players < kFewestPlayers || players > kMostPlayers) return;
+    table->numPlayer = static_cast<int>(players);
+    StoreKeys::NumberPlayer.Set(table->numPlayer);
+    StoreKeys::NumberPlayer.Set(table->numPlayer);
+    UpdateOption();
+}
+
+Money UIController::GetMoneyLimit() {
+    if (limitTienCuoc) limitTienCuoc->text = kLimitLine + InGameScreen::ShortCutMoney(TableLimit(), true);
+    return std::min(table->Human().money, TableLimit());
+}
+
+void UIController::OnClickStart() {
+    PlayerView& human = table->Human();
+    human.money = std::max(human.money, kStartingFloor);
+    Show("Overlay");
+    Show("ChooseOptionPanel");
+    if (nameController) nameController->InfoPlayerBot();
+    stopEffect = true;
+    if (txtMoneyPlayer) txtMoneyPlayer->text = "$ " + FullMoney(human.money);
+}
+
+void UIController::OnClickStartMenuAndNewGame(int index) {
+    if (index == 1) {
+        if (table->Human().money < 100 * static_cast<Money>(betting->GetGroundMoney())) {
+            Hide("ChooseOptionPanel");
+            Show("ThongBaoTienCuocPanel");
+        } else {
+            Hide("Overlay");
+            Hide("StartPanel");
+            Hide("ChooseOptionPanel");
+            Show("PlayingPanel");
+            StartSequence(SetActiveButtonReplay(0, true));
+            if (nameController) nameController->ReturnIdentities();
+            table->StartGame(table->numPlayer);
+        }
+    } else {
+        if (nameController) nameController->ClearInfoPlayerBot();
+        Hide("Overlay");
+        Hide("BettingScreenPanel");
+        Hide("PlayingPanel");
+        Hide("PausedPanel");
+        Show("StartPanel");
+        table->Stop();
+        if (GameMoreApp* moreApps = GameMoreApp::instance) {
+            moreApps->ShowOneApp();
+            moreApps->SetTextLoadMoreApp();
+        }
+        StartLogoEffect();
+        table->UpdateMoneyPlayerTemp();
+    }
+    stopEffect = false;
+}
+
+void UIController::OnClickCloseChooseOption() {
+    Hide("Overlay");
+    Hide("ChooseOptionPanel");
+    stopEffect = false;
+    StartLogoEffect();
+    if (nameController) nameController->ClearInfoPlayerBot();
+}
+
+void UIController::ThongBaoKhongDuTienCuoc() {
+    Hide("ChooseOptionPanel");
+    Show("Overlay");
+    Show("ThongBaoTienCuocPanel");
+}
+
+void UIController::OnClickCloseThongBaoHetTien() {
+    Hide("ThongBaoTienCuocPanel");
+    Show("ChooseOptionPanel");
+}
+
+void UIController::OnClickPause() {
+    Show("Overlay");
+    Show("PausedPanel");
+}
+
+void UIController::OnClickContinue() {
+    Hide("Overlay");
+    Hide("PausedPanel");
+}
+
+void UIController::OnClickPanelGuide() {
+    Show("Overlay");
+    Show("GuidePanel");
+    stopEffect = true;
+}
+
+void UIController::OnClickCloseGuide() {
+    Hide("Overlay");
+    Hide("GuidePanel");
+    stopEffect = false;
+    StartLogoEffect();
+}
+
+void UIController::OnClickPanelQuitGame() {
+    Show("Overlay");
+    Show("QuitPanel");
+    stopEffect = true;
+}
+
+void UIController::OnClickNoQuitGame() {
+    Hide("Overlay");
+    Hide("QuitPanel");
+    stopEffect = false;
+    StartLogoEffect();
+}
+
+void UIController::OnClickYesQuitGame() {
+    if (Device* device = Platform().device) device->Quit();
+}
+
+void UIController::OnClickMoreApps() {
+    const Device* device = Platform().device;
+    if (!device || device->Reachability() == NetworkReachability::NotReachable) return;
+    Show("Overlay");
+    Show("MoreAppsPanel");
+    stopEffect = true;
+}
+
+void UIController::OnClickExitMoreApps() {
+    Hide("Overlay");
+    Hide("MoreAppsPanel");
+    stopEffect = false;
+    StartLogoEffect();
+}
+
+void UIController::onClickOverlay() {
+    if (Showing(quitPanel)) return OnClickNoQuitGame();
+    if (Showing(guidePanel)) return OnClickCloseGuide();
+    if (Showing(moreAppsPanel)) return OnClickExitMoreApps();
+    if (Showing(chooseOptionPanel)) return OnClickCloseChooseOption();
+    if (Showing(pausedPanel)) return OnClickContinue();
+    if (Showing(thongBaoTienCuocPanel)) return OnClickCloseThongBaoHetTien();
+    if (Showing(moneyDonatePanel)) return OnClickCloseMoneyDonate();
+    if (Showing(playingPanel)) return OnClickPause();
+    if (Showing(startPanel)) return OnClickPanelQuitGame();
+}
+
+void UIController::OnClickButton() { PlayOneShot(SoundController::kButton); }
+
+void UIController::onclickRateBtn() {
+    if (LumoSDK::instance) LumoSDK::instance->Rate();
+}
+
+void UIController::onclickLeaderboardBtn() {
+    if (LumoSDK::instance) LumoSDK::instance->ShowLeaderboard();
+}
+
+void UIController::StartLogoEffect() { StartSequence(EffectbtnReplayAndLogo()); }
+
+Sequence UIController::EffectbtnReplayAndLogo() {
+    while (!stopEffect) {
+        RandomSource* random = Platform().random;
+        if (Showing(startPanel) && logo && random && table->btnBetPrefab.build) {
+            const Vec3 at = logo->gameObject().worldPosition();
+            const float x = random->Range(at.x - 4.5f, at.x + 4.5f);
+            const float y = random->Range(at.y - 4.0f, at.y + 2.0f);
+            Instantiate(table->btnBetPrefab, {x, y, 0}, nullptr);
+        }
+        co_await Wait(kLogoEffectSeconds);
+    }
+}
+
+Sequence UIController::SetActiveButtonReplay(float t, bool enable) {
+    co_await Wait(t);
+    if (!btnReplay) co_return;
+    btnReplay->gameObject().SetActive(enable);
+    if (enable && betting) betting->DestroyMoneyTotalBet();
+}
+
+Sequence UIController::HienThongBaoXemVideoNhanTien() {
+    co_await Wait(2);
+    Show("Overlay");
+    Show("MoneyVideoPanel");
+    table->WatchVideo();
+}
+
+void UIController::OnClickXemVideoNhanTien() {
+    auto answer = Owned(*this, [this](bool success) { OnVideoReward(success); });
+    if (LumoSDK* sdk = LumoSDK::instance) {
+        sdk->ShowVideoReward(answer);
+    } else {
+        // No facade is no video: the same answer a phone gives with none loaded.
+        LogWarning("UIController: no SDK facade to show a rewarded video");
+        answer(false);
+    }
+    Hide("Overlay");
+    Hide("MoneyVideoPanel");
+    table->ScaleMoneyPlayer();
+}
+
+void UIController::OnVideoReward(bool success) {
+    if (success)
+        table->Receive10PercentMoney();
+    else
+        table->Human().money = kStartingFloor;
+}
+
+void UIController::OnClickKhongXemVideoNhanTien() {
+    Hide("MoneyVideoPanel");
+    // The message says what closing the panel will do, whichever way the panel was reached.
+    if (txtDonate) txtDonate->text = table->money_Total < kStartingFloor ? kDonationText : kLeaveTableText;
+    Show("MoneyDonatePanel");
+}
+
+void UIController::OnClickCloseMoneyDonate() {
+    Hide("Overlay");
+    Hide("MoneyDonatePanel");
+    PlayerView& human = table->Human();
+    if (table->money_Total < kStartingFloor) {
+        // What little is left on the seat and in the reserve is kept when it tops 1000.
+        human.money = std::max(kStartingFloor, human.money + table->money_Total);
+        table->money_Total = 0;
+        table->ScaleMoneyPlayer();
+    } else {
+        table->UpdateMoneyPlayerTemp();
+        Show("StartPanel");
+        if (nameController) nameController->ClearInfoPlayerBot();
+    }
+}

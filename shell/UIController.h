@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "money_view/BettingController.h"
+#include "money_view/Money.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Sequence.h"
+#include "platform/ui/Ui.h"
+#include "shell/NameController.h"
+#include "table/TableController.h"
+#include "table/TableScreens.h"
+
+// The screens: the start screen with its logo effect, the options panel (bet level, players), the
+// playing screen with its deal button, the modal panels over the dimming layer, the Back key, and
+// the out-of-money offers. Restores the balance and the options when the scene starts. Every panel
+// is shown and hidden by name through the PanelManager, in category "Uncategorized", and every hide
+// plays the manager's transition.
+class UIController : public TableScreens {
+public:
+    // The one live instance, from its Awake until it is destroyed.
+    static UIController* instance;
+
+    // The least balance the Start button leaves the player with, and what a donation or a video
+    // that paid nothing gives.
+    static constexpr Money kStartingFloor = 1000;
+    static constexpr const char* kLimitLine = "Tiền cược tối đa: ";
+    static constexpr const char* kDonationText = "Hết tiền! Bạn được tài trợ \n$1,000,000";
+    static constexpr const char* kLeaveTableText = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
+
+    Ref<Text> txtScoreBet;     // the bet level's table limit on the options panel
+    Ref<Text> txtNumberPlayer; // the player count on the options panel, read back as the current count
+    Ref<Text> txtMoneyPlayer;  // the balance on the options panel
+    Ref<Text> countMoreApp;    // the more-apps counter (written by the cross-promotion object)
+    Ref<Text> limitTienCuoc;   // the table limit line
+    Ref<Button> btnReplay;     // the deal button
+    Ref<Button> btnCloseThongBaoHetTien; // the stake notice's close button
+    Ref<Image> logo;
+    std::array<int, 6> betValue{10, 20, 50, 100, 200, 500}; // the stake of each bet level
+    // True stops the logo effect at its next step; false from the scene's start on.
+    bool stopEffect = true;
+
+    // The panels the Back key tests (scene; the more-apps panel comes with the services).
+    Ref<GameObject> startPanel;
+    Ref<GameObject> playingPanel;
+    Ref<GameObject> chooseOptionPanel;
+    Ref<GameObject> pausedPanel;
+    Ref<GameObject> quitPanel;
+    Ref<GameObject> thongBaoTienCuocPanel;
+    Ref<GameObject> moneyDonatePanel;
+    Ref<GameObject> moreAppsPanel;
+    Ref<GameObject> guidePanel;
+
+    // What the screens drive (scene).
+    Ref<TableController> table;
+    Ref<BettingController> betting;
+    Ref<NameController> nameController;
+
+    // The options panel. The bet level moves by `step`, clamped to 0..5, and is kept on the device
+    // even when the clamp leaves it where it was.
+    void onClickChangeScoreBet(int step);
+    // The player count from the device onto the options panel and the table.
+    void UpdateOption();
+    // The player count moves by `step` when the result lies in 2..6; otherwise nothing happens.
+    void onClickChangeNumberPlayer(int step);
+
+    Money GetMoneyLimit() override;
+    void ThongBaoKhongDuTienCuoc() override;
+    Sequence SetActiveButtonReplay(float t, bool enable) override;
+
+    // The start screen's play button: the options panel, with the balance topped up to 1000.
+    void OnClickStart();
+    // 1: join the table from the options panel, or the stake notice when the balance is below the
+    // table limit. Anything else: back to the start screen, the table stopped, the reserve merged.
+    void OnClickStartMenuAndNewGame(int index);
+    void OnClickCloseChooseOption();
+    void OnClickCloseThongBaoHetTien();
+    void OnClickPause();
+    void OnClickContinue();
+    void OnClickPanelGuide();
+    void OnClickCloseGuide();
+    void OnClickPanelQuitGame();
+    void OnClickNoQuitGame();
+    void OnClickYesQuitGame();
+    // Opens the more-apps panel only while the phone has a network.
+    void OnClickMoreApps();
+    void OnClickExitMoreApps();
+    // The Back key: closes the topmost panel, or pauses the game, or asks whether to quit.
+    void onClickOverlay();
+    // The click sound.
+    void OnClickButton();
+    void onclickRateBtn();
+    void onclickLeaderboardBtn();
+
+    // Every 3 s while the start screen shows, a decoration near the logo; ends once stopEffect is set.
+    Sequence EffectbtnReplayAndLogo();
+
+    // Out of money.
+    Sequence HienThongBaoXemVideoNhanTien() override;
+    // The offer's watch button: a rewarded video, answered through OnVideoReward.
+    void OnClickXemVideoNhanTien();
+    // The video's answer: with the reward, a tenth of the hand's bets; without, 1000.
+    void OnVideoReward(bool success);
+    // The offer's decline button: the donation panel instead.
+    void OnClickKhongXemVideoNhanTien();
+    // The donation panel's close button: a reserve below 1000 means a donation at the table;
+    // otherwise the player goes to the start screen, where the reserve joins the seat.
+    void OnClickCloseMoneyDonate();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    // The table limit of the bet level: 100 stakes.
+    Money TableLimit() const;
+    void StartLogoEffect();
+    static void Show(const std::string& panel);
+    static void Hide(const std::string& panel);
+    static bool Showing(const Ref<GameObject>& panel) { return panel && panel->activeSelf(); }
+};
