@@ -57,7 +57,7 @@ int ChipIndex(std::string_view name) {
 // The face's white ground and thin grey edge.
 void CardGround(Painter& p) {
     p.Fill(Box(0.5f, 0.7f, 0.5f, 0.7f, 0.08f), Rgba{160, 160, 165});
-    p.Fill(Box(0.5f, 0.7f, 0.488f, 0.688f, 0.07f), Vertical({255, 255, 255}, {244, 244, 240}, 0, 1.4f));
+    p.Fill(Box(0.5f, 0.7f, 0.488f, 0.688f, 0.07f), Vertical({255, 255, 255}, {252, 252, 251}, 0, 1.4f));
 }
 
 // The rank and suit in the top-left corner, and turned round in the bottom-right one.
@@ -127,6 +127,9 @@ void CourtFigure(Painter& p, int value, std::string_view suit, bool red, Rgba in
     const Rgba robe = red ? Rgba{195, 35, 45} : Rgba{35, 60, 140};
     const Rgba trim = kGold;
     const Rgba skin{245, 208, 172};
+    // No red on a black card but its ink's own absence: its stones are green.
+    const Rgba stone = red ? Rgba{40, 90, 200} : Rgba{30, 150, 90};
+    const Rgba otherStone = red ? Rgba{30, 150, 90} : Rgba{40, 90, 200};
     const Rgba hair = value == 13 ? Rgba{150, 150, 155} : value == 12 ? Rgba{225, 175, 60} : Rgba{110, 65, 30};
     const Distance frame = Box(0.5f, 0.7f, 0.29f, 0.5f, 0.03f);
     const Distance top = Intersect(frame, Box(0.5f, 0.45f, 0.3f, 0.25f));
@@ -141,20 +144,20 @@ void CourtFigure(Painter& p, int value, std::string_view suit, bool red, Rgba in
     p.Fill(Ellipse(0.5f, 0.45f, 0.075f, 0.09f), skin);
     p.Fill(Circle(0.472f, 0.44f, 0.011f), kBlackInk);
     p.Fill(Circle(0.528f, 0.44f, 0.011f), kBlackInk);
-    p.Fill(Intersect(Outline(Circle(0.5f, 0.455f, 0.035f), 0.006f), Box(0.5f, 0.5f, 0.05f, 0.02f)), Rgba{170, 60, 60});
+    p.Fill(Intersect(Outline(Circle(0.5f, 0.455f, 0.035f), 0.006f), Box(0.5f, 0.5f, 0.05f, 0.02f)), Rgba{160, 80, 80});
     switch (value) {
     case 13: // a beard and a crown of three points with jewels
         p.Fill(Intersect(Ellipse(0.5f, 0.5f, 0.08f, 0.075f), Box(0.5f, 0.55f, 0.1f, 0.05f)), hair);
         p.Fill(Polygon({{0.41f, 0.38f}, {0.41f, 0.27f}, {0.45f, 0.33f}, {0.5f, 0.25f}, {0.55f, 0.33f},
                         {0.59f, 0.27f}, {0.59f, 0.38f}}),
                trim);
-        p.Fill(Circle(0.5f, 0.345f, 0.014f), Rgba{200, 30, 40});
-        p.Fill(Circle(0.44f, 0.355f, 0.01f), Rgba{40, 90, 200});
-        p.Fill(Circle(0.56f, 0.355f, 0.01f), Rgba{40, 90, 200});
+        p.Fill(Circle(0.5f, 0.345f, 0.014f), stone);
+        p.Fill(Circle(0.44f, 0.355f, 0.01f), otherStone);
+        p.Fill(Circle(0.56f, 0.355f, 0.01f), otherStone);
         break;
     case 12: // a rounded tiara with one stone
         p.Fill(Intersect(Ellipse(0.5f, 0.385f, 0.08f, 0.05f), Box(0.5f, 0.36f, 0.09f, 0.03f)), trim);
-        p.Fill(Circle(0.5f, 0.345f, 0.014f), Rgba{200, 30, 40});
+        p.Fill(Circle(0.5f, 0.345f, 0.014f), stone);
         break;
     default: // the jack's cap and its feather
         p.Fill(Intersect(Ellipse(0.5f, 0.39f, 0.085f, 0.05f), Box(0.5f, 0.37f, 0.1f, 0.04f)), hair);

@@ -15,17 +15,18 @@
 
 namespace {
 
-// A window no taller than the desktop leaves room for, in the scene's proportions. Without a
+// A window no larger than the desktop leaves room for, in the scene's proportions. Without a
 // desktop (the dummy and offscreen drivers) the window keeps the scene's size, so a screenshot
 // has the scene's own pixels.
 void FitToDesktop(int& width, int& height) {
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (driver == "dummy" || driver == "offscreen") return;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || height <= usable.h) return;
-    const int fitted = usable.h * 9 / 10;
-    width = width * fitted / height;
-    height = fitted;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (width <= usable.w && height <= usable.h) return;
+    const double scale = 0.9 * std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+    width = static_cast<int>(width * scale);
+    height = static_cast<int>(height * scale);
 }
 
 bool Truthy(const char* value) {
@@ -63,7 +64,35 @@ double Seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+bool IsSet(const char* value) { return value && *value; }
+
 } // namespace
+
+ScreenSize LogicalScreen(ScreenSize window, int width, int height) {
+    height = std::max(height, 1);
+    const float widest = static_cast<float>(std::max(width, 1)) / static_cast<float>(height);
+    const float narrowest = std::min(kNarrowestAspect, widest);
+    const float shape = window.width > 0 && window.height > 0
+                            ? static_cast<float>(window.width) / static_cast<float>(window.height)
+                            : widest;
+    const float aspect = std::clamp(shape, narrowest, widest);
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * aspect))), height};
+}
+
+std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv) {
+    // Someone who named a driver (dummy, offscreen, kmsdrm) knows what they have; SDL will say.
+    if (!IsSet(getenv("SDL_VIDEODRIVER")) && !IsSet(getenv("DISPLAY")) && !IsSet(getenv("WAYLAND_DISPLAY")))
+        return "DISPLAY is not set";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::string why = SDL_GetError();
+        if (why.empty()) why = "SDL's video did not start";
+        // One line, whatever the driver said.
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        return why;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return std::nullopt;
+}
 
 RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,
                           const std::function<const char*(const char*)>& getenv, const std::filesystem::path& devices) {
@@ -153,9 +182,12 @@ SdlBackend::SdlBackend(WindowSettings settings) {
     Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") +
         " (" + why + ")");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_RenderSetLogicalSize(renderer_.get(), settings.width, settings.height);
-    painter_ = std::make_unique<SdlRenderer>(renderer_.get(), std::move(settings.drawLayers));
+    layoutWidth_ = settings.width;
+    layoutHeight_ = settings.height;
     device_ = std::make_unique<SdlDevice>(window_.get(), settings.reachability);
+    logical_ = LogicalScreen(device_->Screen(), layoutWidth_, layoutHeight_);
+    SDL_RenderSetLogicalSize(renderer_.get(), logical_.width, logical_.height);
+    painter_ = std::make_unique<SdlRenderer>(renderer_.get(), std::move(settings.drawLayers));
     wakeup_ = std::make_shared<Wakeup>();
     wakeup_->type = SDL_RegisterEvents(1);
     if (wakeup_->type != static_cast<Uint32>(-1))
@@ -178,6 +210,10 @@ bool SdlBackend::Frame(std::optional<Micros> step, bool last) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    if (sizeChanged_) {
+        sizeChanged_ = false;
+        if (screenChanged_) screenChanged_();
+    }
 
     const Uint64 now = SDL_GetPerformanceCounter();
     if (!step) {
@@ -200,13 +236,18 @@ void SdlBackend::Draw(bool screenshot) {
     const std::uint64_t state = engine_.VisibleState();
     const float halfHeight = device_->CameraHalfHeight();
     // A shot reads back what this frame drew: SDL keeps no back buffer from one present to the next.
-    if (!redraw_ && !screenshot && state == drawnState_ && halfHeight == drawnHalfHeight_) return;
-    painter_->Draw(engine_, halfHeight);
+    // A held button draws darker, which the engine's digest does not know of.
+    const GameObject* pressed = pressed_.get();
+    if (!redraw_ && !screenshot && state == drawnState_ && halfHeight == drawnHalfHeight_ &&
+        pressed == drawnPressed_.get())
+        return;
+    painter_->Draw(engine_, halfHeight, pressed);
     if (screenshot) SaveScreenshot();
     SDL_RenderPresent(renderer_.get());
     redraw_ = false;
     drawnState_ = state;
     drawnHalfHeight_ = halfHeight;
+    drawnPressed_ = pressed_;
     if (++framesDrawn_ == 1) Log("Window: first frame shown");
 }
 
@@ -256,19 +297,25 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT: running_ = false; break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: FollowWindowSize(); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
         default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
-    case SDL_KEYDOWN:
-        if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+    case SDL_KEYDOWN: {
+        if (event.key.repeat) break;
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        if (key == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT)))
+            ToggleFullscreen();
+        else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
             Input::PressBack();
         break;
+    }
     case SDL_MOUSEBUTTONDOWN: {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         const SdlRenderer::Hit hit = painter_->ControlAt(engine_, event.button.x, event.button.y);
@@ -292,6 +339,33 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     }
     default: break;
     }
+}
+
+void SdlBackend::FollowWindowSize() {
+    redraw_ = true;
+    sizeChanged_ = true;
+    const ScreenSize logical = LogicalScreen(device_->Screen(), layoutWidth_, layoutHeight_);
+    if (logical.width == logical_.width && logical.height == logical_.height) return;
+    logical_ = logical;
+    SDL_RenderSetLogicalSize(renderer_.get(), logical_.width, logical_.height);
+    painter_->Resize(logical_.width, logical_.height);
+}
+
+bool SdlBackend::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlBackend::ToggleFullscreen() {
+    if (!window_) return false;
+    const bool full = IsFullscreen();
+    if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        LogWarning(std::string("Window: full screen ") + (full ? "off" : "on") + " refused: " + SDL_GetError());
+        return false;
+    }
+    Log(std::string("Window: full screen ") + (full ? "off" : "on"));
+    // Some drivers change the size without a size event; following twice costs nothing.
+    FollowWindowSize();
+    return true;
 }
 
 void SdlBackend::SaveScreenshot() {

@@ -27,13 +27,28 @@ enum class RendererRequest {
 
 // How the window opens and what it shows.
 struct WindowSettings {
-    // The logical screen the scene is laid out for; the window scales it, keeping its shape.
-    int width = 540;
-    int height = 960;
+    // The logical screen the scene is laid out for, and its widest shape. A window between this
+    // shape and kNarrowestAspect gets a logical screen of its own shape, this tall; beyond them the
+    // screen keeps the nearest of the two shapes, letterboxed.
+    int width = 1280;
+    int height = 720;
     std::vector<std::string> drawLayers;                                  // bottom first
     NetworkReachability reachability = NetworkReachability::ViaLocalArea; // what the device reports
     RendererRequest renderer = RendererRequest::Auto;
 };
+
+// The narrowest logical screen a window gets (4:3); a narrower window letterboxes it.
+inline constexpr float kNarrowestAspect = 4.0f / 3.0f;
+
+// The logical screen for a window of this many pixels: the settings' height, and the window's
+// shape held between kNarrowestAspect and the settings' own (a portrait settings' shape is kept).
+ScreenSize LogicalScreen(ScreenSize window, int width, int height);
+
+// Why no window can open here, as a short phrase for a one-line message ("DISPLAY is not set"),
+// or nothing when one can. Without $SDL_VIDEODRIVER a display needs $DISPLAY or $WAYLAND_DISPLAY;
+// then SDL's video is started and stopped again to see that it opens. Call it before SdlBackend;
+// `getenv` reads the environment (production passes std::getenv).
+std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv);
 
 // What a renderer request comes to on this machine, and the reason, for the log.
 struct RendererPlan {
@@ -46,7 +61,9 @@ RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,
                           const std::function<const char*(const char*)>& getenv,
                           const std::filesystem::path& devices = "/dev");
 
-// Runs an engine in an SDL2 window. Each frame reads the player's input, ticks the engine by the
+// Runs an engine in an SDL2 window. The window is resizable and letterboxes its logical screen;
+// F11 or Alt+Enter switches it to the desktop's full screen and back. Each frame reads the player's
+// input, ticks the engine by the
 // real time since the last frame and, when what the frame shows differs from what was drawn last
 // (or the window was exposed or resized, or the camera changed), draws the scene and shows it.
 // Between frames Run sleeps until the engine next has work due or an SDL event arrives, so an idle
@@ -74,12 +91,22 @@ public:
     // Frames drawn and shown so far; frames with nothing new to show are not drawn.
     int FramesDrawn() const { return framesDrawn_; }
 
+    // Runs `handler` in the first frame after the window's size changed (a resize, full screen on
+    // or off), before the engine's tick, so what it sets (the camera) shows in that same frame.
+    // device().Screen() then reports the new size. Replaces an earlier handler.
+    void SetScreenChangedHandler(std::function<void()> handler) { screenChanged_ = std::move(handler); }
+    // Switches between the desktop's full screen and the window; false when SDL refused (logged).
+    bool ToggleFullscreen();
+    bool IsFullscreen() const;
+    // The logical screen now drawn to, in pixels; the window's letterboxing scales it.
+    ScreenSize LogicalSize() const { return logical_; }
+
     // The last frame the backend runs (the `last` one, or the one in which the window closed or the
     // game quit) is drawn whatever changed and saved to `path` as a BMP; a failed save is logged.
     void SetScreenshot(std::string path) { screenshot_ = std::move(path); }
 
     // One frame, ticked by the real time since the previous one. Input: a left press and release on
-    // the same button clicks it; a press on a slider, and moving while pressed, drags it; Escape and
+    // the same button clicks it, and the button draws pressed while held; a press on a slider, and moving while pressed, drags it; Escape and
     // the Back key press Back; closing the window ends the run. False once the run has ended. Does
     // not wait for the frame's time slot.
     bool RunFrame(bool last = false);
@@ -100,6 +127,7 @@ private:
     void HandleEvent(const SDL_Event& event);
     void Draw(bool screenshot);
     void SaveScreenshot();
+    void FollowWindowSize();
 
     struct Video {
         bool started = false;
@@ -113,12 +141,18 @@ private:
     Engine engine_;
     std::shared_ptr<Wakeup> wakeup_;
     std::string screenshot_;
+    std::function<void()> screenChanged_;
+    bool sizeChanged_ = false; // the handler is still to hear of a change
+    int layoutWidth_ = 0;      // the settings' logical screen
+    int layoutHeight_ = 0;
+    ScreenSize logical_;
     Uint64 lastFrame_ = 0; // the performance counter at the last tick
     bool slept_ = false;   // the time since the last tick was a planned sleep
     bool running_ = true;
     bool redraw_ = true; // the window lost what it showed, or nothing was drawn yet
     std::uint64_t drawnState_ = 0;
     float drawnHalfHeight_ = 0;
+    Ref<GameObject> drawnPressed_;
     int framesDrawn_ = 0;
     Ref<GameObject> pressed_; // the control a held press began on
 };

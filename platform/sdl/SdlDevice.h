@@ -11,7 +11,8 @@
 class SdlDevice : public Device {
 public:
     static constexpr int kDefaultFrameRate = 60;
-    static constexpr float kDefaultCameraHalfHeight = 5;
+    // A 16:9 screen shows 26.7 × 15 world units until the game sets its own.
+    static constexpr float kDefaultCameraHalfHeight = 7.5f;
     // The program that opens an address on a Linux desktop; looked up on PATH.
     static constexpr const char* kOpener = "xdg-open";
 

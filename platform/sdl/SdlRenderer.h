@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/ui/Ui.h"
 
-// Draws the scene into a renderer whose logical size is fixed, and finds the control under a point.
+// Draws the scene into a renderer whose logical size the window sets, and finds the control under
+// a point.
 //
 // The world: every active SpriteRenderer at its world position, rotation and scale, through a camera
 // centred on the origin that shows `cameraHalfHeight` world units above and below the centre. They
@@ -22,13 +24,27 @@
 //
 // The UI: objects with an Image or a Text, drawn over the whole world in hierarchy order (later on
 // top; on one object the Image under the Text). Their canvas is the world's own plane under a fixed
-// camera of kCanvasHalfHeight: a UI object's world position is its place on the screen, (0, 0) the
-// centre and y up, whatever the world camera shows. A Text's font size is in pixels of a screen
-// kReferenceHeight pixels high. Rotation and scale apply to both.
+// camera: a UI object's world position is its place on the screen, (0, 0) the centre and y up. On
+// a 16:9 screen the canvas shows kCanvasHalfHeight units above and below the centre, as the world
+// camera does by default, so a UI object and a world object at the same position meet; on a
+// narrower screen the canvas keeps its whole width and gains height. A Text's font size is in
+// pixels of a 16:9 screen kReferenceHeight pixels high. Rotation and scale apply to both.
+//
+// Controls: a Button that is not interactable (or not enabled) draws its object and everything
+// under it dimmed; the one the player holds pressed draws darker. A Slider draws its track (the
+// Image on its object), the part of it below the value lit, and a knob at the value.
+//
+// Named images get art made for the density they are drawn at (SdlArt.h), made again only when
+// one is drawn markedly larger than before. Text textures are kept while their text is unchanged,
+// and a few megabytes of recently hidden ones with them.
 class SdlRenderer {
 public:
-    static constexpr float kCanvasHalfHeight = 5;
-    static constexpr int kReferenceHeight = 960;
+    static constexpr float kCanvasHalfHeight = 7.5f;
+    static constexpr float kCanvasAspect = 16.0f / 9.0f;
+    static constexpr int kReferenceHeight = 720;
+    // What a pressed button's colours are multiplied by, and a disabled one's.
+    static constexpr float kPressedShade = 0.72f;
+    static constexpr float kDisabledShade = 0.5f;
     // Pixels of a downloaded picture per world unit.
     static constexpr float kPicturePixelsPerUnit = 100;
 
@@ -39,9 +55,11 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Clears to the table's felt and draws the world, then the UI. Textures of pictures that are
-    // gone and of texts not drawn this frame are freed.
-    void Draw(const Engine& engine, float cameraHalfHeight);
+    // Follows a new logical size of the renderer (the window was resized).
+    void Resize(int width, int height);
+    // Clears the screen and draws the world, then the UI, with `pressed` (may be null) as the
+    // control the player holds down. Textures of pictures that are gone are freed.
+    void Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr);
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
@@ -69,8 +87,17 @@ private:
     };
     struct TextEntry {
         Texture texture;
-        bool used = false;
+        std::uint64_t lastDrawn = 0; // the Draw call that last showed it
         bool tried = false;
+    };
+    struct ArtEntry {
+        Texture texture;
+        float pixelsPerUnit = 0; // what the art was made at
+    };
+    // An object to draw and the shade its control state gives it.
+    struct Drawn {
+        const GameObject* object;
+        float shade;
     };
     struct View {
         float centreX, centreY, pixelsPerUnit;
@@ -84,16 +111,21 @@ private:
         bool Contains(float x, float y) const { return x >= left && x < left + width && y >= top && y < top + height; }
     };
 
-    Box ScreenBox(const GameObject& object, const Image& image) const;
+    Box ScreenBox(const GameObject& object, Vec2 size) const;
+    // Where a press finds the object: its Image's box, a slider's as tall as its knob.
+    Box HitBox(const GameObject& object, const Image& image) const;
     View WorldView(float cameraHalfHeight) const;
     View CanvasView() const;
-    Texture SpriteTexture(const Sprite& sprite);
+    // `pixelsPerUnit`: the screen pixels one unit of the image covers where it is drawn.
+    Texture SpriteTexture(const Sprite& sprite, float pixelsPerUnit);
     Texture TextTexture(const std::string& text, int pixels);
     Texture Upload(SDL_Surface* surface, float width, float height);
     void DrawQuad(const Texture& texture, const View& view, const GameObject& object, Vec2 size, Vec2 pivot,
-                  Color color);
-    void DrawWorld(const std::vector<const GameObject*>& objects, const View& view);
-    void DrawUi(const std::vector<const GameObject*>& objects, const View& view);
+                  Color color, Vec3 offset = {});
+    void DrawWorld(const std::vector<Drawn>& objects, const View& view);
+    void DrawUi(const std::vector<Drawn>& objects, const View& view);
+    void DrawSlider(const Slider& slider, const Image& track, const View& view, float shade);
+    void TrimTexts();
 
     SDL_Renderer* renderer_;
     std::vector<std::string> drawLayers_;
@@ -101,7 +133,8 @@ private:
     int height_ = 0;
     SdlFonts fonts_;
     Texture white_;
-    std::map<std::string, Texture> art_;
+    std::map<std::string, ArtEntry> art_;
     std::map<const Picture*, PictureEntry> pictures_;
     std::map<std::pair<int, std::string>, TextEntry> texts_;
+    std::uint64_t draws_ = 0;
 };

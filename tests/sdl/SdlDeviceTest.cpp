@@ -83,8 +83,8 @@ class Device : public WindowFixture {};
 
 TEST_F(Device, ReportsTheWindowAndKeepsWhatTheGameAskedFor) {
     SdlDevice& device = Window().device();
-    EXPECT_EQ(device.Screen().width, 540);
-    EXPECT_EQ(device.Screen().height, 960);
+    EXPECT_EQ(device.Screen().width, 1280);
+    EXPECT_EQ(device.Screen().height, 720);
     EXPECT_EQ(device.Reachability(), NetworkReachability::ViaLocalArea);
     EXPECT_EQ(device.TargetFrameRate(), 60);
     device.SetTargetFrameRate(30);
@@ -94,7 +94,7 @@ TEST_F(Device, ReportsTheWindowAndKeepsWhatTheGameAskedFor) {
     device.SetMultiTouchEnabled(false);
     EXPECT_FALSE(device.MultiTouchEnabled());
 
-    EXPECT_EQ(device.CameraHalfHeight(), 5);
+    EXPECT_EQ(device.CameraHalfHeight(), 7.5f);
     device.SetCameraHalfHeight(9);
     EXPECT_EQ(device.CameraHalfHeight(), 9);
     CaptureLog log;

@@ -66,7 +66,7 @@ TEST_F(WindowInput, ATapReachesTheButtonUnderItInTheSameFrame) {
         ButtonBox("Left", {-1, 0, 0}, {1, 1});
         ButtonBox("Right", {1, 0, 0}, {1, 1});
     });
-    Tap(kCentreX + 96, kCentreY + 30);
+    Tap(kCentreX + 48, kCentreY + 15);
     ASSERT_TRUE(Window().RunFrame());
     EXPECT_EQ(pressed.clicks, std::vector<std::string>{"Right"});
     // Between the two boxes there is nothing to press.
@@ -87,12 +87,12 @@ void PrintTo(const Press& c, std::ostream* os) { *os << c.what; }
 // The scene of this table: "Deal" at the centre, one unit square, with an icon child in its right
 // half; "Covered" at (0, 2) under a panel's backdrop; "Hidden" at (0, -2) on an inactive object.
 const Press presses[] = {
-    {"a tap on the button clicks it", {270, 480}, {270, 480}, {"Deal"}},
-    {"a tap on a child icon clicks the button it belongs to", {300, 480}, {300, 480}, {"Deal"}},
-    {"a press dragged off the button before release clicks nothing", {270, 480}, {270, 600}, {}},
-    {"a press begun elsewhere and released on the button clicks nothing", {270, 600}, {270, 480}, {}},
-    {"a backdrop drawn over a button takes its taps", {270, 288}, {270, 288}, {}},
-    {"an inactive button is not there to tap", {270, 672}, {270, 672}, {}},
+    {"a tap on the button clicks it", {640, 360}, {640, 360}, {"Deal"}},
+    {"a tap on a child icon clicks the button it belongs to", {655, 360}, {655, 360}, {"Deal"}},
+    {"a press dragged off the button before release clicks nothing", {640, 360}, {640, 420}, {}},
+    {"a press begun elsewhere and released on the button clicks nothing", {640, 420}, {640, 360}, {}},
+    {"a backdrop drawn over a button takes its taps", {640, 264}, {640, 264}, {}},
+    {"an inactive button is not there to tap", {640, 456}, {640, 456}, {}},
 };
 
 class WindowPress : public WindowInput, public testing::WithParamInterface<Press> {};
@@ -121,19 +121,19 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
         slider = track.AddComponent<Slider>();
         slider->SetRange(10, 50);
     });
-    // The track spans 384 px from x = 78.
-    Push(SDL_MOUSEBUTTONDOWN, 78 + 96, kCentreY);
+    // The track spans 192 px from x = 544.
+    Push(SDL_MOUSEBUTTONDOWN, 544 + 48, kCentreY);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 20);
     EXPECT_EQ(EventSystem::currentSelectedGameObject(), &slider->gameObject());
     // Past the end it stays at the top of the range, even off the track's height.
-    Push(SDL_MOUSEMOTION, 78 + 288, kCentreY);
-    Push(SDL_MOUSEMOTION, 500, kCentreY);
+    Push(SDL_MOUSEMOTION, 544 + 144, kCentreY);
+    Push(SDL_MOUSEMOTION, 800, kCentreY);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
     // A move without the button held drags nothing.
-    Push(SDL_MOUSEBUTTONUP, 500, kCentreY);
-    Push(SDL_MOUSEMOTION, 78 + 96, kCentreY, 0);
+    Push(SDL_MOUSEBUTTONUP, 800, kCentreY);
+    Push(SDL_MOUSEMOTION, 544 + 48, kCentreY, 0);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
 }

@@ -43,30 +43,30 @@ struct Placement {
 
 void PrintTo(const Placement& c, std::ostream* os) { *os << c.what; }
 
-// 0.2 units are 19.2 px at 96 px per unit; 9.6 px at 48.
+// 0.2 units are 14.4 px at 72 px per unit (half-height 5 on 720 pixels); 7.2 px at 36.
 const Placement placements[] = {
-    {"at the origin, centred on the screen", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {}, {270, 480}, {270, 495}, kRed},
-    {"y up on the world is up on the screen", {1, 2, 0}, 0, {0.5f, 0.5f}, 5, {}, {366, 288}, {366, 672}, kRed},
+    {"at the origin, centred on the screen", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {}, {640, 360}, {640, 375}, kRed},
+    {"y up on the world is up on the screen", {1, 2, 0}, 0, {0.5f, 0.5f}, 5, {}, {712, 216}, {712, 504}, kRed},
     {"a wider camera shows it smaller and nearer the centre",
      {1, 2, 0},
      0,
      {0.5f, 0.5f},
      10,
      {},
-     {318, 384},
-     {366, 288},
+     {676, 288},
+     {712, 216},
      kRed},
-    {"its pivot is the point placed at the position", {0, 0, 0}, 0, {0, 0}, 5, {}, {280, 470}, {262, 490}, kRed},
+    {"its pivot is the point placed at the position", {0, 0, 0}, 0, {0, 0}, 5, {}, {647, 353}, {633, 367}, kRed},
     {"turning a quarter counter-clockwise swings a corner pivot left",
      {0, 0, 0},
      90,
      {0, 0},
      5,
      {},
-     {260, 470},
-     {280, 470},
+     {633, 353},
+     {647, 353},
      kRed},
-    {"the tint multiplies the picture", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {0, 0, 1, 1}, {270, 480}, {270, 495}, kBlue},
+    {"the tint multiplies the picture", {0, 0, 0}, 0, {0.5f, 0.5f}, 5, {0, 0, 1, 1}, {640, 360}, {640, 375}, kBlue},
 };
 
 class SpritePlacement : public Renderer, public testing::WithParamInterface<Placement> {};
@@ -131,9 +131,9 @@ TEST_F(Renderer, DrawsTheUiOverTheWorldAndSkipsWhatIsInactive) {
     });
     shot = Shoot();
     EXPECT_EQ(At(shot, kCentreX, kCentreY), kBlue);
-    // The box is one unit: 96 px across.
-    EXPECT_EQ(At(shot, kCentreX + 40, kCentreY), kBlue);
-    EXPECT_EQ(At(shot, kCentreX + 60, kCentreY), (SDL_Color{200, 0, 0, 255}));
+    // The box is one unit: 48 px across.
+    EXPECT_EQ(At(shot, kCentreX + 20, kCentreY), kBlue);
+    EXPECT_EQ(At(shot, kCentreX + 30, kCentreY), (SDL_Color{200, 0, 0, 255}));
     panel->SetActive(false);
     shot = Shoot();
     EXPECT_EQ(At(shot, kCentreX, kCentreY), (SDL_Color{200, 0, 0, 255}));
@@ -192,6 +192,8 @@ TEST_P(GeneratedArt, NamedImagesGetCardsInTheirSuitColourOrAPlainBox) {
         sprite.name = c.name;
         AddSprite("Named", sprite, {});
     });
+    // 96 px to a unit.
+    Window().device().SetCameraHalfHeight(3.75f);
     shot = Shoot();
     // A card is 1 × 1.4 units; an unknown image a 1-unit square. Count across both.
     int red = 0, white = 0, coloured = 0;

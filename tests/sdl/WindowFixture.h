@@ -14,8 +14,8 @@
 #include "platform/sdl/SdlBackend.h"
 
 // A window that needs no display: SDL's dummy video driver and its software renderer, which draws
-// the same pixels on every run. The logical screen is 540 × 960 and the camera shows 5 world units
-// above and below the centre, so a world unit is 96 pixels and the origin lies at (270, 480).
+// the same pixels on every run. The logical screen is 1280 × 720 and the camera, like the UI canvas,
+// shows 7.5 units above and below the centre, so a unit is 48 pixels and the origin lies at (640, 360).
 class WindowFixture : public testing::Test {
 public:
     // The colour of one pixel of a shot; black outside it.
@@ -30,9 +30,9 @@ public:
     }
 
 protected:
-    static constexpr float kPixelsPerUnit = 96;
-    static constexpr int kCentreX = 270;
-    static constexpr int kCentreY = 480;
+    static constexpr float kPixelsPerUnit = 48;
+    static constexpr int kCentreX = 640;
+    static constexpr int kCentreY = 360;
 
     WindowFixture() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
