@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "money_view/BettingController.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using Panels = std::set<std::string>;
+
+// One row of the screen flow: how to reach the screen it starts from, what the player does there,
+// and which panels show afterwards.
+struct FlowCase {
+    const char* what;
+    std::function<void(ShellTest&)> from;
+    std::function<void(ShellTest&)> event;
+    Panels showing;
+    std::function<void(ShellTest&)> also = [](ShellTest&) {};
+};
+
+void AtStart(ShellTest&) {}
+void AtOptions(ShellTest& t) { t.Press("StartPanel/Start"); }
+void AtStakeNotice(ShellTest& t) {
+    t.Press("StartPanel/Start");
+    // Level 5: a table limit of 50,000 for a first balance of 10,000.
+    for (int step = 0; step < 5; ++step)
+        t.Press("ChooseOptionPanel/BetUp");
+    t.Press("ChooseOptionPanel/Play");
+}
+void AtTable(ShellTest& t) { t.JoinTable(); }
+void AtPause(ShellTest& t) {
+    t.JoinTable();
+    t.Press("PlayingPanel/Pause");
+}
+auto Pressing(std::string path) {
+    return [path](ShellTest& t) { t.Press(path); };
+}
+void BackKey(ShellTest& t) { t.Back(); }
+
+const Panels kStartAlone{"StartPanel"};
+
+class ScreenFlow : public ShellTest, public testing::WithParamInterface<FlowCase> {};
+
+TEST_P(ScreenFlow, LeadsToTheScreenOfTheFlow) {
+    Load();
+    GetParam().from(*this);
+    GetParam().event(*this);
+    EXPECT_EQ(Showing(), GetParam().showing);
+    GetParam().also(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ScreenFlow,
+    testing::Values(
+        FlowCase{"StartOpensTheOptionsOverTheStartScreen", AtStart, Pressing("StartPanel/Start"),
+                 {"StartPanel", "Overlay", "ChooseOptionPanel"}},
+        FlowCase{"ClosingTheOptionsGoesBackToTheStartScreen", AtOptions, Pressing("ChooseOptionPanel/Close"),
+                 kStartAlone},
+        FlowCase{"BackOnTheOptionsGoesBackToTheStartScreen", AtOptions, BackKey, kStartAlone},
+        FlowCase{"PlayWithEnoughMoneySeatsThePlayerWithTheDealButton", AtOptions, Pressing("ChooseOptionPanel/Play"),
+                 {"PlayingPanel"},
+                 [](ShellTest& t) {
+                     EXPECT_TRUE(t.ui().btnReplay->gameObject().activeSelf());
+                     EXPECT_EQ(t.table().playerViews.size(), 6u);
+                 }},
+        FlowCase{"PlayWithLessThanTheTableLimitShowsTheStakeNotice", AtStakeNotice, [](ShellTest&) {},
+                 {"StartPanel", "Overlay", "ThongBaoTienCuocPanel"},
+                 [](ShellTest& t) { EXPECT_TRUE(t.table().playerViews.empty()); }},
+        FlowCase{"ClosingTheStakeNoticeReopensTheOptions", AtStakeNotice, Pressing("ThongBaoTienCuocPanel/Close"),
+                 {"StartPanel", "Overlay", "ChooseOptionPanel"}},
+        FlowCase{"BackOnTheStakeNoticeReopensTheOptions", AtStakeNotice, BackKey,
+                 {"StartPanel", "Overlay", "ChooseOptionPanel"}},
+        FlowCase{"PauseOpensThePausePanelOverTheTable", AtTable, Pressing("PlayingPanel/Pause"),
+                 {"PlayingPanel", "Overlay", "PausedPanel"}},
+        FlowCase{"BackAtTheTablePauses", AtTable, BackKey, {"PlayingPanel", "Overlay", "PausedPanel"}},
+        FlowCase{"ContinueGoesBackToTheTable", AtPause, Pressing("PausedPanel/Continue"), {"PlayingPanel"}},
+        FlowCase{"BackOnThePausePanelGoesBackToTheTable", AtPause, BackKey, {"PlayingPanel"}},
+        FlowCase{"HomeStopsTheTableAndShowsTheStartScreen", AtPause, Pressing("PausedPanel/Home"), kStartAlone,
+                 [](ShellTest& t) { EXPECT_TRUE(t.names().namePlayer.empty()); }},
+        FlowCase{"GuideOpensOverTheStartScreen", AtStart, Pressing("StartPanel/Guide"),
+                 {"StartPanel", "Overlay", "GuidePanel"}},
+        FlowCase{"ClosingTheGuideGoesBack", [](ShellTest& t) { t.Press("StartPanel/Guide"); },
+                 Pressing("GuidePanel/Close"), kStartAlone},
+        FlowCase{"BackOnTheGuideGoesBack", [](ShellTest& t) { t.Press("StartPanel/Guide"); }, BackKey, kStartAlone},
+        FlowCase{"QuitAsksFirst", AtStart, Pressing("StartPanel/Quit"), {"StartPanel", "Overlay", "QuitPanel"}},
+        FlowCase{"NoToQuittingGoesBack", [](ShellTest& t) { t.Press("StartPanel/Quit"); }, Pressing("QuitPanel/No"),
+                 kStartAlone},
+        FlowCase{"BackOnTheQuitQuestionGoesBack", [](ShellTest& t) { t.Press("StartPanel/Quit"); }, BackKey,
+                 kStartAlone},
+        FlowCase{"YesToQuittingEndsTheApp", [](ShellTest& t) { t.Press("StartPanel/Quit"); }, Pressing("QuitPanel/Yes"),
+                 {"StartPanel", "Overlay", "QuitPanel"},
+                 [](ShellTest& t) { EXPECT_EQ(t.h.device.quitRequests, 1); }},
+        FlowCase{"MoreAppsOpensWithANetwork", AtStart, Pressing("StartPanel/MoreApps"),
+                 {"StartPanel", "Overlay", "MoreAppsPanel"}},
+        FlowCase{"MoreAppsStaysShutWithoutANetwork",
+                 [](ShellTest& t) { t.h.device.reachability = NetworkReachability::NotReachable; },
+                 Pressing("StartPanel/MoreApps"), kStartAlone},
+        FlowCase{"ClosingMoreAppsGoesBack", [](ShellTest& t) { t.Press("StartPanel/MoreApps"); },
+                 Pressing("MoreAppsPanel/Close"), kStartAlone},
+        FlowCase{"BackOnMoreAppsGoesBack", [](ShellTest& t) { t.Press("StartPanel/MoreApps"); }, BackKey, kStartAlone},
+        FlowCase{"BackOnTheStartScreenAsksWhetherToQuit", AtStart, BackKey, {"StartPanel", "Overlay", "QuitPanel"}}),
+    [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.what); });
+
+// The Back key closes the first showing panel in its order and leaves every other as it was.
+struct BackCase {
+    const char* what;
+    Panels showing; // besides the one expected to close
+    const char* closes;
+    Panels after;
+};
+
+class BackKeyOrder : public ShellTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyOrder, ClosesTheFirstShowingPanelOnly) {
+    Load();
+    panels().Hide("StartPanel", true);
+    Panels shown = GetParam().showing;
+    shown.insert(GetParam().closes);
+    for (const std::string& panel : shown)
+        panels().Show(panel, PanelManager::kUncategorized);
+    Back();
+    EXPECT_EQ(Showing(), GetParam().after);
+}
+
+const Panels kBelowOptions{"PausedPanel", "ThongBaoTienCuocPanel", "MoneyDonatePanel", "PlayingPanel", "StartPanel"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, BackKeyOrder,
+    testing::Values(
+        BackCase{"QuitBeforeOptions", {"Overlay", "ChooseOptionPanel"}, "QuitPanel", {"ChooseOptionPanel"}},
+        BackCase{"GuideBeforeMoreApps", {"Overlay", "MoreAppsPanel"}, "GuidePanel", {"MoreAppsPanel"}},
+        BackCase{"MoreAppsBeforeOptions", {"Overlay", "ChooseOptionPanel"}, "MoreAppsPanel", {"ChooseOptionPanel"}},
+        BackCase{"OptionsBeforeEverythingBelow", kBelowOptions, "ChooseOptionPanel", kBelowOptions},
+        BackCase{"PauseBeforeTheStakeNotice", {"Overlay", "ThongBaoTienCuocPanel"}, "PausedPanel",
+                 {"ThongBaoTienCuocPanel"}},
+        BackCase{"StakeNoticeBeforeTheDonation", {"Overlay", "MoneyDonatePanel"}, "ThongBaoTienCuocPanel",
+                 {"Overlay", "MoneyDonatePanel", "ChooseOptionPanel"}},
+        BackCase{"DonationBeforeThePlayingScreen", {"Overlay", "PlayingPanel"}, "MoneyDonatePanel", {"PlayingPanel"}},
+        BackCase{"PlayingScreenBeforeTheStartScreen", {"StartPanel"}, "PlayingPanel",
+                 {"StartPanel", "PlayingPanel", "Overlay", "PausedPanel"}},
+        BackCase{"TheVideoOfferIsPassedOver", {"Overlay", "MoneyVideoPanel"}, "PlayingPanel",
+                 {"PlayingPanel", "Overlay", "MoneyVideoPanel", "PausedPanel"}}),
+    [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ShellTest, BackWithNoPanelShowingDoesNothing) {
+    Load();
+    panels().Hide("StartPanel", true);
+    Back();
+    EXPECT_TRUE(Showing().empty());
+}
+
+// The camera shows more of the table's height on screens narrower than 1.7 : 1.
+struct ScreenCase {
+    const char* what;
+    ScreenSize screen;
+    float halfHeight;
+};
+
+class Camera : public ShellTest, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(Camera, FollowsTheShapeOfTheScreen) {
+    h.device.screen = GetParam().screen;
+    h.device.cameraHalfHeight = 7.5f;
+    Load();
+    EXPECT_FLOAT_EQ(h.device.cameraHalfHeight, GetParam().halfHeight);
+    EXPECT_EQ(h.device.targetFrameRate, 60);
+    EXPECT_FALSE(h.device.multiTouch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, Camera,
+                         testing::Values(ScreenCase{"WideKeepsTheScenesCamera", {1920, 1080}, 7.5f},
+                                         ScreenCase{"JustWideEnoughKeepsIt", {1700, 1000}, 7.5f},
+                                         ScreenCase{"SixteenByTenSeesMore", {1280, 800}, 9},
+                                         ScreenCase{"FourByThreeSeesMore", {1024, 768}, 9}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.what); });
+
+int Decorations(const Engine& engine) {
+    int count = 0;
+    for (GameObject* root : engine.Roots())
+        count += root->name == TableController::instance->btnBetPrefab.name;
+    return count;
+}
+
+Vec3 NewestDecoration(const Engine& engine) {
+    Vec3 at;
+    for (GameObject* root : engine.Roots())
+        if (root->name == TableController::instance->btnBetPrefab.name) at = root->worldPosition();
+    return at;
+}
+
+TEST_F(ShellTest, TheLogoEffectDecoratesTheStartScreenAroundTheLogoEveryThreeSeconds) {
+    // Each draw must come from the range asked for: the script fails the test otherwise.
+    Platform().random = &h.random;
+    h.random.QueueFloats({0, 2});
+    Load();
+    ASSERT_EQ(Decorations(h.engine()), 1);
+    const Vec3 logo = ui().logo->gameObject().worldPosition();
+
+    h.random.QueueFloats({logo.x - 4.5f, logo.y - 4});
+    h.RunFor(2.9f);
+    EXPECT_EQ(Decorations(h.engine()), 1);
+    h.RunFor(0.2f);
+    EXPECT_EQ(Decorations(h.engine()), 2);
+    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x - 4.5f);
+    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y - 4);
+
+    h.random.QueueFloats({logo.x + 4.5f, logo.y + 2});
+    h.RunFor(3);
+    EXPECT_EQ(Decorations(h.engine()), 3);
+    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x + 4.5f);
+    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y + 2);
+}
+
+TEST_F(ShellTest, TheLogoEffectStopsWhileTheOptionsShowAndStartsAgainWhenTheyClose) {
+    Platform().random = &h.random;
+    h.random.QueueFloats({0, 2});
+    Load();
+    Press("StartPanel/Start");
+    h.RunFor(9);
+    EXPECT_EQ(Decorations(h.engine()), 1);
+
+    h.random.QueueFloats({1, 1});
+    Press("ChooseOptionPanel/Close");
+    EXPECT_EQ(Decorations(h.engine()), 2);
+    EXPECT_EQ(h.random.FloatsLeft(), 0u);
+}
+
+TEST_F(ShellTest, TheDealButtonComesBackWithTheChipsClearedAtTheSameFrame) {
+    Load();
+    JoinTable();
+    BettingController& chips = *BettingController::instance;
+    ui().btnReplay->gameObject().SetActive(false);
+    chips.GetObMoney({0, 0, 0}, 10);
+    ASSERT_EQ(chips.moneyTotalBet->ChildCount(), 1);
+
+    ui().StartSequence(ui().SetActiveButtonReplay(3, true));
+    int frames = 0;
+    while (!ui().btnReplay->gameObject().activeSelf() && frames < 400) {
+        ASSERT_EQ(chips.moneyTotalBet->ChildCount(), 1) << "frame " << frames;
+        h.RunFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 180, 1);
+    EXPECT_EQ(chips.moneyTotalBet->ChildCount(), 0);
+}
+
+TEST_F(ShellTest, AWaitOfZeroHidesTheDealButtonOnTheNextFrame) {
+    Load();
+    JoinTable();
+    ui().StartSequence(ui().SetActiveButtonReplay(0, false));
+    EXPECT_TRUE(ui().btnReplay->gameObject().activeSelf());
+    h.RunFrames(1);
+    EXPECT_FALSE(ui().btnReplay->gameObject().activeSelf());
+}
+
+} // namespace
