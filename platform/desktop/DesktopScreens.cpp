@@ -1,0 +1,86 @@
+#include "platform/desktop/DesktopScreens.h"
+
+#include "platform/engine/Engine.h"
+
+namespace {
+// The canvas under the fixed UI camera: half-height 5, and wide enough for 16:9.
+constexpr Vec2 kCover{17.8f, 10};
+constexpr Color kBackdrop{0.05f, 0.05f, 0.08f, 0.97f};
+constexpr Color kButtonColor{0.96f, 0.76f, 0.2f, 1};
+constexpr Color kInk{0.15f, 0.1f, 0.02f, 1};
+constexpr float kButtonSpacing = 3.2f;
+
+Text& AddLine(GameObject& parent, const std::string& name, Vec3 position, const std::string& line, int size) {
+    GameObject& object = NewGameObject(name, &parent);
+    object.localPosition = position;
+    Text& text = object.AddComponent<Text>();
+    text.text = line;
+    text.fontSize = size;
+    return text;
+}
+} // namespace
+
+DesktopScreen& OpenDesktopScreen(const std::string& name, const std::string& title,
+                                 const std::vector<std::string>& lines, const std::vector<ScreenButton>& buttons) {
+    GameObject& root = NewGameObject(name);
+    DontDestroyOnLoad(&root);
+    root.SetAsLastSibling();
+    Image& backdrop = root.AddComponent<Image>();
+    backdrop.size = kCover;
+    backdrop.color = kBackdrop;
+    DesktopScreen& screen = root.AddComponent<DesktopScreen>();
+
+    AddLine(root, "Title", {0, 3.2f, 0}, title, 36);
+    GameObject& body = NewGameObject("Lines", &root);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        AddLine(body, "Line" + std::to_string(i + 1), {0, 2.0f - 0.6f * static_cast<float>(i), 0}, lines[i], 22);
+
+    const float first = -kButtonSpacing * static_cast<float>(buttons.size() - 1) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        GameObject& object = NewGameObject("Button" + std::to_string(i + 1), &root);
+        object.localPosition = {first + kButtonSpacing * static_cast<float>(i), -3.6f, 0};
+        Image& box = object.AddComponent<Image>();
+        box.size = {2.8f, 0.8f};
+        box.color = kButtonColor;
+        object.AddComponent<Button>().onClick.AddListener(screen, buttons[i].onClick);
+        AddLine(object, "Text", {0, 0, 0}, buttons[i].caption, 22).color = kInk;
+    }
+    return screen;
+}
+
+Text* ScreenLine(DesktopScreen& screen, int index) {
+    GameObject& root = screen.gameObject();
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (GameObject* body = root.GetChild(i); body->name == "Lines")
+            return index >= 0 && index < body->ChildCount() ? body->GetChild(index)->GetComponent<Text>() : nullptr;
+    return nullptr;
+}
+
+Button* ScreenButtonWithCaption(DesktopScreen& screen, const std::string& caption) {
+    GameObject& root = screen.gameObject();
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        GameObject* child = root.GetChild(i);
+        Button* button = child->GetComponent<Button>();
+        Text* text = child->ChildCount() > 0 ? child->GetChild(0)->GetComponent<Text>() : nullptr;
+        if (button && text && text->text == caption) return button;
+    }
+    return nullptr;
+}
+
+void CloseSelectedScreen() {
+    GameObject* control = EventSystem::currentSelectedGameObject();
+    while (control && control->parent())
+        control = control->parent();
+    if (control && control->GetComponent<DesktopScreen>()) Destroy(control);
+}
+
+DesktopScreen& DesktopSimulatorOwner() {
+    // A handle reads as empty once its engine is gone, so the next engine gets an owner of its own.
+    static Ref<DesktopScreen> owner;
+    if (!owner) {
+        GameObject& object = NewGameObject("DesktopSimulators");
+        DontDestroyOnLoad(&object);
+        owner = object.AddComponent<DesktopScreen>();
+    }
+    return *owner;
+}

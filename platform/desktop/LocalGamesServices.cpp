@@ -1,0 +1,182 @@
+#include "platform/desktop/LocalGamesServices.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+#include <variant>
+
+#include "platform/desktop/DesktopScreens.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
+#include "platform/util/Log.h"
+
+namespace {
+// One row for the player of this computer, and every score reported while signed in. A
+// leaderboard keeps its kKeptScores best; the screen lists fewer.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS player (id INTEGER PRIMARY KEY CHECK (id = 1), signed_in INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, score INTEGER NOT NULL,
+                                   reported TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
+)";
+constexpr int kKeptScores = 100;
+
+constexpr const char* kAccept = "Đồng ý";
+constexpr const char* kRefuse = "Từ chối";
+constexpr const char* kClose = "Đóng";
+
+// Runs one statement with its parameters bound in order; false (logged) when it fails.
+bool Run(sqlite3* db, const char* sql, const std::vector<std::variant<std::string, std::int64_t>>& params = {}) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        LogError(std::string("Games services: ") + sqlite3_errmsg(db));
+        return false;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* text = std::get_if<std::string>(&params[i]))
+            sqlite3_bind_text(statement, index, text->c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(statement, index, std::get<std::int64_t>(params[i]));
+    }
+    const int result = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        LogError(std::string("Games services: ") + sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path>& dataDir, LocalGamesSettings settings)
+    : settings_(settings), self_(std::make_shared<LocalGamesServices*>(this)) {
+    const std::string file = dataDir ? (*dataDir / "games.db").string() : ":memory:";
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK || !Run(db_, "PRAGMA journal_mode=WAL") ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("Games services: " + file + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
+                 "); scores are kept for this run only");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        sqlite3_open(":memory:", &db_);
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    }
+}
+
+LocalGamesServices::~LocalGamesServices() {
+    self_.reset();
+    sqlite3_close(db_);
+}
+
+void LocalGamesServices::Initialize() { Log("Games services: the local client is ready"); }
+
+bool LocalGamesServices::SignedInBefore() const {
+    sqlite3_stmt* statement = nullptr;
+    bool before = false;
+    if (sqlite3_prepare_v2(db_, "SELECT signed_in FROM player WHERE id = 1", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        before = sqlite3_column_int(statement, 0) != 0;
+    sqlite3_finalize(statement);
+    return before;
+}
+
+void LocalGamesServices::Answer(std::function<void(bool)> done, bool success) {
+    PostToMainThread([weak = std::weak_ptr(self_), done = std::move(done), success] {
+        if (weak.lock() && done) done(success);
+    });
+}
+
+void LocalGamesServices::Accept(std::function<void(bool)> done, bool accepted) {
+    dialogOpen_ = false;
+    if (accepted) {
+        signedIn_ = true;
+        Run(db_, "INSERT INTO player (id, signed_in) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET signed_in = 1");
+    }
+    Log(std::string("Games services: the player ") + (accepted ? "signed in" : "refused to sign in"));
+    if (done) done(accepted);
+}
+
+void LocalGamesServices::SignIn(bool silent, std::function<void(bool success)> done) {
+    if (silent) {
+        const bool success = signedIn_ || SignedInBefore();
+        PostToMainThread([weak = std::weak_ptr(self_), done = std::move(done), success] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (success) (*self)->signedIn_ = true;
+            if (done) done(success);
+        });
+        return;
+    }
+    if (dialogOpen_ || !Engine::Exists()) {
+        Answer(std::move(done), false);
+        return;
+    }
+    dialogOpen_ = true;
+    if (settings_.dialogAnswer) {
+        PostToMainThread([weak = std::weak_ptr(self_), done = std::move(done), answer = *settings_.dialogAnswer] {
+            if (auto self = weak.lock()) (*self)->Accept(done, answer);
+        });
+        return;
+    }
+    auto choose = [weak = std::weak_ptr(self_), done = std::move(done)](bool accepted) {
+        return [weak, done, accepted] {
+            auto self = weak.lock();
+            if (!self) return;
+            CloseSelectedScreen();
+            (*self)->Accept(done, accepted);
+        };
+    };
+    OpenDesktopScreen("SignInDialog", "Đăng nhập",
+                      {"Đăng nhập dịch vụ trò chơi để lưu điểm", "và xem bảng xếp hạng?"},
+                      {{kAccept, choose(true)}, {kRefuse, choose(false)}});
+}
+
+void LocalGamesServices::ReportScore(const std::string& leaderboardId, std::int64_t score,
+                                     std::function<void(bool success)> done) {
+    bool saved = false;
+    if (signedIn_) {
+        saved = Run(db_, "INSERT INTO scores (leaderboard, score) VALUES (?1, ?2)", {leaderboardId, score}) &&
+                Run(db_,
+                    "DELETE FROM scores WHERE leaderboard = ?1 AND rowid NOT IN "
+                    "(SELECT rowid FROM scores WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2)",
+                    {leaderboardId, std::int64_t{kKeptScores}});
+    }
+    Answer(std::move(done), saved);
+}
+
+std::vector<std::int64_t> LocalGamesServices::BestScores(const std::string& leaderboardId) const {
+    std::vector<std::int64_t> best;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT score FROM scores WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        return best;
+    sqlite3_bind_text(statement, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 2, kListedScores);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        best.push_back(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    return best;
+}
+
+void LocalGamesServices::ShowLeaderboard() {
+    if (!signedIn_ || !Engine::Exists()) return;
+    // With no default chosen yet, the client opens on the board reported to last.
+    std::string board = defaultLeaderboard_;
+    if (board.empty()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT leaderboard FROM scores ORDER BY rowid DESC LIMIT 1", -1, &statement,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            board = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    std::vector<std::string> lines;
+    const std::vector<std::int64_t> best = BestScores(board);
+    for (std::size_t i = 0; i < best.size(); ++i)
+        lines.push_back(std::to_string(i + 1) + ".  " + std::to_string(best[i]));
+    if (lines.empty()) lines.push_back("Chưa có điểm nào");
+    OpenDesktopScreen("LeaderboardScreen", "Bảng xếp hạng", lines, {{kClose, [] { CloseSelectedScreen(); }}});
+}
+
+SocialUser LocalGamesServices::LocalUser() const {
+    return signedIn_ ? SocialUser{"Người chơi", "local:1", false} : SocialUser{};
+}
