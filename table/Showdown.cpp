@@ -63,12 +63,14 @@ void TableController::FinishGame() {
         PlayerView& w = *winner;
         for (const Ref<CardView>& card : w.cardList)
             if (card) card->Image().color = CardView::kWhite;
-        if (winner == *payer) {
+        // Every refund comes out of the pot before any winner takes a share of it.
+        if (winner == winners.front()) {
+            const PlayerView& from = **payer;
             for (const Ref<PlayerView>& seat : playerViews) {
-                const Money excess = seat->betting - w.betting;
+                const Money excess = seat->betting - from.betting;
                 if (excess <= 0) continue;
                 BettingController::instance->StartSequence(BettingController::instance->MoveMoneyNHANLAI(
-                    w.gameObject().worldPosition(), seat->gameObject().worldPosition(), excess));
+                    from.gameObject().worldPosition(), seat->gameObject().worldPosition(), excess));
                 pot -= excess;
                 seat->ReceivedMoney(excess);
                 handRefunds_.push_back(SeatName(*seat) + " " + std::to_string(excess));

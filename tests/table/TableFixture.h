@@ -31,6 +31,7 @@ public:
         replayCalls.emplace_back(t, enable);
         co_await Wait(t);
         if (dealButton) dealButton->SetActive(enable);
+        if (enable && BettingController::instance) BettingController::instance->DestroyMoneyTotalBet();
     }
     Sequence HienThongBaoXemVideoNhanTien() override {
         ++videoOffers;
@@ -43,13 +44,16 @@ class FakeIdentities : public BotIdentities {
 public:
     int handedOut = 0;
     std::vector<std::string> swapped;
+    // What the swaps added to the table: each new stack less the money the broke bot had left.
+    Money swappedIn = 0;
 
+    static Money Stack() { return 100 * static_cast<Money>(BettingController::instance->GetGroundMoney()); }
     void SetValuePlayer(Ref<PlayerView> pv, bool swap) override {
-        const Money stack = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
-        pv->SetValue("Bot" + std::to_string(++handedOut), stack, Sprite{}, swap);
+        pv->SetValue("Bot" + std::to_string(++handedOut), Stack(), Sprite{}, swap);
     }
     void SwapValuePlayer(Ref<PlayerView> pv) override {
         swapped.push_back(pv->namePlayer ? pv->namePlayer->text : pv->gameObject().name);
+        swappedIn += Stack() - pv->money;
         SetValuePlayer(pv, true);
     }
 };
@@ -86,6 +90,52 @@ protected:
 
     TableController& table() const { return *parts.table; }
     PlayerView& seat(int i) const { return *table().playerViews[static_cast<std::size_t>(i)]; }
+    BettingController& chips() const { return *parts.betting; }
+
+    // From here on the test chooses every draw (harness.random's queues).
+    void Script() { Platform().random = &harness.random; }
+
+    // The card object named `code`, wherever it is.
+    Ref<CardView> Card(const std::string& code) {
+        for (Behaviour* behaviour : harness.engine().Behaviours())
+            if (auto* card = dynamic_cast<CardView*>(behaviour); card && card->IsAlive() && card->gameObject().name == code)
+                return card;
+        ADD_FAILURE() << "no card " << code;
+        return {};
+    }
+    // Seat `i` holds `codes` as its hole cards, in its view and its model.
+    void Hold(int i, const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            Ref<CardView> card = Card(code);
+            seat(i).cardList.push_back(card);
+            card->gameObject().SetParent(&seat(i).gameObject(), true);
+            table().playerModels[static_cast<std::size_t>(i)].AddValue(code);
+        }
+    }
+    // The community cards on the table.
+    void Board(const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            Ref<CardView> card = Card(code);
+            table().listCardView.push_back(card);
+            table().listCardString.push_back(code);
+            card->gameObject().SetParent(table().cardExtend, true);
+        }
+    }
+    // Seat `i` has put `put` into the pot and has `left` on its stack.
+    void Contributed(int i, Money put, Money left) {
+        seat(i).betting = put;
+        seat(i).money = left;
+        chips().total += put;
+        chips().betting = std::max(chips().betting, put);
+    }
+    // Everything the seats in play and the reserve hold.
+    Money Balance() const {
+        Money sum = table().money_Total;
+        for (const Ref<PlayerView>& view : table().playerViews)
+            sum += view->money;
+        return sum;
+    }
+    int Played(int clip) const { return static_cast<int>(std::count(harness.audio.played.begin(), harness.audio.played.end(), clip)); }
 
     SceneParts parts;
     Ref<FakeScreens> screens;
