@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 // What the services need to know about this build of the game. The build gives the defaults
@@ -17,3 +19,9 @@ struct ServicesSettings {
     // The values of this run, the build's until changed.
     static ServicesSettings& Current();
 };
+
+// Reads the flag at args[i] that changes a setting of this run: --store-package-id ID,
+// --social-page URL, --more-apps-server URL, --leaderboard-id ID. Returns the number of arguments
+// it took (2), 0 when args[i] is not one of these, -1 when the value is missing or unsafe (a
+// package id that IsPackageId refuses, an address that is not http or https).
+int ParseServicesFlag(std::span<const char* const> args, std::size_t i, ServicesSettings& settings);
