@@ -81,11 +81,21 @@ ScreenSize LogicalScreen(ScreenSize window, int width, int height) {
 
 std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv) {
     // Someone who named a driver (dummy, offscreen, kmsdrm) knows what they have; SDL will say.
-    if (!IsSet(getenv("SDL_VIDEODRIVER")) && !IsSet(getenv("DISPLAY")) && !IsSet(getenv("WAYLAND_DISPLAY")))
-        return "DISPLAY is not set";
+    const bool chosen = IsSet(getenv("SDL_VIDEODRIVER"));
+    if (!chosen) {
+        const bool wayland = IsSet(getenv("WAYLAND_DISPLAY")), x11 = IsSet(getenv("DISPLAY"));
+        if (!wayland && !x11) return "DISPLAY is not set";
+        // Only the drivers of the displays there are: probing Wayland without one makes its library
+        // print to the terminal, and with none left SDL would open an invisible offscreen window.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "wayland,x11" : wayland ? "wayland" : "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::string why = SDL_GetError();
         if (why.empty()) why = "SDL's video did not start";
+        if (!chosen && IsSet(getenv("WAYLAND_DISPLAY")))
+            why = std::string("the Wayland display ") + getenv("WAYLAND_DISPLAY") + " did not open: " + why;
+        else if (!chosen)
+            why = std::string("the X display ") + getenv("DISPLAY") + " did not open: " + why;
         // One line, whatever the driver said.
         std::replace(why.begin(), why.end(), '\n', ' ');
         return why;
@@ -372,9 +382,13 @@ void SdlBackend::SaveScreenshot() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
-    if (!shot ||
-        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) != 0 ||
-        SDL_SaveBMP(shot.get(), screenshot_.c_str()) != 0) {
+    // SDL reads the viewport, not the window: without the logical size it is the whole window,
+    // letterbox bars included.
+    SDL_RenderSetLogicalSize(renderer_.get(), 0, 0);
+    const bool read =
+        shot && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0;
+    SDL_RenderSetLogicalSize(renderer_.get(), logical_.width, logical_.height);
+    if (!read || SDL_SaveBMP(shot.get(), screenshot_.c_str()) != 0) {
         LogError("Window: the screenshot " + screenshot_ + " was not saved: " + SDL_GetError());
         return;
     }

@@ -45,9 +45,11 @@ inline constexpr float kNarrowestAspect = 4.0f / 3.0f;
 ScreenSize LogicalScreen(ScreenSize window, int width, int height);
 
 // Why no window can open here, as a short phrase for a one-line message ("DISPLAY is not set"),
-// or nothing when one can. Without $SDL_VIDEODRIVER a display needs $DISPLAY or $WAYLAND_DISPLAY;
-// then SDL's video is started and stopped again to see that it opens. Call it before SdlBackend;
-// `getenv` reads the environment (production passes std::getenv).
+// or nothing when one can. Without $SDL_VIDEODRIVER a display needs $DISPLAY or $WAYLAND_DISPLAY,
+// and SDL is then held to their drivers (a hint that lasts the process), so it neither probes the
+// others nor falls back to its invisible offscreen window; SDL's video is started and stopped
+// again to see that it opens. Call it before SdlBackend; `getenv` reads the environment
+// (production passes std::getenv).
 std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv);
 
 // What a renderer request comes to on this machine, and the reason, for the log.
