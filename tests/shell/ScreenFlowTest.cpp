@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <set>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "money_view/BettingController.h"
 #include "tests/shell/ShellFixture.h"
@@ -20,6 +22,7 @@ struct FlowCase {
     Panels showing;
     std::function<void(ShellTest&)> also = [](ShellTest&) {};
 };
+void PrintTo(const FlowCase& row, std::ostream* out) { *out << row.what; }
 
 void AtStart(ShellTest&) {}
 void AtOptions(ShellTest& t) { t.Press("StartPanel/Start"); }
@@ -104,46 +107,54 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"BackOnTheStartScreenAsksWhetherToQuit", AtStart, BackKey, {"StartPanel", "Overlay", "QuitPanel"}}),
     [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.what); });
 
-// The Back key closes the first showing panel in its order and leaves every other as it was.
+// The panels the Back key looks at, in the order it looks.
+const std::vector<std::string> kBackOrder{"QuitPanel",    "GuidePanel",            "MoreAppsPanel",
+                                          "ChooseOptionPanel", "PausedPanel", "ThongBaoTienCuocPanel",
+                                          "MoneyDonatePanel",  "PlayingPanel", "StartPanel"};
+
+// With the panel `first` in the Back key's order and every panel after it showing over the shade,
+// Back acts for that panel alone.
 struct BackCase {
     const char* what;
-    Panels showing; // besides the one expected to close
-    const char* closes;
+    std::size_t first;
     Panels after;
 };
+void PrintTo(const BackCase& row, std::ostream* out) { *out << row.what; }
 
 class BackKeyOrder : public ShellTest, public testing::WithParamInterface<BackCase> {};
 
-TEST_P(BackKeyOrder, ClosesTheFirstShowingPanelOnly) {
+TEST_P(BackKeyOrder, ActsForTheFirstShowingPanelOnly) {
     Load();
-    panels().Hide("StartPanel", true);
-    Panels shown = GetParam().showing;
-    shown.insert(GetParam().closes);
-    for (const std::string& panel : shown)
-        panels().Show(panel, PanelManager::kUncategorized);
+    panels().Show("Overlay", PanelManager::kUncategorized);
+    for (std::size_t i = GetParam().first; i < kBackOrder.size(); ++i)
+        panels().Show(kBackOrder[i], PanelManager::kUncategorized);
     Back();
     EXPECT_EQ(Showing(), GetParam().after);
 }
 
-const Panels kBelowOptions{"PausedPanel", "ThongBaoTienCuocPanel", "MoneyDonatePanel", "PlayingPanel", "StartPanel"};
+Panels From(std::size_t first) { return {kBackOrder.begin() + static_cast<std::ptrdiff_t>(first), kBackOrder.end()}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, BackKeyOrder,
-    testing::Values(
-        BackCase{"QuitBeforeOptions", {"Overlay", "ChooseOptionPanel"}, "QuitPanel", {"ChooseOptionPanel"}},
-        BackCase{"GuideBeforeMoreApps", {"Overlay", "MoreAppsPanel"}, "GuidePanel", {"MoreAppsPanel"}},
-        BackCase{"MoreAppsBeforeOptions", {"Overlay", "ChooseOptionPanel"}, "MoreAppsPanel", {"ChooseOptionPanel"}},
-        BackCase{"OptionsBeforeEverythingBelow", kBelowOptions, "ChooseOptionPanel", kBelowOptions},
-        BackCase{"PauseBeforeTheStakeNotice", {"Overlay", "ThongBaoTienCuocPanel"}, "PausedPanel",
-                 {"ThongBaoTienCuocPanel"}},
-        BackCase{"StakeNoticeBeforeTheDonation", {"Overlay", "MoneyDonatePanel"}, "ThongBaoTienCuocPanel",
-                 {"Overlay", "MoneyDonatePanel", "ChooseOptionPanel"}},
-        BackCase{"DonationBeforeThePlayingScreen", {"Overlay", "PlayingPanel"}, "MoneyDonatePanel", {"PlayingPanel"}},
-        BackCase{"PlayingScreenBeforeTheStartScreen", {"StartPanel"}, "PlayingPanel",
-                 {"StartPanel", "PlayingPanel", "Overlay", "PausedPanel"}},
-        BackCase{"TheVideoOfferIsPassedOver", {"Overlay", "MoneyVideoPanel"}, "PlayingPanel",
-                 {"PlayingPanel", "Overlay", "MoneyVideoPanel", "PausedPanel"}}),
+    testing::Values(BackCase{"QuitFirst", 0, From(1)}, BackCase{"ThenTheGuide", 1, From(2)},
+                    BackCase{"ThenMoreApps", 2, From(3)}, BackCase{"ThenTheOptions", 3, From(4)},
+                    BackCase{"ThenThePause", 4, From(5)},
+                    BackCase{"ThenTheStakeNoticeWhichReopensTheOptions", 5,
+                             {"Overlay", "ChooseOptionPanel", "MoneyDonatePanel", "PlayingPanel", "StartPanel"}},
+                    BackCase{"ThenTheDonation", 6, From(7)},
+                    BackCase{"ThenThePlayingScreenWhichPauses", 7,
+                             {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
+                    BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 8, {"Overlay", "QuitPanel", "StartPanel"}}),
     [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ShellTest, BackPassesOverTheVideoOffer) {
+    Load();
+    panels().Hide("StartPanel", true);
+    for (const char* panel : {"Overlay", "MoneyVideoPanel", "PlayingPanel"})
+        panels().Show(panel, PanelManager::kUncategorized);
+    Back();
+    EXPECT_EQ(Showing(), (Panels{"Overlay", "MoneyVideoPanel", "PlayingPanel", "PausedPanel"}));
+}
 
 TEST_F(ShellTest, BackWithNoPanelShowingDoesNothing) {
     Load();
@@ -158,6 +169,7 @@ struct ScreenCase {
     ScreenSize screen;
     float halfHeight;
 };
+void PrintTo(const ScreenCase& row, std::ostream* out) { *out << row.what; }
 
 class Camera : public ShellTest, public testing::WithParamInterface<ScreenCase> {};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "money_view/BettingController.h"
+#include "money_view/InGameScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/ui/PanelManager.h"
@@ -54,6 +55,36 @@ private:
     KeyValueStore& inner_;
 };
 
+// The object at `path` below the scene's canvas ("StartPanel/Start"); fails the test when there is none.
+inline GameObject* FindOnCanvas(Engine& engine, const std::string& path) {
+    GameObject* at = nullptr;
+    for (GameObject* root : engine.Roots())
+        if (root->name == "Canvas") at = root;
+    std::stringstream names(path);
+    std::string name;
+    while (at && std::getline(names, name, '/')) {
+        GameObject* next = nullptr;
+        for (int i = 0; i < at->ChildCount() && !next; ++i)
+            if (at->GetChild(i)->name == name) next = at->GetChild(i);
+        at = next;
+    }
+    if (!at) ADD_FAILURE() << "nothing at Canvas/" << path;
+    return at;
+}
+
+// Long enough for every hide transition begun so far to end.
+inline void Settle(Harness& h) { h.RunFor(PanelManager::kHideSeconds + 0.05f); }
+
+// A tap on the button at `path`, which must be on screen to be pressed; the hides it starts finish.
+inline void Press(Harness& h, const std::string& path) {
+    GameObject* object = FindOnCanvas(h.engine(), path);
+    Ref<Button> button = object ? object->GetComponent<Button>() : nullptr;
+    ASSERT_TRUE(button) << path;
+    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << path << " is not on screen";
+    h.Click(button);
+    Settle(h);
+}
+
 // The whole table scene headless, loaded once the test has set up what it launches with (stored
 // values, the screen, the random source). Panels and buttons are found by their names in the scene.
 class ShellTest : public testing::Test {
@@ -76,22 +107,7 @@ public:
     SoundController& sound() const { return *SoundController::instance; }
     PanelManager& panels() const { return *PanelManager::instance; }
 
-    // The object at `path` below the canvas ("StartPanel/Start"); fails the test when there is none.
-    GameObject* Find(const std::string& path) {
-        GameObject* at = nullptr;
-        for (GameObject* root : h.engine().Roots())
-            if (root->name == "Canvas") at = root;
-        std::stringstream names(path);
-        std::string name;
-        while (at && std::getline(names, name, '/')) {
-            GameObject* next = nullptr;
-            for (int i = 0; i < at->ChildCount() && !next; ++i)
-                if (at->GetChild(i)->name == name) next = at->GetChild(i);
-            at = next;
-        }
-        if (!at) ADD_FAILURE() << "nothing at Canvas/" << path;
-        return at;
-    }
+    GameObject* Find(const std::string& path) { return FindOnCanvas(h.engine(), path); }
     Ref<Button> ButtonAt(const std::string& path) {
         GameObject* object = Find(path);
         return object ? object->GetComponent<Button>() : nullptr;
@@ -101,20 +117,12 @@ public:
         Text* text = object ? object->GetComponent<Text>() : nullptr;
         return text ? text->text : std::string{};
     }
-    // A tap on the button at `path`, which must be there to be pressed; the hides it starts finish.
-    void Press(const std::string& path) {
-        Ref<Button> button = ButtonAt(path);
-        ASSERT_TRUE(button) << path;
-        ASSERT_TRUE(button->gameObject().activeInHierarchy()) << path << " is not on screen";
-        h.Click(button);
-        Settle();
-    }
+    void Press(const std::string& path) { ::Press(h, path); }
     void Back() {
         h.Back();
         Settle();
     }
-    // Long enough for every hide transition begun so far to end.
-    void Settle() { h.RunFor(PanelManager::kHideSeconds + 0.05f); }
+    void Settle() { ::Settle(h); }
 
     std::set<std::string> Showing() const {
         std::set<std::string> showing;
