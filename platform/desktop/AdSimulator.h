@@ -14,7 +14,7 @@ struct AdSimulatorSettings {
     float videoSeconds = 15.0f;    // how long a rewarded video plays before it pays
     // For runs without a player: an ad on screen closes itself after this many real seconds (a
     // video only after it has played to the end).
-    std::optional<float> autoCloseSeconds;
+    std::optional<float> autoCloseSeconds = std::nullopt;
     // The simulator's own draws, apart from the game's so that they never change a hand; 0 seeds
     // from the operating system.
     std::uint64_t seed = 0;

@@ -24,9 +24,9 @@
 // --ad-video-seconds SECONDS, --ad-auto-close SECONDS, --ad-seed N, --sign-in accept|refuse.
 struct DesktopServicesSettings {
     // Where games.db and analytics.jsonl live; without one, scores last the run and hits are only logged.
-    std::optional<std::filesystem::path> dataDir;
-    AdSimulatorSettings ads;
-    LocalGamesSettings games;
+    std::optional<std::filesystem::path> dataDir = std::nullopt;
+    AdSimulatorSettings ads = {};
+    LocalGamesSettings games = {};
     // The network the headless device reports when no device was installed (poker-sim).
     NetworkReachability headlessReachability = NetworkReachability::ViaLocalArea;
 };

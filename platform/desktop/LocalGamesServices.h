@@ -14,7 +14,7 @@ struct sqlite3;
 
 struct LocalGamesSettings {
     // For runs without a player: the sign-in dialog answers itself, accepting when true.
-    std::optional<bool> dialogAnswer;
+    std::optional<bool> dialogAnswer = std::nullopt;
 };
 
 // Games services kept on this computer, serving as both the Android client and the iOS social

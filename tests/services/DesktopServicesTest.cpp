@@ -1,0 +1,314 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/desktop/DesktopScreens.h"
+#include "platform/desktop/DesktopServices.h"
+#include "services/AdsManager.h"
+#include "services/ServicesSettings.h"
+#include "tests/desktop/TempDir.h"
+#include "tests/services/ServicesFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The root object of that name, the way a player sees a screen on top of the game.
+GameObject* Screen(Harness& h, const std::string& name) {
+    for (GameObject* root : h.engine().Roots())
+        if (root->name == name && root->activeInHierarchy()) return root;
+    return nullptr;
+}
+
+Ref<Button> ButtonOn(GameObject* screen, const std::string& caption) {
+    return screen ? ScreenButtonWithCaption(*screen->GetComponent<DesktopScreen>(), caption) : nullptr;
+}
+
+std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+// The services' scene on the ad simulator, loads answering after one real second.
+class SimulatedAds : public ServicesTest {
+protected:
+    void Start(AdSimulatorSettings settings) {
+        simulator = std::make_unique<AdSimulator>(settings);
+        Platform().ads = simulator.get();
+        Load();
+    }
+    // The network outlives the scene that uses it, as a backend keeps it.
+    void TearDown() override { h.engine().LoadScene([] {}); }
+
+    std::unique_ptr<AdSimulator> simulator;
+    std::vector<bool> answers;
+};
+
+TEST_F(SimulatedAds, LoadsAnswerAfterTheDelayOnALaterFrame) {
+    Start({.loadDelaySeconds = 1.0f, .seed = 1});
+    h.RunFor(0.9f);
+    EXPECT_FALSE(h.log.Contains("HandleOnInterstitialLoaded event received"));
+    h.RunFor(0.2f);
+    EXPECT_TRUE(h.log.Contains("HandleOnInterstitialLoaded event received"));
+    EXPECT_TRUE(h.log.Contains("HandleRewardBasedVideoLoaded event received"));
+    EXPECT_TRUE(h.log.Contains("HandleBannerLoaded event received"));
+    GameObject* banner = Screen(h, "BannerAd");
+    ASSERT_NE(banner, nullptr) << "the banner shows on its own once loaded";
+    EXPECT_LT(banner->worldPosition().y, -4) << "at the bottom of the screen";
+}
+
+TEST_F(SimulatedAds, WithNoFillEveryLoadFailsAndTheVideoKeepsTrying) {
+    Start({.loadDelaySeconds = 0.5f, .fillRate = 0, .seed = 1});
+    h.RunFor(2.1f);
+    EXPECT_TRUE(h.log.Contains("HandleOnInterstitialFailedToLoad event received with message: No fill"));
+    EXPECT_GE(CountLines("HandleRewardBasedVideoFailedToLoad event received with message: No fill"), 4);
+    EXPECT_EQ(Screen(h, "BannerAd"), nullptr);
+}
+
+TEST_F(SimulatedAds, AFailureRateOfOneFailsAsTheNetworkWould) {
+    Start({.loadDelaySeconds = 0, .failureRate = 1, .seed = 1});
+    h.RunFrames(2);
+    EXPECT_TRUE(h.log.Contains("HandleOnInterstitialFailedToLoad event received with message: Network error"));
+}
+
+TEST_F(SimulatedAds, AFullScreenAdPausesTheGameUntilThePlayerClosesIt) {
+    Start({.loadDelaySeconds = 0, .seed = 1});
+    h.RunFrames(2);
+    h.AdvanceRealTime(AdsManager::kInterstitialPause);
+    LumoSDK::instance->ShowFullScreen();
+    GameObject* ad = Screen(h, "InterstitialAd");
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(h.engine().IsPaused());
+    const float gameTime = Time::time();
+    h.RunFrames(30);
+    EXPECT_EQ(Time::time(), gameTime) << "game time stands while the ad covers the game";
+    EXPECT_TRUE(h.log.Contains("HandleOnInterstitialOpened event received"));
+    h.Click(ButtonOn(ad, "Đóng"));
+    EXPECT_FALSE(h.engine().IsPaused());
+    EXPECT_EQ(Screen(h, "InterstitialAd"), nullptr);
+    EXPECT_TRUE(h.log.Contains("HandleOnInterstitialClosed event received"));
+    EXPECT_EQ(CountLines("HandleOnInterstitialLoaded event received"), 1);
+    h.RunFrames(2);
+    EXPECT_EQ(CountLines("HandleOnInterstitialLoaded event received"), 2) << "the next one loads";
+}
+
+TEST_F(SimulatedAds, AVideoWatchedToTheEndPaysOnClose) {
+    Start({.loadDelaySeconds = 0, .videoSeconds = 3, .seed = 1});
+    h.RunFrames(2);
+    LumoSDK::instance->ShowVideoReward([this](bool rewarded) { answers.push_back(rewarded); });
+    GameObject* video = Screen(h, "RewardedVideoAd");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(h.engine().IsPaused());
+    h.RunFrames(2);
+    EXPECT_EQ(ScreenLine(*video->GetComponent<DesktopScreen>(), 0)->text, "Phần thưởng sau 3 giây");
+    h.RunFrames(3 * 60);
+    EXPECT_TRUE(h.log.Contains("HandleRewardBasedVideoRewarded event received for 10 coins"));
+    EXPECT_THAT(answers, IsEmpty()) << "the answer waits for the close";
+    h.Click(ButtonOn(video, "Đóng"));
+    EXPECT_THAT(answers, ElementsAre(true));
+    EXPECT_FALSE(h.engine().IsPaused());
+}
+
+TEST_F(SimulatedAds, AVideoClosedBeforeItsEndForfeitsTheReward) {
+    Start({.loadDelaySeconds = 0, .videoSeconds = 3, .seed = 1});
+    h.RunFrames(2);
+    LumoSDK::instance->ShowVideoReward([this](bool rewarded) { answers.push_back(rewarded); });
+    h.RunFrames(2 * 60);
+    h.Click(ButtonOn(Screen(h, "RewardedVideoAd"), "Đóng"));
+    h.RunFrames(3 * 60);
+    EXPECT_THAT(answers, ElementsAre(false));
+    EXPECT_FALSE(h.log.Contains("HandleRewardBasedVideoRewarded"));
+}
+
+TEST_F(SimulatedAds, AutoCloseLetsARunWithoutAPlayerGoOn) {
+    Start({.loadDelaySeconds = 0, .videoSeconds = 2, .autoCloseSeconds = 1, .seed = 1});
+    h.RunFrames(2);
+    LumoSDK::instance->ShowVideoReward([this](bool rewarded) { answers.push_back(rewarded); });
+    h.RunFrames(4 * 60);
+    EXPECT_THAT(answers, ElementsAre(true));
+    EXPECT_EQ(Screen(h, "RewardedVideoAd"), nullptr);
+    EXPECT_FALSE(h.engine().IsPaused());
+}
+
+TEST_F(SimulatedAds, AnAdsManagerGoneBeforeTheLoadAnswersHearsNothing) {
+    Start({.loadDelaySeconds = 1, .seed = 1});
+    Destroy(&services.ads->gameObject());
+    h.RunFor(2);
+    EXPECT_FALSE(h.log.Contains("Loaded event received"));
+    EXPECT_EQ(Screen(h, "BannerAd"), nullptr);
+}
+
+class LocalGames : public ServicesTest {
+protected:
+    TempDir dir;
+};
+
+TEST_F(LocalGames, SignsInWithTheDialogThenSilentlyOnTheNextRun) {
+    {
+        LocalGamesServices games(dir.Path());
+        Platform().games = &games;
+        Load();
+        h.RunFrames(1);
+        EXPECT_TRUE(h.log.Contains("Google Sign-in failed...")) << "a first run has no silent sign-in";
+        LumoSDK::instance->ShowLeaderboard();
+        GameObject* dialog = Screen(h, "SignInDialog");
+        ASSERT_NE(dialog, nullptr);
+        h.Click(ButtonOn(dialog, "Đồng ý"));
+        EXPECT_EQ(Screen(h, "SignInDialog"), nullptr);
+        ASSERT_TRUE(games.IsSignedIn());
+        EXPECT_NE(Screen(h, "LeaderboardScreen"), nullptr) << "the board opens after the sign-in";
+        h.Click(ButtonOn(Screen(h, "LeaderboardScreen"), "Đóng"));
+        LumoSDK::instance->ReportScore("HighScore", 900);
+        LumoSDK::instance->ReportScore("HighScore", 1500);
+        h.RunFrames(1);
+        EXPECT_EQ(CountLines("(Google) Leaderboard update success: True"), 2);
+        Platform().games = &h.games;
+    }
+    LocalGamesServices again(dir.Path());
+    bool signedIn = false;
+    again.SignIn(true, [&](bool success) { signedIn = success; });
+    h.RunFrames(1);
+    EXPECT_TRUE(signedIn);
+    const std::string id = ServicesSettings::Current().leaderboardId;
+    EXPECT_THAT(again.BestScores(id), ElementsAre(1500, 900));
+    again.SetDefaultLeaderboard(id);
+    again.ShowLeaderboard();
+    GameObject* board = Screen(h, "LeaderboardScreen");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  1500");
+}
+
+TEST_F(LocalGames, ARefusedDialogLeavesThePlayerSignedOutAndScoresUnsaved) {
+    LocalGamesServices games(dir.Path());
+    Platform().games = &games;
+    Load();
+    h.RunFrames(1);
+    LumoSDK::instance->ShowLeaderboard();
+    h.Click(ButtonOn(Screen(h, "SignInDialog"), "Từ chối"));
+    EXPECT_FALSE(games.IsSignedIn());
+    EXPECT_EQ(Screen(h, "LeaderboardScreen"), nullptr);
+    bool accepted = true;
+    games.ReportScore("board", 5, [&](bool success) { accepted = success; });
+    h.RunFrames(1);
+    EXPECT_FALSE(accepted);
+    EXPECT_THAT(games.BestScores("board"), IsEmpty());
+    Platform().games = &h.games;
+}
+
+TEST_F(LocalGames, AnAnswerAfterTheClientIsGoneIsDropped) {
+    bool called = false;
+    {
+        LocalGamesServices games(std::nullopt, {.dialogAnswer = true});
+        games.SignIn(false, [&](bool) { called = true; });
+    }
+    h.RunFrames(2);
+    EXPECT_FALSE(called);
+}
+
+TEST(AnalyticsFile, AppendsOneJsonLinePerHitWithAValueOnlyWhenItHasOne) {
+    TempDir dir;
+    const auto file = dir.Path() / "analytics.jsonl";
+    {
+        AnalyticsFile analytics(file);
+        analytics.LogEvent({"Track", "firstOpen", std::nullopt});
+        analytics.LogEvent({"Game", "Ván \xff", 30});
+    }
+    AnalyticsFile(file).LogEvent({"Ads", "video", std::nullopt});
+    const auto lines = JsonLines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["category"], "Track");
+    EXPECT_EQ(lines[0]["action"], "firstOpen");
+    EXPECT_FALSE(lines[0].contains("value"));
+    EXPECT_TRUE(lines[0]["time"].get<std::string>().ends_with("Z"));
+    EXPECT_EQ(lines[1]["value"], 30);
+    EXPECT_EQ(lines[1]["action"], "Ván \xEF\xBF\xBD") << "bytes that are not UTF-8 become a replacement character";
+    EXPECT_EQ(lines[2]["action"], "video");
+}
+
+TEST_F(ServicesTest, AFreshDataDirectoryRecordsTheFirstLaunchInItsAnalyticsFile) {
+    TempDir dir;
+    {
+        DesktopServices desktop({.dataDir = dir.Path()});
+        desktop.Install();
+        Load();
+        h.RunFrames(1);
+        LumoSDK::instance->TrackLevelCompleted(1);
+        h.engine().LoadScene([] {}); // the scene ends before the services it used
+    }
+    const auto lines = JsonLines(dir.Path() / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["action"], "firstOpen");
+    EXPECT_EQ(lines[1]["action"], "Game Count:1");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "games.db"));
+    EXPECT_EQ(Platform().ads, &h.ads) << "the harness's services are back";
+}
+
+struct AddressCase {
+    const char* what;
+    std::string url;
+    std::string opened;
+};
+
+class DesktopAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(DesktopAddress, StoreLinksBecomeTheStoresWebPage) { EXPECT_EQ(DesktopAddressFor(GetParam().url), GetParam().opened); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DesktopAddress,
+    ::testing::Values(AddressCase{"StoreLink", "market://details?id=vn.app", "https://play.google.com/store/apps/details?id=vn.app"},
+                      AddressCase{"WebPage", "https://example.org/page", "https://example.org/page"},
+                      AddressCase{"OtherMarketLink", "market://search?q=poker", "market://search?q=poker"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(StoreLinkDevice, OpensTheWebPageThroughTheDeviceItWraps) {
+    FakeDevice inner;
+    StoreLinkDevice device(inner);
+    device.OpenUrl("market://details?id=vn.app");
+    EXPECT_THAT(inner.openedUrls, ElementsAre("https://play.google.com/store/apps/details?id=vn.app"));
+}
+
+// A flag line and what it leaves in the settings.
+struct FlagCase {
+    const char* what;
+    std::vector<const char*> args;
+    int taken;
+};
+
+class ServicesFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(ServicesFlags, TakeTheirValueOrRefuseIt) {
+    DesktopServicesSettings desktop;
+    ServicesSettings run = ServicesSettings::Build();
+    const auto& args = GetParam().args;
+    const int desktopTaken = ParseDesktopServicesFlag(args, 0, desktop);
+    const int runTaken = ParseServicesFlag(args, 0, run);
+    EXPECT_EQ(desktopTaken != 0 ? desktopTaken : runTaken, GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ServicesFlags,
+    ::testing::Values(FlagCase{"LoadDelay", {"--ad-load-delay", "2.5"}, 2},
+                      FlagCase{"NegativeDelay", {"--ad-load-delay", "-1"}, -1},
+                      FlagCase{"FillRate", {"--ad-fill-rate", "0.8"}, 2},
+                      FlagCase{"FillRateAboveOne", {"--ad-fill-rate", "1.5"}, -1},
+                      FlagCase{"FailureRateNotANumber", {"--ad-failure-rate", "often"}, -1},
+                      FlagCase{"MissingValue", {"--ad-video-seconds"}, -1},
+                      FlagCase{"SignIn", {"--sign-in", "refuse"}, 2},
+                      FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1},
+                      FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
+                      FlagCase{"ServerNotWeb", {"--more-apps-server", "file:///tmp"}, -1},
+                      FlagCase{"PackageId", {"--store-package-id", "vn.test.game"}, 2},
+                      FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
+                      FlagCase{"NotOurs", {"--seed", "4"}, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace
