@@ -6,6 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "scene/CardDeck.h"
 #include "scene/FadingEffect.h"
+#include "scene/ServicesScene.h"
+#include "scene/ShellScene.h"
 #include "scene/Widgets.h"
 
 namespace {
@@ -164,4 +166,11 @@ SceneParts BuildTable() {
                                  [deals] { deals->ChiaBai(); })
                            .gameObject();
     return parts;
+}
+
+void BuildTableScene() {
+    SceneParts parts = BuildTable();
+    const ServicesParts services = BuildServices(parts);
+    const ShellParts shell = BuildShell(parts);
+    ConnectShellToServices(shell, services);
 }

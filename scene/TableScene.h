@@ -13,3 +13,7 @@ std::vector<std::string> TableDrawLayers();
 // deck, markers, templates, the pot label, the chips, the deal button and the human's betting
 // panel; `table->uiController` and `table->nameControler` are left for the caller to wire.
 SceneParts BuildTable();
+
+// Inside a scene build: the whole game, the table, the services and the screens over them; the
+// start screen shows.
+void BuildTableScene();

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/PanelManager.h"
+#include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "services/StoreKeys.h"
 
@@ -166,6 +167,11 @@ void TableController::Reset() {
 }
 
 void TableController::CheckMoneyPlayer() {
+    // The deal button goes only at the next frame: a second tap meanwhile must not deal again.
+    if (handRunning_) {
+        Log("TableController: a hand is being played; the deal button is ignored");
+        return;
+    }
     PlayerView& human = Human();
     if (money_Total >= 1000 && human.money < 10) {
         uiController->txtDonate->text = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
@@ -177,6 +183,7 @@ void TableController::CheckMoneyPlayer() {
         uiController->ThongBaoKhongDuTienCuoc();
     } else {
         StartSequence(uiController->SetActiveButtonReplay(0, false));
+        handRunning_ = true;
         StartSequence(BatDau());
     }
     SaveMoneyPlayer();
@@ -184,6 +191,7 @@ void TableController::CheckMoneyPlayer() {
 
 void TableController::Stop() {
     StopAllSequences();
+    handRunning_ = false;
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.
     if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
     if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);

@@ -150,5 +150,6 @@ private:
 
     std::vector<std::string> handActions_;
     std::vector<std::string> handRefunds_;
-    bool noting_ = false; // the hand's actions go into its account
+    bool noting_ = false;      // the hand's actions go into its account
+    bool handRunning_ = false; // from the deal to the payout
 };

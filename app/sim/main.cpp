@@ -1,93 +1,199 @@
+#include <chrono>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cards/CardCode.h"
+#include <unistd.h>
+
+#include "app/sim/Autoplay.h"
 #include "cards/PlayerModel.h"
+#include "platform/desktop/CurlHttp.h"
+#include "platform/desktop/DataDir.h"
+#include "platform/desktop/SqliteStore.h"
 #include "platform/engine/Headless.h"
 #include "platform/services/Platform.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
-#include "scene/DealDemo.h"
-#include "table/TableController.h"
+#include "scene/TableScene.h"
+#include "services/StoreKeys.h"
 
-// Headless entry point. Until the table lands, `--deal` plays one deal of six seats in the terminal.
+// poker-sim: the real table scene on the headless backend, played hand after hand by a simulated
+// human, with a summary of what happened.
 namespace {
 
 struct Options {
-    bool deal = false;
+    int hands = 100;
+    int players = 6;
+    int betLevel = 0;
+    Policy policy = Policy::Follow;
     std::optional<std::uint64_t> seed;
+    int framesPerSecond = Headless::kFramesPerSecond;
+    std::string csv;
+    bool online = false;
 };
+
+template <class T> bool ParseNumber(std::string_view text, T& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+std::optional<Policy> ParsePolicy(std::string_view name) {
+    if (name == "follow") return Policy::Follow;
+    if (name == "random") return Policy::Random;
+    if (name == "fold") return Policy::Fold;
+    if (name == "raise") return Policy::Raise;
+    return std::nullopt;
+}
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--deal") {
-            options.deal = true;
-        } else if (arg == "--seed" && i + 1 < argc) {
-            std::string_view text = argv[++i];
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string_view value = hasValue ? argv[i + 1] : "";
+        if (arg == "--online") {
+            options.online = true;
+            continue;
+        }
+        if (!hasValue) return std::nullopt;
+        ++i;
+        if (arg == "--hands") {
+            if (!ParseNumber(value, options.hands) || options.hands < 1) return std::nullopt;
+        } else if (arg == "--players") {
+            if (!ParseNumber(value, options.players) || options.players < 2 || options.players > 6) return std::nullopt;
+        } else if (arg == "--bet-level") {
+            if (!ParseNumber(value, options.betLevel) || options.betLevel < 0 || options.betLevel > 5)
+                return std::nullopt;
+        } else if (arg == "--policy") {
+            auto policy = ParsePolicy(value);
+            if (!policy) return std::nullopt;
+            options.policy = *policy;
+        } else if (arg == "--seed") {
             std::uint64_t seed = 0;
-            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+            if (!ParseNumber(value, seed)) return std::nullopt;
             options.seed = seed;
-        } else {
+        } else if (arg == "--step") {
+            // Seconds per frame, as a fraction: 0.1 or 1/10.
+            const double step = std::atof(std::string(value).c_str());
+            if (!(step >= 0.001 && step <= 1)) return std::nullopt;
+            options.framesPerSecond = static_cast<int>(1 / step + 0.5);
+        } else if (arg == "--csv") {
+            options.csv = value;
+        } else if (arg != "--data-dir") {
             return std::nullopt;
         }
     }
-    if (!options.deal) return std::nullopt;
     return options;
 }
 
-std::string Labels(const CardList& codes) {
-    std::string text;
-    for (const std::string& code : codes)
-        text += (text.empty() ? "" : " ") + CardLabel(code);
-    return text;
-}
-
-void PlayOneDeal(SystemRandom& random) {
-    Platform().random = &random;
-    Headless headless;
-    Ref<DealDemo> demo;
-    headless.engine().LoadScene([&] {
-        BuildDealDemo();
-        demo = FindObjectOfType<DealDemo>();
-    });
-    TableController& table = *demo->table;
-
-    std::printf("Bài chung: %s\n", Labels(table.listCardString).c_str());
-    for (int s = 0; s < DealDemo::kSeats; ++s) {
-        const PlayerModel& hand = demo->Hands()[s];
-        std::printf("Ghế %d: %s  %s (điểm %d)\n", s + 1, Labels(hand.l).c_str(),
-                    std::string(kCategoryNames[hand.id]).c_str(), hand.point);
+// One line that redraws itself, on a terminal only.
+class Progress {
+public:
+    explicit Progress(int total) : total_(total), shown_(isatty(STDERR_FILENO) && total >= 200) {}
+    void Update(int done) {
+        if (!shown_ || done * 50 / total_ == last_) return;
+        last_ = done * 50 / total_;
+        std::fprintf(stderr, "\r[%-50s] %d/%d", std::string(static_cast<std::size_t>(last_), '#').c_str(), done,
+                     total_);
+        if (done == total_) std::fprintf(stderr, "\n");
     }
-    std::string winners;
-    for (int s : demo->Winners())
-        winners += (winners.empty() ? "Ghế " : ", Ghế ") + std::to_string(s + 1);
-    std::printf("Thắng: %s\n", winners.c_str());
 
-    std::printf("Bộ bài còn %d lá", table.deck->ChildCount());
-    demo->Gather();
-    std::printf("; gom lại và xào: %d lá.\n", table.deck->ChildCount());
-    Platform().random = nullptr;
+private:
+    int total_;
+    bool shown_;
+    int last_ = -1;
+};
+
+void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallSeconds) {
+    std::printf("hands played      %d\n", totals.hands);
+    std::printf("simulated time    %.0f s\n", simulatedSeconds);
+    std::printf("wall time         %.2f s\n", wallSeconds);
+    std::printf("hands per second  %.0f\n", wallSeconds > 0 ? totals.hands / wallSeconds : 0.0);
+    std::printf("human balance     start %lld, low %lld, high %lld, end %lld\n",
+                static_cast<long long>(totals.startBalance), static_cast<long long>(totals.lowBalance),
+                static_cast<long long>(totals.highBalance), static_cast<long long>(totals.endBalance));
+    std::printf("bot replacements  %d\n", totals.botReplacements);
+    std::printf("won by folds      %d\n", totals.foldWins);
+    for (std::size_t category = 0; category < totals.showdownsByCategory.size(); ++category)
+        if (totals.showdownsByCategory[category] > 0)
+            std::printf("showdown won by   %-16s %d\n", std::string(kCategoryNames[category]).c_str(),
+                        totals.showdownsByCategory[category]);
+    for (const auto& [path, count] : totals.outOfMoney)
+        std::printf("out of money      %-20s %d\n", path.c_str(), count);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    auto logToStderr = AddLogSink(std::make_shared<StderrLogSink>());
-    std::optional<Options> options = ParseArgs(argc, argv);
+    const std::optional<Options> options = ParseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: poker-sim --deal [--seed N]\n");
+        std::fprintf(stderr, "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
+                             "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
+                             "                 [--data-dir DIR] [--csv FILE] [--online]\n");
         return 2;
     }
+    // The debug log (one line per hand among others) goes to stderr only when asked for.
+    std::shared_ptr<void> toStderr;
+    if (std::getenv("POKER_SIM_LOG")) toStderr = AddLogSink(std::make_shared<StderrLogSink>());
+
+    // The simulation keeps its own balance, beside the player's: it never plays away the real one.
+    std::optional<std::filesystem::path> dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
+    if (dataDir) {
+        *dataDir /= "sim";
+        if (!EnsureDataDir(*dataDir)) dataDir.reset();
+    }
+    std::unique_ptr<KeyValueStore> store = OpenDeviceStore(dataDir, Durability::Relaxed);
+    CurlHttp http;
+    http.SetOffline(!options->online);
     SystemRandom random = options->seed ? SystemRandom(*options->seed) : SystemRandom();
-    std::printf("Ván chia thử (--seed %llu)\n", static_cast<unsigned long long>(random.Seed()));
-    PlayOneDeal(random);
-    return 0;
+    std::printf("poker-sim --seed %llu\n", static_cast<unsigned long long>(random.Seed()));
+
+    PlatformServices& services = Platform();
+    services.store = store.get();
+    services.http = &http;
+    services.random = &random;
+    // The options screen starts from these, as the game's own start-up does.
+    StoreKeys::NumberPlayer.Set(options->players);
+    StoreKeys::CurrentBet.Set(options->betLevel);
+
+    std::ofstream csv;
+    if (!options->csv.empty()) {
+        csv.open(options->csv);
+        if (!csv) {
+            std::fprintf(stderr, "poker-sim: %s cannot be written\n", options->csv.c_str());
+            return 1;
+        }
+        csv << "hand,balance,pot,winners,category,human_won\n";
+    }
+
+    int status = 0;
+    {
+        Headless headless(options->framesPerSecond);
+        headless.engine().LoadScene(BuildTableScene);
+        Autoplay autoplay(headless, options->policy, random.Seed());
+        Progress progress(options->hands);
+        const auto start = std::chrono::steady_clock::now();
+        const bool finished = autoplay.Play(options->hands, [&](const HandRecord& hand) {
+            progress.Update(hand.hand);
+            if (csv.is_open())
+                csv << hand.hand << ',' << hand.balance << ',' << hand.pot << ',' << hand.winners << ','
+                    << hand.winningCategory << ',' << (hand.humanWon ? 1 : 0) << '\n';
+        });
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double simulated = static_cast<double>(headless.engine().clock().now.count()) / 1e6;
+        if (!finished) {
+            std::fprintf(stderr, "poker-sim: the game stopped after %d hands\n", autoplay.totals().hands);
+            status = 1;
+        }
+        PrintSummary(autoplay.totals(), simulated, wall);
+    }
+    Platform() = PlatformServices{};
+    return status;
 }

@@ -19,7 +19,7 @@
 #include "platform/services/Platform.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
-#include "scene/DealDemo.h"
+#include "scene/TableScene.h"
 
 // The game in a window.
 namespace {
@@ -100,13 +100,14 @@ int main(int argc, char** argv) {
     // The services outlive the backend, whose engine may still reach them while the scene is destroyed.
     std::unique_ptr<KeyValueStore> store = OpenDeviceStore(dataDir);
     CurlHttp http;
+    http.SetOffline(options->offline);
     SdlPictureDecoder pictures;
     SystemRandom random = options->seed ? SystemRandom(*options->seed) : SystemRandom();
     Log("poker: seed " + std::to_string(random.Seed()));
     SdlAudio audio;
 
     WindowSettings settings;
-    settings.drawLayers = DealDemoDrawLayers();
+    settings.drawLayers = TableDrawLayers();
     settings.reachability = options->offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
     settings.renderer = options->renderer;
     int status = 0;
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
             backend.SetScreenshot(options->screenshot);
             // Decoding a downloaded picture would otherwise hold up the frame it lands in.
             backend.engine().SetBackgroundThreaded(true);
-            backend.engine().LoadScene(BuildDealDemo);
+            backend.engine().LoadScene(BuildTableScene);
             backend.Run(options->frames);
         }
     }

@@ -128,8 +128,8 @@ std::optional<Problem> LoadValues(sqlite3* db, const std::filesystem::path& file
 
 // Opens `file` as the store's database and reads its values. On failure `db` may still be open;
 // the caller closes it.
-std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*& db, sqlite3_stmt*& save,
-                                    MemoryStore& values) {
+std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durability durability, sqlite3*& db,
+                                    sqlite3_stmt*& save, MemoryStore& values) {
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return Failure(db, code);
     // SQLite quietly opens a write-protected file for reading only. Asked before the first read,
@@ -149,7 +149,10 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, sqlite3*&
     if (journal || mode != "wal")
         LogWarning("Store: " + file.string() + " could not switch to WAL journaling (" +
                    (journal ? journal->reason : "stays in " + mode) + ").");
-    if (auto synchronous = Run(db, "PRAGMA synchronous=FULL"))
+    // Relaxed writes still survive the program being killed; only a crash of the machine itself
+    // may take back the last ones.
+    const char* sync = durability == Durability::EveryWrite ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF";
+    if (auto synchronous = Run(db, sync))
         LogWarning("Store: " + file.string() + " could not make writes synchronous (" + synchronous->reason + ").");
 
     MemoryStore loaded;
@@ -251,8 +254,9 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 } // namespace
 
-SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
-    auto problem = OpenDatabase(file_, db_, save_, values_);
+SqliteStore::SqliteStore(std::filesystem::path file, Durability durability)
+    : file_(std::move(file)), durability_(durability) {
+    auto problem = OpenDatabase(file_, durability_, db_, save_, values_);
     if (problem && problem->kind == Problem::Kind::ReadOnly) {
         Close();
         std::string why = problem->reason;
@@ -268,7 +272,7 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
         if (auto aside = MoveAside(file_)) {
             LogError("Store: " + file_.string() + " is not the game's store (" + problem->reason + "); moved it to " +
                      aside->string() + " and starting with empty values.");
-            problem = OpenDatabase(file_, db_, save_, values_);
+            problem = OpenDatabase(file_, durability_, db_, save_, values_);
         }
     }
     if (problem) {
@@ -323,10 +327,11 @@ void SqliteStore::Save(const std::string& key, std::variant<int, float> value) {
                  "); the value holds for this run only.");
 }
 
-std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir) {
+std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir,
+                                               Durability durability) {
     if (!dataDir) {
         LogError("Store: no data directory; values are kept in memory for this run only.");
         return std::make_unique<MemoryStore>();
     }
-    return std::make_unique<SqliteStore>(*dataDir / "store.db");
+    return std::make_unique<SqliteStore>(*dataDir / "store.db", durability);
 }

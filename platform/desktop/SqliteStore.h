@@ -12,7 +12,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The device store on a desktop: one SQLite file, every write its own durable transaction.
+// How far a write is on its way to the disk when SetInt or SetFloat returns.
+enum class Durability {
+    EveryWrite, // on the disk itself: the game's own balance
+    Relaxed,    // handed to the system: a simulation that writes thousands of hands a second
+};
+
+// The device store on a desktop: one SQLite file, every write its own transaction, durable as
+// asked.
 // Values are read once at opening and served from memory, so a write the disk refuses (full,
 // read-only, locked for longer than a short wait) is logged and still holds for the rest of the run.
 class SqliteStore : public KeyValueStore {
@@ -24,7 +31,7 @@ public:
     // nothing, with one log line and none for each write. A file that cannot be used at all
     // (unreadable, locked by another copy of the game) is left as it is, and this run keeps its
     // values in memory only. A stored float beyond a float's range is logged and reads as absent.
-    explicit SqliteStore(std::filesystem::path file);
+    explicit SqliteStore(std::filesystem::path file, Durability durability = Durability::EveryWrite);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -40,6 +47,7 @@ private:
     void Save(const std::string& key, std::variant<int, float> value);
 
     std::filesystem::path file_;
+    Durability durability_;
     // Both null while the run keeps its values in memory only.
     sqlite3* db_ = nullptr;
     sqlite3_stmt* save_ = nullptr;
@@ -48,4 +56,5 @@ private:
 
 // The store of a player's run: `store.db` in the data directory, or, with no usable data
 // directory, a store in memory for this run (logged).
-std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir);
+std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir,
+                                               Durability durability = Durability::EveryWrite);

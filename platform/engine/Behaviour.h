@@ -47,7 +47,9 @@ protected:
     // The lifecycle hooks, in the order and under the conditions described above.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Most behaviours have no per-frame work: the first call of this default tells the engine,
+    // which then leaves them out of the frame loop.
+    virtual void Update() { updates_ = false; }
     virtual void OnDestroy() {}
 
 private:
@@ -59,4 +61,5 @@ private:
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    bool updates_ = true;
 };

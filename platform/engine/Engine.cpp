@@ -63,11 +63,14 @@ void Engine::Tick(Micros dt) {
     mainThread_->Drain();
     StartPending();
     // Behaviours added by an Update join the loop next frame.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = updaters_.size();
+    bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
+        Behaviour* behaviour = updaters_[i];
         if (behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
+        idle = idle || !behaviour->updates_;
     }
+    if (idle) std::erase_if(updaters_, [](Behaviour* behaviour) { return !behaviour->updates_; });
     RunDueDestroys();
     sequences_.ResumeDue(clock_, IsPaused());
     tweens_.Step(clock_, IsPaused());
@@ -177,6 +180,8 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 void Engine::Register(Behaviour& behaviour) {
     behaviours_.push_back(&behaviour);
+    updaters_.push_back(&behaviour);
+    unstarted_.push_back(&behaviour);
     if (buildDepth_ > 0)
         pendingAwake_.push_back(&behaviour);
     else
@@ -197,13 +202,20 @@ void Engine::AwakePending() {
 }
 
 void Engine::StartPending() {
-    // By index: a Start may add behaviours, and they start in this same pass.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (behaviour->started_ || !behaviour->awoken_ || !behaviour->isActiveAndEnabled()) continue;
+    // By index: a Start may add behaviours, and they start in this same pass. Only the behaviours
+    // not started yet are visited, so a frame's cost does not grow with the scene.
+    bool started = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Behaviour* behaviour = unstarted_[i];
+        // The flags first: most of the behaviours waiting here sit on hidden panels.
+        if (behaviour->started_ || !behaviour->awoken_ || !behaviour->enabled ||
+            !behaviour->gameObject_->activeInHierarchy() || !behaviour->IsAlive())
+            continue;
         behaviour->started_ = true;
+        started = true;
         behaviour->Start();
     }
+    if (started) std::erase_if(unstarted_, [](Behaviour* behaviour) { return behaviour->started_; });
 }
 
 void Engine::DestroyTree(GameObject& object) {
@@ -231,6 +243,7 @@ void Engine::DestroyTree(GameObject& object) {
                 behaviour.ReleaseId();
             }
             node.ReleaseId();
+            engine.destroyedSinceCompact_ = true;
             for (GameObject* child : std::vector<GameObject*>(node.children_))
                 (*this)(*child);
         }
@@ -252,7 +265,12 @@ void Engine::RunDueDestroys() {
 }
 
 void Engine::Compact() {
-    std::erase_if(behaviours_, [](Behaviour* behaviour) { return !behaviour->IsAlive(); });
+    if (!destroyedSinceCompact_) return;
+    destroyedSinceCompact_ = false;
+    const auto dead = [](Behaviour* behaviour) { return !behaviour->IsAlive(); };
+    std::erase_if(behaviours_, dead);
+    std::erase_if(unstarted_, dead);
+    std::erase_if(updaters_, dead);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
 }
 

@@ -129,10 +129,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_; // every object, creation order
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;   // creation order, which is Update order
+    std::vector<Behaviour*> unstarted_;    // not started yet, creation order
+    std::vector<Behaviour*> updaters_;     // those with an Update of their own, or not yet known
     std::vector<Behaviour*> pendingAwake_; // added during a build
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0;
     bool ticking_ = false;
+    bool destroyedSinceCompact_ = false;
     SequenceRunner sequences_;
     TweenRunner tweens_;
 };

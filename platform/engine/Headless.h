@@ -4,13 +4,20 @@
 
 #include "platform/engine/Engine.h"
 
-// Runs an engine on a virtual clock at fixed 1/60 s frames, for tests and simulation. Frame k
-// ends at exactly round(k · 1e6 / 60) µs, so whole seconds fall on whole frames (60 frames = 1 s).
+// Runs an engine on a virtual clock at fixed frames, 1/60 s unless a simulation asks for fewer,
+// longer ones. Frame k ends at exactly round(k · 1e6 / framesPerSecond) µs, so whole seconds fall
+// on whole frames (60 frames = 1 s).
 class Headless {
 public:
     static constexpr int kFramesPerSecond = 60;
 
+    // A coarser step (10 frames per second, say) plays a simulation faster. Every wait and
+    // animation of the game keeps its length in game time, rounded up to whole frames; only the
+    // pot counter, which steps once per frame, counts up in fewer, larger steps.
+    explicit Headless(int framesPerSecond = kFramesPerSecond);
+
     Engine& engine() { return engine_; }
+    int framesPerSecond() const { return framesPerSecond_; }
 
     // Ticks `frames` frames.
     void RunFrames(int frames);
@@ -22,5 +29,6 @@ public:
     void AdvanceRealTime(float seconds);
 
 private:
+    int framesPerSecond_;
     Engine engine_;
 };
