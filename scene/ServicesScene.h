@@ -18,9 +18,9 @@ struct ServicesParts {
     Ref<AdsManager> ads;
     Ref<TrackingManager> tracking;
     Ref<GameMoreApp> moreApps;
-    Ref<GameObject> moreAppsPanel;   // "MoreAppsPanel", registered hidden
-    Ref<Button> closeMoreApps;       // on the more-apps panel; bound to nothing here
-    Ref<GameObject> oneAppPanel;     // "OneAppPanel", registered hidden
+    Ref<GameObject> moreAppsPanel; // "MoreAppsPanel", registered hidden
+    Ref<Button> closeMoreApps;     // on the more-apps panel; bound to nothing here
+    Ref<GameObject> oneAppPanel;   // "OneAppPanel", registered hidden
 };
 
 // Inside a scene build: the SDK facade with its implementation template (LumoSDKV1), the ads

@@ -249,4 +249,6 @@ void AdsManager::HandleRewardBasedVideoClosed() {
     initVideoReward();
 }
 
-void AdsManager::HandleRewardBasedVideoLeftApplication() { Log("HandleRewardBasedVideoLeftApplication event received"); }
+void AdsManager::HandleRewardBasedVideoLeftApplication() {
+    Log("HandleRewardBasedVideoLeftApplication event received");
+}

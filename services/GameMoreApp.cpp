@@ -162,9 +162,7 @@ void GameMoreApp::onClickApp() {
     OpenStorePage(apps->crossData[index].packageUrl);
 }
 
-void GameMoreApp::onClickOneApp() {
-    OpenStorePage(crossData.packageUrl);
-}
+void GameMoreApp::onClickOneApp() { OpenStorePage(crossData.packageUrl); }
 
 void GameMoreApp::onClickCloseOneApp() {
     if (PanelManager* panels = Panels()) panels->Hide(kOneAppPanel, false);

@@ -14,7 +14,7 @@
 // One promoted app of the cross-promotion document. Members are matched by exact name.
 struct crossData {
     std::string name;
-    std::string name_vi; // shown under its slot and in the single-app panel
+    std::string name_vi;    // shown under its slot and in the single-app panel
     std::string packageUrl; // the app's store package id
     std::string ads_l;
     std::string ads_p;
@@ -55,13 +55,13 @@ public:
     // The live cross-promotion object; nullptr when there is none.
     static GameMoreApp* instance;
 
-    bool isShowOneApp = false;  // the single-app panel is ready to be offered
-    float timeShowOneApp = 0;   // seconds between offers; 0 until the document has loaded
+    bool isShowOneApp = false;   // the single-app panel is ready to be offered
+    float timeShowOneApp = 0;    // seconds between offers; 0 until the document has loaded
     Ref<GameObject> boxMoreApps; // its children are the slots: an Image (and a Button), a Text as child 0
-    std::optional<App> apps;    // the loaded document
-    Ref<Button> btnOneApp;      // its Image shows the promoted app's icon
+    std::optional<App> apps;     // the loaded document
+    Ref<Button> btnOneApp;       // its Image shows the promoted app's icon
     Ref<Text> txtAppName;
-    ::crossData crossData;      // the app the single-app panel promotes
+    ::crossData crossData; // the app the single-app panel promotes
     // The shell's app counter (UIController.countMoreApp); written by SetTextLoadMoreApp.
     Ref<Text> countMoreApp;
 

@@ -56,7 +56,8 @@ void AndroidLeaderboard::SignIn(Callback callback, bool silent) {
         LogError("AndroidLeaderboard: no games services to sign in with");
         return;
     }
-    games->SignIn(silence, WhileAlive(*this, [](AndroidLeaderboard& self, bool success) { self.SignInCallback(success); }));
+    games->SignIn(silence,
+                  WhileAlive(*this, [](AndroidLeaderboard& self, bool success) { self.SignInCallback(success); }));
 }
 
 void AndroidLeaderboard::SignInCallback(bool success) {

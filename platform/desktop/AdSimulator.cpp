@@ -181,13 +181,14 @@ public:
         if (!state_->loaded || state_->screen || !Engine::Exists()) return;
         state_->loaded = false; // good for one showing
         auto state = state_;
-        DesktopScreen& screen = OpenDesktopScreen("InterstitialAd", "Quảng cáo",
-                                                  {"Quảng cáo toàn màn hình (thử nghiệm)", state_->adUnitId},
-                                                  {{kClose, [state] { CloseFullScreen(state, true); }}});
+        DesktopScreen& screen =
+            OpenDesktopScreen("InterstitialAd", "Quảng cáo", {"Quảng cáo toàn màn hình (thử nghiệm)", state_->adUnitId},
+                              {{kClose, [state] { CloseFullScreen(state, true); }}});
         state_->screen = screen;
         state_->core->Cover();
         screen.StartSequence(Opening(state_));
-        if (const auto& seconds = state_->core->settings.autoCloseSeconds) screen.StartSequence(AutoClose(state_, *seconds));
+        if (const auto& seconds = state_->core->settings.autoCloseSeconds)
+            screen.StartSequence(AutoClose(state_, *seconds));
     }
 
 private:
@@ -196,7 +197,8 @@ private:
 
 class SimRewardedVideo : public RewardedVideoAd {
 public:
-    explicit SimRewardedVideo(std::shared_ptr<AdSimulator::Core> core) : state_(std::make_shared<AdState<RewardedVideoListener>>()) {
+    explicit SimRewardedVideo(std::shared_ptr<AdSimulator::Core> core)
+        : state_(std::make_shared<AdState<RewardedVideoListener>>()) {
         state_->core = std::move(core);
     }
     ~SimRewardedVideo() override {

@@ -15,8 +15,7 @@ namespace {
 std::string UtcNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[96];
@@ -27,7 +26,8 @@ std::string UtcNow() {
 } // namespace
 
 AnalyticsFile::AnalyticsFile(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "a")) {
-    if (!file_) LogError("Analytics: cannot append to " + file.string() + ": " + std::strerror(errno) + "; hits are dropped");
+    if (!file_)
+        LogError("Analytics: cannot append to " + file.string() + ": " + std::strerror(errno) + "; hits are dropped");
 }
 
 AnalyticsFile::~AnalyticsFile() {
@@ -40,5 +40,6 @@ void AnalyticsFile::LogEvent(const AnalyticsEvent& event) {
     if (event.value) line["value"] = *event.value;
     // Text that is not UTF-8 is written with replacement characters rather than thrown at the game.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) LogWarning("Analytics: a hit could not be written");
+    if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0)
+        LogWarning("Analytics: a hit could not be written");
 }

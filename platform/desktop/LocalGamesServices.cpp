@@ -125,8 +125,7 @@ void LocalGamesServices::SignIn(bool silent, std::function<void(bool success)> d
             (*self)->Accept(done, accepted);
         };
     };
-    OpenDesktopScreen("SignInDialog", "Đăng nhập",
-                      {"Đăng nhập dịch vụ trò chơi để lưu điểm", "và xem bảng xếp hạng?"},
+    OpenDesktopScreen("SignInDialog", "Đăng nhập", {"Đăng nhập dịch vụ trò chơi để lưu điểm", "và xem bảng xếp hạng?"},
                       {{kAccept, choose(true)}, {kRefuse, choose(false)}});
 }
 

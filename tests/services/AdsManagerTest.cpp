@@ -75,18 +75,17 @@ TEST_P(InterstitialPacing, AllowsOneAdPer130SecondsOfRealTime) {
     EXPECT_EQ(currentInterstitial().shows - shownBefore, std::string(c.line) == "showInterstitial" ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, InterstitialPacing,
-    ::testing::Values(PacingCase{"in the first seconds", -1, 5, "Not enought wait time"},
-                      PacingCase{"just before 130 s", -1, 129.9f, "Not enought wait time"},
-                      PacingCase{"at 130 s", -1, 130, "showInterstitial"},
-                      PacingCase{"60 s after the last", 140, 200, "Not enought wait time"},
-                      PacingCase{"130 s after the last", 140, 270, "showInterstitial"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Requests, InterstitialPacing,
+                         ::testing::Values(PacingCase{"in the first seconds", -1, 5, "Not enought wait time"},
+                                           PacingCase{"just before 130 s", -1, 129.9f, "Not enought wait time"},
+                                           PacingCase{"at 130 s", -1, 130, "showInterstitial"},
+                                           PacingCase{"60 s after the last", 140, 200, "Not enought wait time"},
+                                           PacingCase{"130 s after the last", 140, 270, "showInterstitial"}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
 
 TEST_F(Ads, ARequestWhileStillLoadingDiscardsItAndLoadsAFreshOne) {
     WaitReal(200);
@@ -204,14 +203,13 @@ TEST_F(Ads, EveryHandlerWritesItsLine) {
     h.ads.video.FireOpening();
     h.ads.video.FireStarted();
     h.ads.video.FireLeavingApplication();
-    for (const char* line : {"HandleFailedToReceiveBanner event received with message: no banner",
-                             "HandleBannerOpened event received", "HandleBannerClosed event received",
-                             "HandleBannerLeavingApplication event received",
-                             "HandleOnInterstitialFailedToLoad event received with message: no ad",
-                             "HandleOnInterstitialOpened event received",
-                             "HandleOnInterstitialLeavingApplication event received",
-                             "HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-                             "HandleRewardBasedVideoLeftApplication event received"})
+    for (const char* line :
+         {"HandleFailedToReceiveBanner event received with message: no banner", "HandleBannerOpened event received",
+          "HandleBannerClosed event received", "HandleBannerLeavingApplication event received",
+          "HandleOnInterstitialFailedToLoad event received with message: no ad",
+          "HandleOnInterstitialOpened event received", "HandleOnInterstitialLeavingApplication event received",
+          "HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
+          "HandleRewardBasedVideoLeftApplication event received"})
         EXPECT_EQ(CountLines(line), 1) << line;
     EXPECT_EQ(h.ads.interstitials.size(), 1u) << "a failed load waits for the next request";
 }

@@ -47,7 +47,9 @@ protected:
         Load();
     }
     // The network outlives the scene that uses it, as a backend keeps it.
-    void TearDown() override { h.engine().LoadScene([] {}); }
+    void TearDown() override {
+        h.engine().LoadScene([] {});
+    }
 
     std::unique_ptr<AdSimulator> simulator;
     std::vector<bool> answers;
@@ -260,11 +262,14 @@ struct AddressCase {
 
 class DesktopAddress : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(DesktopAddress, StoreLinksBecomeTheStoresWebPage) { EXPECT_EQ(DesktopAddressFor(GetParam().url), GetParam().opened); }
+TEST_P(DesktopAddress, StoreLinksBecomeTheStoresWebPage) {
+    EXPECT_EQ(DesktopAddressFor(GetParam().url), GetParam().opened);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Links, DesktopAddress,
-    ::testing::Values(AddressCase{"StoreLink", "market://details?id=vn.app", "https://play.google.com/store/apps/details?id=vn.app"},
+    ::testing::Values(AddressCase{"StoreLink", "market://details?id=vn.app",
+                                  "https://play.google.com/store/apps/details?id=vn.app"},
                       AddressCase{"WebPage", "https://example.org/page", "https://example.org/page"},
                       AddressCase{"OtherMarketLink", "market://search?q=poker", "market://search?q=poker"}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -294,21 +299,20 @@ TEST_P(ServicesFlags, TakeTheirValueOrRefuseIt) {
     EXPECT_EQ(desktopTaken != 0 ? desktopTaken : runTaken, GetParam().taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, ServicesFlags,
-    ::testing::Values(FlagCase{"LoadDelay", {"--ad-load-delay", "2.5"}, 2},
-                      FlagCase{"NegativeDelay", {"--ad-load-delay", "-1"}, -1},
-                      FlagCase{"FillRate", {"--ad-fill-rate", "0.8"}, 2},
-                      FlagCase{"FillRateAboveOne", {"--ad-fill-rate", "1.5"}, -1},
-                      FlagCase{"FailureRateNotANumber", {"--ad-failure-rate", "often"}, -1},
-                      FlagCase{"MissingValue", {"--ad-video-seconds"}, -1},
-                      FlagCase{"SignIn", {"--sign-in", "refuse"}, 2},
-                      FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1},
-                      FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
-                      FlagCase{"ServerNotWeb", {"--more-apps-server", "file:///tmp"}, -1},
-                      FlagCase{"PackageId", {"--store-package-id", "vn.test.game"}, 2},
-                      FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
-                      FlagCase{"NotOurs", {"--seed", "4"}, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Flags, ServicesFlags,
+                         ::testing::Values(FlagCase{"LoadDelay", {"--ad-load-delay", "2.5"}, 2},
+                                           FlagCase{"NegativeDelay", {"--ad-load-delay", "-1"}, -1},
+                                           FlagCase{"FillRate", {"--ad-fill-rate", "0.8"}, 2},
+                                           FlagCase{"FillRateAboveOne", {"--ad-fill-rate", "1.5"}, -1},
+                                           FlagCase{"FailureRateNotANumber", {"--ad-failure-rate", "often"}, -1},
+                                           FlagCase{"MissingValue", {"--ad-video-seconds"}, -1},
+                                           FlagCase{"SignIn", {"--sign-in", "refuse"}, 2},
+                                           FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1},
+                                           FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
+                                           FlagCase{"ServerNotWeb", {"--more-apps-server", "file:///tmp"}, -1},
+                                           FlagCase{"PackageId", {"--store-package-id", "vn.test.game"}, 2},
+                                           FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
+                                           FlagCase{"NotOurs", {"--seed", "4"}, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -49,8 +49,9 @@ public:
         server_.Get(R"(/icon/(\d+)x(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("PIC " + std::string(req.matches[1]) + " " + std::string(req.matches[2]), "image/png");
         });
-        server_.Get("/icon/garbage",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_content("not a picture", "image/png"); });
+        server_.Get("/icon/garbage", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("not a picture", "image/png");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -300,12 +301,11 @@ TEST_P(UnusableDocument, LeavesThePanelsAsIfTheDownloadFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, UnusableDocument,
-    ::testing::Values(BadDocument{"Malformed", R"({"crossData":[)"},
-                      BadDocument{"NotAnObject", "[1,2,3]"},
+    ::testing::Values(BadDocument{"Malformed", R"({"crossData":[)"}, BadDocument{"NotAnObject", "[1,2,3]"},
                       BadDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"}})"},
                       BadDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"},
-                      BadDocument{"OverTheSizeCap", R"({"message":")" + std::string(HttpClient::kMaxTextBytes, 'x') +
-                                                        R"("})"}),
+                      BadDocument{"OverTheSizeCap",
+                                  R"({"message":")" + std::string(HttpClient::kMaxTextBytes, 'x') + R"("})"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MoreApps, AnEmptyListHidesTheFirstSlotAndNeverOffersTheOneAppPanel) {
@@ -360,10 +360,8 @@ TEST_P(UnusableIcon, LeavesItsSlotAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, UnusableIcon,
-                         ::testing::Values(BadIcon{"NotAPicture", "/icon/garbage"},
-                                           BadIcon{"Missing", "/icon/none"},
-                                           BadIcon{"TooWide", "/icon/1025x16"},
-                                           BadIcon{"TooTall", "/icon/16x1025"},
+                         ::testing::Values(BadIcon{"NotAPicture", "/icon/garbage"}, BadIcon{"Missing", "/icon/none"},
+                                           BadIcon{"TooWide", "/icon/1025x16"}, BadIcon{"TooTall", "/icon/16x1025"},
                                            BadIcon{"NotHttp", "file:///etc/passwd"}),
                          [](const auto& info) { return std::string(info.param.what); });
 

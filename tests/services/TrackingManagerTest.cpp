@@ -37,15 +37,14 @@ TEST_P(LaunchCounter, ReportsOnlyTheFirstThreeLaunches) {
     EXPECT_EQ(TrackingManager::instance->openCount, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Launches, LaunchCounter,
-                         ::testing::Values(CounterCase{"FirstOnAFreshDevice", false, 0, "firstOpen", 1},
-                                           CounterCase{"Second", true, 1, "secondOpen", 2},
-                                           CounterCase{"Third", true, 2, "thirdOpen", 3},
-                                           CounterCase{"FourthSendsNothing", true, 3, nullptr, 4},
-                                           CounterCase{"NegativeSendsNothing", true, -5, nullptr, -4},
-                                           CounterCase{"TopOfTheRangeStaysThere", true, 2147483647, nullptr,
-                                                       2147483647}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Launches, LaunchCounter,
+    ::testing::Values(CounterCase{"FirstOnAFreshDevice", false, 0, "firstOpen", 1},
+                      CounterCase{"Second", true, 1, "secondOpen", 2}, CounterCase{"Third", true, 2, "thirdOpen", 3},
+                      CounterCase{"FourthSendsNothing", true, 3, nullptr, 4},
+                      CounterCase{"NegativeSendsNothing", true, -5, nullptr, -4},
+                      CounterCase{"TopOfTheRangeStaysThere", true, 2147483647, nullptr, 2147483647}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Tracking, AReloadDoesNotCountANewLaunch) {
     Load();
