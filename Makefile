@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-window test test-sanitize bench format clean
+.PHONY: deps build play play-window test test-sanitize fuzz fuzz-long bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,12 +24,21 @@ play-window: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	bash scripts/fuzz.sh
 
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target for 12 s, built with clang in build-fuzz/ (part of `make test`).
+fuzz: deps
+	bash scripts/fuzz.sh
+
+# Every target for 10 minutes; scripts/fuzz.sh -t SECONDS [TARGET...] for other runs.
+fuzz-long: deps
+	bash scripts/fuzz.sh -t 600
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -38,4 +47,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
