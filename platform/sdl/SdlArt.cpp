@@ -81,7 +81,7 @@ struct Pip {
 std::vector<Pip> PipLayout(int value) {
     const std::vector<Pip> four = {{-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
     const std::vector<Pip> six = {{-1, 0}, {1, 0}, {-1, 0.5f}, {1, 0.5f}, {-1, 1}, {1, 1}};
-    const std::vector<Pip> eight = {{-1, 0},         {1, 0},         {-1, 1.0f / 3}, {1, 1.0f / 3},
+    const std::vector<Pip> eight = {{-1, 0},        {1, 0},        {-1, 1.0f / 3}, {1, 1.0f / 3},
                                     {-1, 2.0f / 3}, {1, 2.0f / 3}, {-1, 1},        {1, 1}};
     auto with = [](std::vector<Pip> base, std::initializer_list<Pip> more) {
         base.insert(base.end(), more);
@@ -148,8 +148,13 @@ void CourtFigure(Painter& p, int value, std::string_view suit, bool red, Rgba in
     switch (value) {
     case 13: // a beard and a crown of three points with jewels
         p.Fill(Intersect(Ellipse(0.5f, 0.5f, 0.08f, 0.075f), Box(0.5f, 0.55f, 0.1f, 0.05f)), hair);
-        p.Fill(Polygon({{0.41f, 0.38f}, {0.41f, 0.27f}, {0.45f, 0.33f}, {0.5f, 0.25f}, {0.55f, 0.33f},
-                        {0.59f, 0.27f}, {0.59f, 0.38f}}),
+        p.Fill(Polygon({{0.41f, 0.38f},
+                        {0.41f, 0.27f},
+                        {0.45f, 0.33f},
+                        {0.5f, 0.25f},
+                        {0.55f, 0.33f},
+                        {0.59f, 0.27f},
+                        {0.59f, 0.38f}}),
                trim);
         p.Fill(Circle(0.5f, 0.345f, 0.014f), stone);
         p.Fill(Circle(0.44f, 0.355f, 0.01f), otherStone);
@@ -171,8 +176,9 @@ void CourtFigure(Painter& p, int value, std::string_view suit, bool red, Rgba in
 }
 
 Art Face(std::string_view code, SdlFonts& fonts, float ppu) {
-    Art art{NewSurface(static_cast<int>(std::lround(kCardWidth * ppu)), static_cast<int>(std::lround(kCardHeight * ppu))),
-            kCardWidth, kCardHeight};
+    Art art{
+        NewSurface(static_cast<int>(std::lround(kCardWidth * ppu)), static_cast<int>(std::lround(kCardHeight * ppu))),
+        kCardWidth, kCardHeight};
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const char suitChar = code.back();
@@ -197,8 +203,9 @@ Art Face(std::string_view code, SdlFonts& fonts, float ppu) {
 }
 
 Art Back(SdlFonts& fonts, float ppu) {
-    Art art{NewSurface(static_cast<int>(std::lround(kCardWidth * ppu)), static_cast<int>(std::lround(kCardHeight * ppu))),
-            kCardWidth, kCardHeight};
+    Art art{
+        NewSurface(static_cast<int>(std::lround(kCardWidth * ppu)), static_cast<int>(std::lround(kCardHeight * ppu))),
+        kCardWidth, kCardHeight};
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     p.Fill(Box(0.5f, 0.7f, 0.5f, 0.7f, 0.08f), Rgba{160, 160, 165});
@@ -221,7 +228,7 @@ Art Back(SdlFonts& fonts, float ppu) {
 // ---- Table things -----------------------------------------------------------------------------
 
 Art Chip(int index, SdlFonts& fonts, float ppu) {
-    constexpr Rgba kColours[] = {{40, 100, 215}, {30, 150, 75}, {205, 35, 45},
+    constexpr Rgba kColours[] = {{40, 100, 215}, {30, 150, 75},  {205, 35, 45},
                                  {40, 40, 48},   {125, 55, 170}, {235, 145, 20}};
     const float size = 0.55f, r = size / 2;
     Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
@@ -284,21 +291,25 @@ Art Avatar(int index, SdlFonts& fonts, float ppu) {
     p.Fill(Circle(c - 0.2f, 0.6f, 0.045f), look.skin);
     p.Fill(Circle(c + 0.2f, 0.6f, 0.045f), look.skin);
     p.Fill(Ellipse(c, 0.58f, 0.2f, 0.245f), look.skin);
-    if (look.beard)
-        p.Fill(Intersect(Ellipse(c, 0.66f, 0.2f, 0.2f), Box(c, 0.8f, 0.25f, 0.13f)), look.hair);
+    if (look.beard) p.Fill(Intersect(Ellipse(c, 0.66f, 0.2f, 0.2f), Box(c, 0.8f, 0.25f, 0.13f)), look.hair);
     switch (look.style) {
     case Short:
-    case Long:
-        p.Fill(Intersect(Ellipse(c, 0.5f, 0.22f, 0.2f), Box(c, 0.38f, 0.3f, 0.1f)), look.hair);
-        break;
+    case Long: p.Fill(Intersect(Ellipse(c, 0.5f, 0.22f, 0.2f), Box(c, 0.38f, 0.3f, 0.1f)), look.hair); break;
     case Bald: p.Fill(Ellipse(c - 0.05f, 0.42f, 0.06f, 0.03f), Fade(kWhite, 0.35f)); break;
     case Bun:
         p.Fill(Circle(c, 0.3f, 0.08f), look.hair);
         p.Fill(Intersect(Ellipse(c, 0.5f, 0.215f, 0.2f), Box(c, 0.39f, 0.3f, 0.09f)), look.hair);
         break;
     case Spiky:
-        p.Fill(Polygon({{c - 0.22f, 0.47f}, {c - 0.2f, 0.3f}, {c - 0.12f, 0.38f}, {c - 0.06f, 0.26f}, {c, 0.36f},
-                        {c + 0.07f, 0.25f}, {c + 0.12f, 0.37f}, {c + 0.21f, 0.29f}, {c + 0.22f, 0.47f}}),
+        p.Fill(Polygon({{c - 0.22f, 0.47f},
+                        {c - 0.2f, 0.3f},
+                        {c - 0.12f, 0.38f},
+                        {c - 0.06f, 0.26f},
+                        {c, 0.36f},
+                        {c + 0.07f, 0.25f},
+                        {c + 0.12f, 0.37f},
+                        {c + 0.21f, 0.29f},
+                        {c + 0.22f, 0.47f}}),
                look.hair);
         break;
     case Cap:

@@ -60,9 +60,7 @@ SDL_Renderer* OpenSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
 }
 
-double Seconds(Uint64 ticks) {
-    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 bool IsSet(const char* value) { return value && *value; }
 
@@ -189,8 +187,8 @@ SdlBackend::SdlBackend(WindowSettings settings) {
         return;
     }
     SDL_RendererInfo info;
-    Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") +
-        " (" + why + ")");
+    Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") + " (" +
+        why + ")");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     layoutWidth_ = settings.width;
     layoutHeight_ = settings.height;

@@ -108,9 +108,9 @@ public:
     void SetScreenshot(std::string path) { screenshot_ = std::move(path); }
 
     // One frame, ticked by the real time since the previous one. Input: a left press and release on
-    // the same button clicks it, and the button draws pressed while held; a press on a slider, and moving while pressed, drags it; Escape and
-    // the Back key press Back; closing the window ends the run. False once the run has ended. Does
-    // not wait for the frame's time slot.
+    // the same button clicks it, and the button draws pressed while held; a press on a slider, and moving while
+    // pressed, drags it; Escape and the Back key press Back; closing the window ends the run. False once the run has
+    // ended. Does not wait for the frame's time slot.
     bool RunFrame(bool last = false);
     // One frame as RunFrame, ticked by exactly `step` instead (tests drive game time this way).
     bool StepFrame(Micros step, bool last = false);

@@ -51,9 +51,9 @@ Coverage Render(TTF_Font* font, std::string_view text) {
 template <class Pixel>
 void Tiles(float ppu, int left, int top, int right, int bottom, const Distance& shape, float reach, Pixel&& pixel) {
     // Visits the pixels of the box that lie within `reach` of the shape (or inside it), saying
-    // which lie surely inside. A big shape is mostly far from its edge: one distance at a tile's centre tells whether the
-    // whole tile lies outside (skipped) or deep inside (no edge to smooth). The margin allows for
-    // the shapes whose distance is only close to true away from the edge.
+    // which lie surely inside. A big shape is mostly far from its edge: one distance at a tile's centre tells whether
+    // the whole tile lies outside (skipped) or deep inside (no edge to smooth). The margin allows for the shapes whose
+    // distance is only close to true away from the edge.
     constexpr int kTile = 8;
     const float margin = (kTile * 0.7072f * 1.5f + 1) / ppu;
     for (int ty = top; ty < bottom; ty += kTile)

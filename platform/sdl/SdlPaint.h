@@ -62,8 +62,8 @@ public:
     void Glow(const Distance& shape, Rgba colour, float spread);
 
     struct TextStyle {
-        float height = 0.2f;   // of the ink (a capital's height for plain letters), art units
-        float maxWidth = 0;    // the ink is made smaller to fit; 0: no limit
+        float height = 0.2f; // of the ink (a capital's height for plain letters), art units
+        float maxWidth = 0;  // the ink is made smaller to fit; 0: no limit
         bool bold = false;
         bool upsideDown = false; // turned half way round about its centre
         float outline = 0;       // a dark rim this many units wide, for text over a busy ground

@@ -22,7 +22,8 @@ void CollectActive(const GameObject& object, const GameObject* pressed, float sh
             shade = std::min(shade, SdlRenderer::kDisabledShade);
         else if (&object == pressed)
             shade = std::min(shade, SdlRenderer::kPressedShade);
-    } else if (const auto* slider = object.GetComponent<Slider>(); slider && (!slider->interactable || !slider->enabled)) {
+    } else if (const auto* slider = object.GetComponent<Slider>();
+               slider && (!slider->interactable || !slider->enabled)) {
         shade = std::min(shade, SdlRenderer::kDisabledShade);
     }
     into.push_back({&object, shade});
