@@ -127,9 +127,11 @@ std::optional<Picture> DecodePng(std::string_view bytes, const Header& header) {
 }
 
 std::optional<Picture> DecodeJpeg(std::string_view bytes, const Header& header) {
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_LoadTyped_RW(source, 1, "JPG"),
-                                                                    SDL_FreeSurface);
+    std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> source(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), SDL_RWclose);
+    // Asked by name: IMG_LoadTyped_RW takes its type only as a hint and decodes with whichever
+    // loader recognises the bytes first, so a "JPEG" holding "<svg" went to the SVG loader.
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_LoadJPG_RW(source.get()), SDL_FreeSurface);
     if (!loaded) return Refuse(IMG_GetError());
     if (loaded->w != header.width || loaded->h != header.height)
         return Refuse("decoded as " + Size(loaded->w, loaded->h) + " against a header of " +
