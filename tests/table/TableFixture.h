@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,42 @@ public:
     }
 };
 
+// The bots' choices picked by the test, everything else (shuffles, tilts, chips) seeded: action
+// draws (0..50) and raise amounts (the only float ranges starting at 10 or more) come from the
+// queues, and a missing one fails the test.
+class BotDraws : public RandomSource {
+public:
+    explicit BotDraws(RandomSource& rest) : rest_(rest) {}
+    std::deque<int> draws;
+    std::deque<float> raises;
+
+    int Range(int min, int max) override {
+        if (min != 0 || max != 51) return rest_.Range(min, max);
+        if (draws.empty()) {
+            ADD_FAILURE() << "a bot drew its action but none is queued";
+            return 0;
+        }
+        const int r = draws.front();
+        draws.pop_front();
+        return r;
+    }
+    float Range(float min, float max) override {
+        if (std::min(min, max) < 10) return rest_.Range(min, max);
+        if (raises.empty()) {
+            ADD_FAILURE() << "a bot drew a raise between " << min << " and " << max << " but none is queued";
+            return min;
+        }
+        const float r = raises.front();
+        raises.pop_front();
+        EXPECT_GE(r, std::min(min, max));
+        EXPECT_LE(r, std::max(min, max));
+        return r;
+    }
+
+private:
+    RandomSource& rest_;
+};
+
 // The table scene with fake screens and identities, a seeded random source unless a test scripts
 // one, and the human's money and bet level chosen by the test.
 class TableFixture : public testing::Test {
@@ -94,6 +131,8 @@ protected:
 
     // From here on the test chooses every draw (harness.random's queues).
     void Script() { Platform().random = &harness.random; }
+    // From here on the test chooses the bots' draws (bots' queues).
+    void ScriptBots() { Platform().random = &bots; }
 
     // The card object named `code`, wherever it is.
     Ref<CardView> Card(const std::string& code) {
@@ -142,4 +181,5 @@ protected:
     Ref<FakeIdentities> identities;
     Harness harness;
     SystemRandom seeded{7};
+    BotDraws bots{seeded};
 };
