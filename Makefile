@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-window test test-sanitize fuzz fuzz-long bench format clean
+.PHONY: deps build play play-sim test test-sanitize fuzz fuzz-long bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -14,13 +14,13 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Until the table lands this plays one headless deal in the terminal.
+# The game in its window.
 play: build
-	./$(BUILD)/app/poker-sim --deal
-
-# The game window; until the table lands it shows a preview of the card rules.
-play-window: build
 	./$(BUILD)/app/poker
+
+# A thousand hands played headless by a simulated player, with their summary.
+play-sim: build
+	./$(BUILD)/app/poker-sim --hands 1000
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -32,7 +32,7 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Every libFuzzer target for 12 s, built with clang in build-fuzz/ (part of `make test`).
+# Every libFuzzer target for 9 s, built with clang in build-fuzz/ (part of `make test`).
 fuzz: deps
 	bash scripts/fuzz.sh
 

@@ -33,9 +33,10 @@ constexpr Vec3 kPotArea{0, -2.4f, 0};
 constexpr Vec3 kRoundMarker{0, 3.3f, 0};
 constexpr Vec3 kOffScreen{0, -20, 0};
 
-// The UI canvas is drawn under a fixed camera of half-height 5, the world under 7.5: a UI widget
-// that belongs to a world place sits at the place scaled by 5 / 7.5.
-constexpr float kWorldToCanvas = 5.0f / 7.5f;
+// Every widget of the game is laid out on a screen 10 units high, under a canvas object scaled to
+// the renderer's canvas (as high as the world's 15 units): a widget that belongs to a world place
+// sits at the place scaled by 10 / 15.
+constexpr float kWorldToCanvas = 10.0f / 15.0f;
 Vec3 OnCanvas(Vec3 world) { return {world.x * kWorldToCanvas, world.y * kWorldToCanvas, 0}; }
 
 constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.85f};
@@ -133,6 +134,7 @@ SceneParts BuildTable() {
         table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
 
     GameObject& canvas = NewGameObject("Canvas");
+    canvas.localScale = {1 / kWorldToCanvas, 1 / kWorldToCanvas, 1};
     parts.canvas = canvas;
     for (int position = 0; position < 6; ++position) {
         parts.seats[position] = BuildSeat(position, canvas, table);

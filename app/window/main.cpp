@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
                      "             [--screenshot FILE.bmp]\n");
         return 2;
     }
+    if (const std::optional<std::string> why = NoDisplayReason(std::getenv)) {
+        std::fprintf(stderr, "poker: no display found (%s); the game needs a window. For a headless run try "
+                             "poker-sim (make play-sim).\n",
+                     why->c_str());
+        return 1;
+    }
     auto toStderr = AddLogSink(std::make_shared<StderrLogSink>());
     const auto dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
     std::shared_ptr<void> toFile;

@@ -62,23 +62,20 @@ TEST_F(PokerProgram, RunsItsFramesSavesTheLastOneAndLogsToTheDataDirectory) {
     // A failing audio driver too: the game must run silent rather than stop.
     for (const char* audio : {"dummy", "no-such-driver"}) {
         fs::remove(shot);
-        ASSERT_EQ(RunPoker({"--frames", "30", "--screenshot", shot, "--data-dir", data, "--seed", "7"}, audio), 0);
+        ASSERT_EQ(RunPoker({"--frames", "30", "--screenshot", shot, "--data-dir", data, "--seed", "7", "--offline"}, audio), 0);
 
         SurfacePtr picture(SDL_LoadBMP(shot.c_str()), SDL_FreeSurface);
         ASSERT_TRUE(picture) << SDL_GetError();
-        EXPECT_EQ(picture->w, 540);
-        EXPECT_EQ(picture->h, 960);
+        EXPECT_EQ(picture->w, 1280);
+        EXPECT_EQ(picture->h, 720);
         std::set<std::uint32_t> colours;
-        int white = 0;
         for (int y = 0; y < picture->h; y += 3)
             for (int x = 0; x < picture->w; x += 3) {
                 const SDL_Color c = WindowFixture::At(picture, x, y);
                 colours.insert(c.r << 16 | c.g << 8 | c.b);
-                white += c.r == 255 && c.g == 255 && c.b == 255;
             }
-        // The felt, white card faces and their inks, the button, the texts.
+        // The start screen over the table: the logo, the buttons and their texts.
         EXPECT_GT(colours.size(), 20u);
-        EXPECT_GT(white, 1000) << "no card faces";
     }
     const std::string log = Read(data / "poker.log");
     EXPECT_NE(log.find("poker: seed 7"), std::string::npos) << log;

@@ -228,7 +228,9 @@ TEST_P(NoDisplay, SaysWhyInOneLineOrNothingWhenAWindowCanOpen) {
     if (!reason) return;
     EXPECT_FALSE(reason->empty());
     EXPECT_EQ(reason->find('\n'), std::string::npos);
-    if (!c.reason->empty()) EXPECT_EQ(*reason, *c.reason);
+    if (!c.reason->empty()) {
+        EXPECT_EQ(*reason, *c.reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, NoDisplay, testing::ValuesIn(displays));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The game's window on a real X server (Xvfb), driven by real X input events: a click on "Chia bài"
-# deals again exactly once, and Escape closes the game with status 0.
+# The game's window on a real X server (Xvfb), driven by real X input events: on the start screen a
+# click on "Chơi ngay" opens the options, Escape closes them, Escape asks whether to quit, and a click
+# on "Có" quits with status 0. Had the first click missed, the second Escape would close the question
+# again and the last click would land on nothing: the game ending proves every input arrived.
 #
 # Usage: window_xvfb_test.sh PATH_OF_POKER
 # It starts its own Xvfb through xvfb-run and runs itself again on that display with --on-display.
@@ -19,7 +21,6 @@ readonly poker=$2
 
 # Generous: the sanitizer build is slower, and the rest of the tests may be loading the machine.
 readonly window_seconds=60
-readonly effect_seconds=60
 readonly exit_seconds=30
 
 work=$(mktemp -d)
@@ -57,22 +58,13 @@ fail() {
     exit 1
 }
 
-# How many deals the button has made, as poker.log tells.
-dealt_again() {
-    if [[ -f $work/data/poker.log ]]; then
-        grep -c -x -F -- 'DealDemo: dealt again' "$work/data/poker.log" || true
-    else
-        echo 0
-    fi
-}
-
 # The software renderer keeps GL drivers out of the way. SDL unloads libX11 when the window
 # closes, and with it the only pointers to what the X libraries still hold, which LeakSanitizer
 # then reports (kept loaded, they report nothing); the game's own leaks are checked by the window
 # tests on SDL's dummy driver, so leak checking is off here while the other sanitizer checks stay on.
 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$poker" --data-dir "$work/data" --seed 11 >"$work/stdout" 2>"$work/stderr" &
+    "$poker" --data-dir "$work/data" --seed 11 --offline >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 
 window=$(timeout "$window_seconds" xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
@@ -85,33 +77,33 @@ width=${BASH_REMATCH[1]}
 [[ $geometry =~ HEIGHT=([0-9]+) ]] || fail "no height in: $geometry"
 height=${BASH_REMATCH[1]}
 
-# The scene is laid out on a 540 × 960 logical screen whose camera shows 5 world units above and
-# below the centre (96 pixels a unit, origin at 270, 480); "Chia bài" is centred at (1.85, 4.62).
-# The window scales that screen to fit, keeping its shape, and centres it.
-read -r click_x click_y < <(awk -v w="$width" -v h="$height" 'BEGIN {
-    scale = w / 540 < h / 960 ? w / 540 : h / 960
-    x = (w - 540 * scale) / 2 + (270 + 1.85 * 96) * scale
-    y = (h - 960 * scale) / 2 + (480 - 4.62 * 96) * scale
-    printf "%d %d\n", x, y
-}')
+# The screens are laid out on a 1280 × 720 logical screen, 10 layout units high (72 pixels a unit,
+# origin at the centre, y up). The window scales that screen to fit, keeping its shape, and centres it.
+# A second apart, as a person would: two Escapes inside one frame would be one press of Back.
+click_at() { # layout x, layout y, what it is
+    local x y
+    read -r x y < <(awk -v w="$width" -v h="$height" -v ux="$1" -v uy="$2" 'BEGIN {
+        scale = w / 1280 < h / 720 ? w / 1280 : h / 720
+        printf "%d %d\n", (w - 1280 * scale) / 2 + (640 + ux * 72) * scale, (h - 720 * scale) / 2 + (360 - uy * 72) * scale
+    }')
+    timeout 10 xdotool mousemove --window "$window" "$x" "$y" click 1 ||
+        fail "xdotool could not click $3 at $x,$y in window $window (${width}x${height})"
+    sleep 1
+}
+press_escape() {
+    timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "xdotool could not press Escape in window $window"
+    sleep 1
+}
 
-timeout 10 xdotool mousemove --window "$window" "$click_x" "$click_y" click 1 ||
-    fail "xdotool could not click at $click_x,$click_y in window $window (${width}x${height})"
+sleep 2 # the first frames
+click_at 0 -0.6 '"Chơi ngay"'
+press_escape
+press_escape
+click_at -1.5 -0.6 '"Có"'
 
-for ((i = 0; i < effect_seconds * 5 && $(dealt_again) == 0; i++)); do
-    kill -0 "$pid" 2>/dev/null || fail "poker ended before the click dealt again"
-    sleep 0.2
-done
-[[ $(dealt_again) -ne 0 ]] ||
-    fail "the click at $click_x,$click_y in a ${width}x${height} window did not deal again within ${effect_seconds}s"
-
-timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "xdotool could not press Escape in window $window"
-
-ended_within "$exit_seconds" || fail "Escape did not close poker within ${exit_seconds}s"
+ended_within "$exit_seconds" || fail "the clicks and keys did not quit poker within ${exit_seconds}s"
 status=0
 wait "$pid" || status=$?
 pid=
 [[ $status -eq 0 ]] || fail "poker exited with status $status"
-
-[[ $(dealt_again) -eq 1 ]] || fail "one click dealt $(dealt_again) times"
-echo "PASS: the click dealt again once and Escape closed the window"
+echo "PASS: Chơi ngay, Escape, Escape and Có quit the game"
