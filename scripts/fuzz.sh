@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time.
 #
-#   scripts/fuzz.sh                     every target, 12 s each (what `make test` runs)
+#   scripts/fuzz.sh                     every target, 9 s each (what `make test` runs)
 #   scripts/fuzz.sh -t 600              every target, 10 minutes each (`make fuzz-long`)
 #   scripts/fuzz.sh -t 3600 http        one target for an hour
 #   scripts/fuzz.sh -r FILE picture     replays one saved input through a target
@@ -10,7 +10,7 @@
 # for the next run, and a finding is saved in build-fuzz/findings/<target>/ and fails the script.
 set -euo pipefail
 
-seconds=12
+seconds=9
 replay=""
 while getopts "t:r:" option; do
   case $option in
@@ -25,7 +25,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -DPOKER_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(card_rules json picture http)
+[ ${#targets[@]} -gt 0 ] || targets=(card_rules json cross_promotion stored_values picture http)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
