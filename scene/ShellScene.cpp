@@ -64,7 +64,8 @@ Button& ScreenButton(GameObject& parent, const std::string& name, Vec3 position,
 }
 Button& ScreenButton(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& caption,
                      Ref<UIController> ui, Handler handler) {
-    return ScreenButton(parent, name, position, size, caption, ui, [handler](UIController& screens) { (screens.*handler)(); });
+    return ScreenButton(parent, name, position, size, caption, ui,
+                        [handler](UIController& screens) { (screens.*handler)(); });
 }
 
 // A panel: a backdrop of `size` centred on the canvas, registered hidden under `name`.
@@ -98,8 +99,8 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
 
     ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
     ScreenButton(panel, "Guide", {-4.5f, -2.0f, 0}, kButton, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
-    Button& moreApps =
-        ScreenButton(panel, "MoreApps", {-1.5f, -2.0f, 0}, kButton, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
+    Button& moreApps = ScreenButton(panel, "MoreApps", {-1.5f, -2.0f, 0}, kButton, "Trò chơi khác", ui,
+                                    &UIController::OnClickMoreApps);
     ui->countMoreApp = AddText(moreApps.gameObject(), "CountMoreApp", {1.15f, 0.35f, 0}, "0", 16, kPale);
     ScreenButton(panel, "Rate", {1.5f, -2.0f, 0}, kButton, "Đánh giá", ui, &UIController::onclickRateBtn);
     ScreenButton(panel, "Leaderboard", {4.5f, -2.0f, 0}, kButton, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
@@ -161,8 +162,8 @@ void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
     AddText(panel, "Title", {0, 1.3f, 0}, "Không đủ tiền cược", kTitleSize, kGold);
     AddText(panel, "Line1", {0, 0.45f, 0}, "Số tiền của bạn không đủ cho mức cược này.", kLineSize, kPale);
     AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", kLineSize, kPale);
-    ui->btnCloseThongBaoHetTien = ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui,
-                                               &UIController::OnClickCloseThongBaoHetTien);
+    ui->btnCloseThongBaoHetTien =
+        ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseThongBaoHetTien);
 }
 
 void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
@@ -188,10 +189,10 @@ void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
     const float top = y - 0.7f;
     for (std::size_t id = 0; id < kCategoryNames.size(); ++id) {
         const float x = id < 5 ? -3.9f : 3.9f;
-        const std::string entry = std::to_string(id + 1) + ". " + std::string(kCategoryNames[id]) + ": " +
-                                  std::string(kHandMeanings[id]);
-        AddText(panel, "Hand" + std::to_string(id), {x, top - 0.5f * static_cast<float>(id % 5), 0}, entry,
-                kGuideSize, kPale);
+        const std::string entry =
+            std::to_string(id + 1) + ". " + std::string(kCategoryNames[id]) + ": " + std::string(kHandMeanings[id]);
+        AddText(panel, "Hand" + std::to_string(id), {x, top - 0.5f * static_cast<float>(id % 5), 0}, entry, kGuideSize,
+                kPale);
     }
     ScreenButton(panel, "Close", {0, -4.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
 }
@@ -215,7 +216,8 @@ void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", {8.4f, 4.4f});
     ui->txtMoneyXemVideo =
         AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 24, kGold);
-    ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui, &UIController::OnClickKhongXemVideoNhanTien);
+    ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui,
+                 &UIController::OnClickKhongXemVideoNhanTien);
     ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui, &UIController::OnClickXemVideoNhanTien);
 }
 

@@ -7,12 +7,11 @@
 #include "table/TableController.h"
 
 const std::array<std::string, 32> NameController::kBotNames{
-    "Nguyen Van Nam", "Tran Thi Lan", "Le Minh Tuan",  "Pham Quoc Bao", "Hoang Thu Ha", "Vu Duc Anh",
-    "Dang Ngoc Mai",  "Bui Thanh Long", "Phan T.Hoa",  "Do Hai Yen",    "Ngo Gia Huy",  "Duong Khanh",
-    "cobac88",        "thanbai",      "soigia",        "KenDo",         "hoang99",      "meomuop",
-    "vuadao7",        "nhatui",       "ga_con",        "ken2k",         "catmap",       "BeoMap",
-    "bin1995",        "buondoi",      "xuikhong",      "tuanvip9",      "SuSu",         "toanday",
-    "mai3108",        "lamgiau",
+    "Nguyen Van Nam", "Tran Thi Lan", "Le Minh Tuan", "Pham Quoc Bao", "Hoang Thu Ha", "Vu Duc Anh", "Dang Ngoc Mai",
+    "Bui Thanh Long", "Phan T.Hoa",   "Do Hai Yen",   "Ngo Gia Huy",   "Duong Khanh",  "cobac88",    "thanbai",
+    "soigia",         "KenDo",        "hoang99",      "meomuop",       "vuadao7",      "nhatui",     "ga_con",
+    "ken2k",          "catmap",       "BeoMap",       "bin1995",       "buondoi",      "xuikhong",   "tuanvip9",
+    "SuSu",           "toanday",      "mai3108",      "lamgiau",
 };
 
 namespace {
@@ -55,9 +54,9 @@ std::string NameController::UnusedName() const {
     auto shown = [](const std::string& name) {
         const TableController* table = TableController::instance;
         if (!table) return false;
-        return std::any_of(table->initPlayerViews.begin(), table->initPlayerViews.end(), [&](const Ref<PlayerView>& seat) {
-            return seat && seat->namePlayer && seat->namePlayer->text == name;
-        });
+        return std::any_of(
+            table->initPlayerViews.begin(), table->initPlayerViews.end(),
+            [&](const Ref<PlayerView>& seat) { return seat && seat->namePlayer && seat->namePlayer->text == name; });
     };
     for (const std::string& name : nameBot)
         if (std::find(namePlayerTemp.begin(), namePlayerTemp.end(), name) == namePlayerTemp.end() && !shown(name))

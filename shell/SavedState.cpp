@@ -28,8 +28,8 @@ Money RestoreMoneyPlayer() {
         return 0;
     }
     if (stored > kLargestBalance) {
-        LogWarning("SavedState: the stored balance " + std::to_string(stored) + " is beyond the game's range; it reads as " +
-                   std::to_string(FloatToMoney(kLargestBalance)));
+        LogWarning("SavedState: the stored balance " + std::to_string(stored) +
+                   " is beyond the game's range; it reads as " + std::to_string(FloatToMoney(kLargestBalance)));
         return FloatToMoney(kLargestBalance);
     }
     return FloatToMoney(stored);

@@ -27,9 +27,9 @@ public:
     static constexpr int kDealtTwo = 7;
     static constexpr int kChips = 8;
 
-    std::array<Sprite, 2> image; // the button's icon: [0] sound on, [1] muted (scene)
-    Ref<Image> soundIcon;        // (scene)
-    int isSound = 0;             // 1 = muted, 0 = sound on, whatever the name says
+    std::array<Sprite, 2> image;           // the button's icon: [0] sound on, [1] muted (scene)
+    Ref<Image> soundIcon;                  // (scene)
+    int isSound = 0;                       // 1 = muted, 0 = sound on, whatever the name says
     std::array<std::string, 9> soundsList; // the clips by slot (scene)
 
     // Sound on becomes muted and muted becomes on; the new state is kept on the device.

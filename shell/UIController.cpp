@@ -76,8 +76,8 @@ Money UIController::TableLimit() const {
 
 void UIController::onClickChangeScoreBet(int step) {
     // Widened first: the step comes from the device and may be anything an int holds.
-    current_bet = static_cast<int>(
-        std::clamp<std::int64_t>(std::int64_t{current_bet} + step, kLowestLevel, kHighestLevel));
+    current_bet =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{current_bet} + step, kLowestLevel, kHighestLevel));
     StoreKeys::CurrentBet.Set(current_bet);
     if (betting) betting->index = current_bet;
     if (txtScoreBet) txtScoreBet->text = FullMoney(TableLimit());

@@ -30,12 +30,12 @@ public:
     static constexpr const char* kDonationText = "Hết tiền! Bạn được tài trợ \n$1,000,000";
     static constexpr const char* kLeaveTableText = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
 
-    Ref<Text> txtScoreBet;     // the bet level's table limit on the options panel
-    Ref<Text> txtNumberPlayer; // the player count on the options panel, read back as the current count
-    Ref<Text> txtMoneyPlayer;  // the balance on the options panel
-    Ref<Text> countMoreApp;    // the more-apps counter (written by the cross-promotion object)
-    Ref<Text> limitTienCuoc;   // the table limit line
-    Ref<Button> btnReplay;     // the deal button
+    Ref<Text> txtScoreBet;               // the bet level's table limit on the options panel
+    Ref<Text> txtNumberPlayer;           // the player count on the options panel, read back as the current count
+    Ref<Text> txtMoneyPlayer;            // the balance on the options panel
+    Ref<Text> countMoreApp;              // the more-apps counter (written by the cross-promotion object)
+    Ref<Text> limitTienCuoc;             // the table limit line
+    Ref<Button> btnReplay;               // the deal button
     Ref<Button> btnCloseThongBaoHetTien; // the stake notice's close button
     Ref<Image> logo;
     std::array<int, 6> betValue{10, 20, 50, 100, 200, 500}; // the stake of each bet level

@@ -55,7 +55,8 @@ TEST_P(VideoReward, OffersAndPaysATenthOfTheHandsBetsOrTenThousand) {
     EXPECT_FALSE(panels().IsShowing("MoneyVideoPanel"));
     h.RunFor(0.1f);
     EXPECT_EQ(Showing(), (Panels{"PlayingPanel", "Overlay", "MoneyVideoPanel"}));
-    EXPECT_EQ(TextAt("MoneyVideoPanel/XemVideo"), std::string("Hết tiền!\nXem video để nhận thêm\n$") + GetParam().shown);
+    EXPECT_EQ(TextAt("MoneyVideoPanel/XemVideo"),
+              std::string("Hết tiền!\nXem video để nhận thêm\n$") + GetParam().shown);
 
     Press("MoneyVideoPanel/Watch");
     EXPECT_EQ(h.ads.video.shows, 1);
@@ -149,13 +150,13 @@ TEST_P(CloseDonation, DonatesOrSendsThePlayerOutForTheReserve) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, CloseDonation,
-    testing::Values(DonationCase{"NothingAnywhereGetsOneThousand", 0, 0, 1000, {"PlayingPanel"}},
-                    DonationCase{"AReserveBelowOneThousandIsToppedUpToIt", 0, 999, 1000, {"PlayingPanel"}},
-                    DonationCase{"WhatLittleIsLeftIsKeptWhenItTopsOneThousand", 5, 999, 1004, {"PlayingPanel"}},
-                    DonationCase{"AReserveOfOneThousandGoesOntoTheSeatAtTheStartScreen", 0, 1000, 1000,
-                                 {"PlayingPanel", "StartPanel"}},
-                    DonationCase{"AReserveOfFiveThousandJoinsTheThreeOnTheSeat", 3, 5000, 5003,
-                                 {"PlayingPanel", "StartPanel"}}),
+    testing::Values(
+        DonationCase{"NothingAnywhereGetsOneThousand", 0, 0, 1000, {"PlayingPanel"}},
+        DonationCase{"AReserveBelowOneThousandIsToppedUpToIt", 0, 999, 1000, {"PlayingPanel"}},
+        DonationCase{"WhatLittleIsLeftIsKeptWhenItTopsOneThousand", 5, 999, 1004, {"PlayingPanel"}},
+        DonationCase{
+            "AReserveOfOneThousandGoesOntoTheSeatAtTheStartScreen", 0, 1000, 1000, {"PlayingPanel", "StartPanel"}},
+        DonationCase{"AReserveOfFiveThousandJoinsTheThreeOnTheSeat", 3, 5000, 5003, {"PlayingPanel", "StartPanel"}}),
     [](const testing::TestParamInfo<DonationCase>& info) { return std::string(info.param.what); });
 
 TEST_F(OutOfMoney, GoingHomeAfterTheReserveWasFetchedMovesItOnlyOnce) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,32 +58,46 @@ TEST_P(ScreenFlow, LeadsToTheScreenOfTheFlow) {
 INSTANTIATE_TEST_SUITE_P(
     Shell, ScreenFlow,
     testing::Values(
-        FlowCase{"StartOpensTheOptionsOverTheStartScreen", AtStart, Pressing("StartPanel/Start"),
+        FlowCase{"StartOpensTheOptionsOverTheStartScreen",
+                 AtStart,
+                 Pressing("StartPanel/Start"),
                  {"StartPanel", "Overlay", "ChooseOptionPanel"}},
         FlowCase{"ClosingTheOptionsGoesBackToTheStartScreen", AtOptions, Pressing("ChooseOptionPanel/Close"),
                  kStartAlone},
         FlowCase{"BackOnTheOptionsGoesBackToTheStartScreen", AtOptions, BackKey, kStartAlone},
-        FlowCase{"PlayWithEnoughMoneySeatsThePlayerWithTheDealButton", AtOptions, Pressing("ChooseOptionPanel/Play"),
+        FlowCase{"PlayWithEnoughMoneySeatsThePlayerWithTheDealButton",
+                 AtOptions,
+                 Pressing("ChooseOptionPanel/Play"),
                  {"PlayingPanel"},
                  [](ShellTest& t) {
                      EXPECT_TRUE(t.ui().btnReplay->gameObject().activeSelf());
                      EXPECT_EQ(t.table().playerViews.size(), 6u);
                  }},
-        FlowCase{"PlayWithLessThanTheTableLimitShowsTheStakeNotice", AtStakeNotice, [](ShellTest&) {},
+        FlowCase{"PlayWithLessThanTheTableLimitShowsTheStakeNotice",
+                 AtStakeNotice,
+                 [](ShellTest&) {},
                  {"StartPanel", "Overlay", "ThongBaoTienCuocPanel"},
                  [](ShellTest& t) { EXPECT_TRUE(t.table().playerViews.empty()); }},
-        FlowCase{"ClosingTheStakeNoticeReopensTheOptions", AtStakeNotice, Pressing("ThongBaoTienCuocPanel/Close"),
+        FlowCase{"ClosingTheStakeNoticeReopensTheOptions",
+                 AtStakeNotice,
+                 Pressing("ThongBaoTienCuocPanel/Close"),
                  {"StartPanel", "Overlay", "ChooseOptionPanel"}},
-        FlowCase{"BackOnTheStakeNoticeReopensTheOptions", AtStakeNotice, BackKey,
+        FlowCase{"BackOnTheStakeNoticeReopensTheOptions",
+                 AtStakeNotice,
+                 BackKey,
                  {"StartPanel", "Overlay", "ChooseOptionPanel"}},
-        FlowCase{"PauseOpensThePausePanelOverTheTable", AtTable, Pressing("PlayingPanel/Pause"),
+        FlowCase{"PauseOpensThePausePanelOverTheTable",
+                 AtTable,
+                 Pressing("PlayingPanel/Pause"),
                  {"PlayingPanel", "Overlay", "PausedPanel"}},
         FlowCase{"BackAtTheTablePauses", AtTable, BackKey, {"PlayingPanel", "Overlay", "PausedPanel"}},
         FlowCase{"ContinueGoesBackToTheTable", AtPause, Pressing("PausedPanel/Continue"), {"PlayingPanel"}},
         FlowCase{"BackOnThePausePanelGoesBackToTheTable", AtPause, BackKey, {"PlayingPanel"}},
         FlowCase{"HomeStopsTheTableAndShowsTheStartScreen", AtPause, Pressing("PausedPanel/Home"), kStartAlone,
                  [](ShellTest& t) { EXPECT_TRUE(t.names().namePlayer.empty()); }},
-        FlowCase{"GuideOpensOverTheStartScreen", AtStart, Pressing("StartPanel/Guide"),
+        FlowCase{"GuideOpensOverTheStartScreen",
+                 AtStart,
+                 Pressing("StartPanel/Guide"),
                  {"StartPanel", "Overlay", "GuidePanel"}},
         FlowCase{"ClosingTheGuideGoesBack", [](ShellTest& t) { t.Press("StartPanel/Guide"); },
                  Pressing("GuidePanel/Close"), kStartAlone},
@@ -93,10 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kStartAlone},
         FlowCase{"BackOnTheQuitQuestionGoesBack", [](ShellTest& t) { t.Press("StartPanel/Quit"); }, BackKey,
                  kStartAlone},
-        FlowCase{"YesToQuittingEndsTheApp", [](ShellTest& t) { t.Press("StartPanel/Quit"); }, Pressing("QuitPanel/Yes"),
+        FlowCase{"YesToQuittingEndsTheApp",
+                 [](ShellTest& t) { t.Press("StartPanel/Quit"); },
+                 Pressing("QuitPanel/Yes"),
                  {"StartPanel", "Overlay", "QuitPanel"},
                  [](ShellTest& t) { EXPECT_EQ(t.h.device.quitRequests, 1); }},
-        FlowCase{"MoreAppsOpensWithANetwork", AtStart, Pressing("StartPanel/MoreApps"),
+        FlowCase{"MoreAppsOpensWithANetwork",
+                 AtStart,
+                 Pressing("StartPanel/MoreApps"),
                  {"StartPanel", "Overlay", "MoreAppsPanel"}},
         FlowCase{"MoreAppsStaysShutWithoutANetwork",
                  [](ShellTest& t) { t.h.device.reachability = NetworkReachability::NotReachable; },
@@ -108,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.what); });
 
 // The panels the Back key looks at, in the order it looks.
-const std::vector<std::string> kBackOrder{"QuitPanel",    "GuidePanel",            "MoreAppsPanel",
-                                          "ChooseOptionPanel", "PausedPanel", "ThongBaoTienCuocPanel",
+const std::vector<std::string> kBackOrder{"QuitPanel",         "GuidePanel",   "MoreAppsPanel",
+                                          "ChooseOptionPanel", "PausedPanel",  "ThongBaoTienCuocPanel",
                                           "MoneyDonatePanel",  "PlayingPanel", "StartPanel"};
 
 // With the panel `first` in the Back key's order and every panel after it showing over the shade,
@@ -139,11 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BackCase{"QuitFirst", 0, From(1)}, BackCase{"ThenTheGuide", 1, From(2)},
                     BackCase{"ThenMoreApps", 2, From(3)}, BackCase{"ThenTheOptions", 3, From(4)},
                     BackCase{"ThenThePause", 4, From(5)},
-                    BackCase{"ThenTheStakeNoticeWhichReopensTheOptions", 5,
+                    BackCase{"ThenTheStakeNoticeWhichReopensTheOptions",
+                             5,
                              {"Overlay", "ChooseOptionPanel", "MoneyDonatePanel", "PlayingPanel", "StartPanel"}},
                     BackCase{"ThenTheDonation", 6, From(7)},
-                    BackCase{"ThenThePlayingScreenWhichPauses", 7,
-                             {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
+                    BackCase{
+                        "ThenThePlayingScreenWhichPauses", 7, {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
                     BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 8, {"Overlay", "QuitPanel", "StartPanel"}}),
     [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
 

@@ -91,14 +91,16 @@ class ShellTest : public testing::Test {
 public:
     // Every panel the screens show or hide, as the panel manager knows it.
     static constexpr std::array<const char*, 12> kPanels{
-        "StartPanel",        "PlayingPanel", "Overlay",     "ChooseOptionPanel", "ThongBaoTienCuocPanel",
-        "PausedPanel",       "GuidePanel",   "QuitPanel",   "MoreAppsPanel",     "MoneyDonatePanel",
-        "MoneyVideoPanel",   "BettingScreenPanel",
+        "StartPanel",      "PlayingPanel",       "Overlay",   "ChooseOptionPanel", "ThongBaoTienCuocPanel",
+        "PausedPanel",     "GuidePanel",         "QuitPanel", "MoreAppsPanel",     "MoneyDonatePanel",
+        "MoneyVideoPanel", "BettingScreenPanel",
     };
 
     ShellTest() { Platform().random = &seeded; }
 
-    void Load() { h.engine().LoadScene([] { BuildTableScene(); }); }
+    void Load() {
+        h.engine().LoadScene([] { BuildTableScene(); });
+    }
 
     UIController& ui() const { return *UIController::instance; }
     TableController& table() const { return *TableController::instance; }

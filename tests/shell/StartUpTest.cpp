@@ -77,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"BalancesAboveTwoToThe24thComeBackAsTheirFloat", Float("MoneyPlayer", 16777217.0f), 16777216, 0, 6},
         RestoreCase{"ANotANumberBalanceIsTheFirstBalance", Float("MoneyPlayer", std::nanf("")), 10000, 0, 6,
                     "not a number"},
-        RestoreCase{"AnInfiniteBalanceIsTheFirstBalance",
-                    Float("MoneyPlayer", std::numeric_limits<float>::infinity()), 10000, 0, 6, "not a number"},
+        RestoreCase{"AnInfiniteBalanceIsTheFirstBalance", Float("MoneyPlayer", std::numeric_limits<float>::infinity()),
+                    10000, 0, 6, "not a number"},
         RestoreCase{"ANegativeBalanceIsNothing", Float("MoneyPlayer", -5.5f), 0, 0, 6, "negative"},
-        RestoreCase{"ABalanceBeyondMoneyIsTheLargestThatFits", Float("MoneyPlayer", 1e30f), 9223371487098961920, 0,
-                    6, "beyond"},
+        RestoreCase{"ABalanceBeyondMoneyIsTheLargestThatFits", Float("MoneyPlayer", 1e30f), 9223371487098961920, 0, 6,
+                    "beyond"},
         RestoreCase{"TheLevelIsAppliedAsAStep", Int("CurrentBet", 3), 10000, 3, 6},
         RestoreCase{"ALevelAboveTheTopIsTheTop", Int("CurrentBet", 9), 10000, 5, 6},
         RestoreCase{"ALevelBelowZeroIsZero", Int("CurrentBet", -3), 10000, 0, 6},
@@ -161,7 +161,8 @@ TEST_P(Join, SeatsThePlayerWithAtMostTheTableLimitOrShowsTheStakeNotice) {
     if (GetParam().joins) {
         EXPECT_EQ(Showing(), std::set<std::string>{"PlayingPanel"});
         const Money limit = 100 * static_cast<Money>(ui().betValue[GetParam().level]);
-        EXPECT_EQ(TextAt("PlayingPanel/LimitTienCuoc"), "Tiền cược tối đa: " + InGameScreen::ShortCutMoney(limit, true));
+        EXPECT_EQ(TextAt("PlayingPanel/LimitTienCuoc"),
+                  "Tiền cược tối đa: " + InGameScreen::ShortCutMoney(limit, true));
         for (std::size_t seat = 1; seat < table().playerViews.size(); ++seat)
             EXPECT_EQ(table().playerViews[seat]->money, limit);
     } else {
@@ -171,14 +172,14 @@ TEST_P(Join, SeatsThePlayerWithAtMostTheTableLimitOrShowsTheStakeNotice) {
     EXPECT_EQ(h.store.GetFloat("MoneyPlayer", 0), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, Join,
-    testing::Values(JoinCase{"StartTopsFiveHundredUpToOneThousandWhichPlaysTheLowestLevel", 500, 0, true, 1000, 0},
-                    JoinCase{"OneThousandIsTooLittleForTheSecondLevel", 500, 1, false, 1000, 0},
-                    JoinCase{"MoreThanTheLimitStaysInTheReserve", 25000, 4, true, 20000, 5000},
-                    JoinCase{"ExactlyTheLimitJoinsWithNoReserve", 20000, 4, true, 20000, 0},
-                    JoinCase{"OneShortOfTheLimitDoesNotJoin", 19999, 4, false, 19999, 0}),
-    [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Shell, Join,
+                         testing::Values(JoinCase{"StartTopsFiveHundredUpToOneThousandWhichPlaysTheLowestLevel", 500, 0,
+                                                  true, 1000, 0},
+                                         JoinCase{"OneThousandIsTooLittleForTheSecondLevel", 500, 1, false, 1000, 0},
+                                         JoinCase{"MoreThanTheLimitStaysInTheReserve", 25000, 4, true, 20000, 5000},
+                                         JoinCase{"ExactlyTheLimitJoinsWithNoReserve", 20000, 4, true, 20000, 0},
+                                         JoinCase{"OneShortOfTheLimitDoesNotJoin", 19999, 4, false, 19999, 0}),
+                         [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.what); });
 
 // One run of the game on a store file: the scene loaded, played with, and torn down.
 struct GameRun {
