@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # Bottom first. A folder may include itself and the folders before it.
 order=(platform cards services money_view seats table shell scene app)
 # The backends implement platform/ interfaces and may draw cards from their codes; nothing but
-# app/ and the tests include them.
+# app/, the tests and the fuzz targets include them.
 backends=(platform/desktop platform/sdl)
 backend_may_include=(platform cards)
 
@@ -50,7 +50,7 @@ allowed() { # from-folder to-folder
 status=0
 while IFS=: read -r file line text; do
     from=$(folder_of "$file")
-    case $from in tests | bench) continue ;; esac
+    case $from in tests | bench | fuzz) continue ;; esac
     target=${text#*\"}
     target=${target%%\"*}
     to=$(folder_of "$target")

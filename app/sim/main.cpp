@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,14 @@
 #include "cards/PlayerModel.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/engine/Headless.h"
 #include "platform/services/Platform.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
+#include "services/ServicesSettings.h"
 #include "services/StoreKeys.h"
 
 // poker-sim: the real table scene on the headless backend, played hand after hand by a simulated
@@ -37,6 +40,7 @@ struct Options {
     int framesPerSecond = Headless::kFramesPerSecond;
     std::string csv;
     bool online = false;
+    DesktopServicesSettings services;
 };
 
 template <class T> bool ParseNumber(std::string_view text, T& value) {
@@ -54,8 +58,22 @@ std::optional<Policy> ParsePolicy(std::string_view name) {
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
     Options options;
+    // Nobody is there to close an ad: each closes itself after a second of real time.
+    options.services.ads.autoCloseSeconds = 1.0f;
+    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        const auto at = static_cast<std::size_t>(i);
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+            continue;
+        }
+        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+            continue;
+        }
         const bool hasValue = i + 1 < argc;
         const std::string_view value = hasValue ? argv[i + 1] : "";
         if (arg == "--online") {
@@ -136,7 +154,9 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
                              "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
-                             "                 [--data-dir DIR] [--csv FILE] [--online]\n");
+                             "                 [--data-dir DIR] [--csv FILE] [--online]\n"
+                             "                 [services flags: see platform/desktop/DesktopServices.h and\n"
+                             "                 services/ServicesSettings.h]\n");
         return 2;
     }
     // The debug log (one line per hand among others) goes to stderr only when asked for.
@@ -159,6 +179,11 @@ int main(int argc, char** argv) {
     services.store = store.get();
     services.http = &http;
     services.random = &random;
+    DesktopServicesSettings servicesSettings = options->services;
+    servicesSettings.dataDir = dataDir;
+    if (!options->online) servicesSettings.headlessReachability = NetworkReachability::NotReachable;
+    DesktopServices desktop(servicesSettings);
+    desktop.Install();
     // The options screen starts from these, as the game's own start-up does.
     StoreKeys::NumberPlayer.Set(options->players);
     StoreKeys::CurrentBet.Set(options->betLevel);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
@@ -20,6 +22,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
+#include "services/ServicesSettings.h"
 
 // The game in a window.
 namespace {
@@ -30,6 +33,7 @@ struct Options {
     int frames = 0; // 0: until the player closes the window
     std::string screenshot;
     RendererRequest renderer = RendererRequest::Auto;
+    DesktopServicesSettings services;
 };
 
 template <class T> bool ParseNumber(std::string_view text, T& value) {
@@ -39,10 +43,18 @@ template <class T> bool ParseNumber(std::string_view text, T& value) {
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
     Options options;
+    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--offline") {
+        const auto at = static_cast<std::size_t>(i);
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+        } else if (arg == "--offline") {
             options.offline = true;
         } else if (arg == "--data-dir" && hasValue) {
             ++i; // PrepareDataDir reads it
@@ -79,7 +91,8 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
-                     "             [--screenshot FILE.bmp]\n");
+                     "             [--screenshot FILE.bmp] [services flags: see platform/desktop/DesktopServices.h\n"
+                     "             and services/ServicesSettings.h]\n");
         return 2;
     }
     if (const std::optional<std::string> why = NoDisplayReason(std::getenv)) {
@@ -116,6 +129,10 @@ int main(int argc, char** argv) {
     settings.drawLayers = TableDrawLayers();
     settings.reachability = options->offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
     settings.renderer = options->renderer;
+    // Declared before the window, whose engine still reaches the services while it is destroyed.
+    DesktopServicesSettings servicesSettings = options->services;
+    servicesSettings.dataDir = dataDir;
+    DesktopServices desktop(servicesSettings);
     int status = 0;
     {
         SdlBackend backend(std::move(settings));
@@ -129,6 +146,7 @@ int main(int argc, char** argv) {
             services.audio = &audio;
             services.device = &backend.device();
             services.random = &random;
+            desktop.Install();
             backend.SetScreenshot(options->screenshot);
             // Decoding a downloaded picture would otherwise hold up the frame it lands in.
             backend.engine().SetBackgroundThreaded(true);
