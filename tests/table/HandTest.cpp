@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <map>
 #include <set>
 
 #include "money_view/BettingScreen.h"
@@ -33,13 +35,6 @@ protected:
         FAIL() << "the hand did not end";
     }
 
-    Money Balance() const {
-        Money sum = table().money_Total;
-        for (const Ref<PlayerView>& view : table().playerViews)
-            sum += view->money;
-        return sum;
-    }
-
     std::set<std::string> CardNames() {
         std::set<std::string> names;
         for (Behaviour* behaviour : harness.engine().Behaviours())
@@ -63,5 +58,100 @@ TEST_F(Hand, PlaysFromTheDealButtonToThePayoutWithTheHumanFollowingThroughThePan
     EXPECT_GT(Balance(), before - 100);
     EXPECT_EQ(CardNames().size(), 52u);
 }
+
+struct SoakCase {
+    int players;
+    int level;
+    std::uint64_t seed;
+};
+
+class Soak : public Hand, public testing::WithParamInterface<SoakCase> {
+protected:
+    // Every action's loss to the cut to tens: what the stack had, less what went in, less what is left.
+    void WatchTheCuts() {
+        for (const Ref<PlayerView>& view : table().playerViews) {
+            auto told = view->onAction;
+            view->onAction = [this, told](const PlayerView& who, const std::string& action, Money amount) {
+                if (told) told(who, action, amount);
+                Money& had = stacks_[&who];
+                cuts_ += had - amount - who.money;
+                had = who.money;
+            };
+        }
+    }
+    void HandStarts() {
+        stacks_.clear();
+        for (const Ref<PlayerView>& view : table().playerViews)
+            stacks_[view.get()] = view->money;
+        cuts_ = 0;
+    }
+    int LiveBehaviours() {
+        int live = 0;
+        for (Behaviour* behaviour : harness.engine().Behaviours())
+            live += behaviour->IsAlive();
+        return live;
+    }
+
+    std::map<const PlayerView*, Money> stacks_;
+    Money cuts_ = 0;
+};
+
+TEST_P(Soak, HandAfterHandNoStackGoesNegativeTheDeckStaysWholeAndEveryUnitIsAccountedFor) {
+    const SoakCase& c = GetParam();
+    seeded = SystemRandom(c.seed);
+    std::mt19937 player(static_cast<std::uint32_t>(c.seed));
+    const int hands = 40;
+    int baseline = -1;
+    for (int hand = 0; hand < hands; ++hand) {
+        SCOPED_TRACE("hand " + std::to_string(hand));
+        if (hand == 0 || seat(0).money < chips().GetGroundMoney()) {
+            StartGame(c.players, 100000, c.level);
+            WatchTheCuts();
+        }
+        harness.RunFor(2);
+        if (hand == 2) baseline = LiveBehaviours();
+        if (baseline >= 0) {
+            EXPECT_LE(LiveBehaviours(), baseline + 6) << "nothing piles up from hand to hand";
+        }
+        HandStarts();
+        const Money before = Balance();
+        const int finished = table().gameCount;
+        Money after = -1;
+        int winners = 0;
+        Money cutsAtShowdown = 0;
+        PlayHand([&](BettingScreen& panel) -> Ref<Button> {
+            if (after < 0 && table().gameCount > finished) {
+                after = Balance();
+                winners = table().objWinAll->ChildCount();
+                cutsAtShowdown = cuts_;
+            }
+            if (!PanelManager::instance->IsShowing("BettingScreenPanel") || !panel.btnTheo->interactable) return {};
+            const int pick = static_cast<int>(player() % 20);
+            if (pick < 3) return panel.btnFold;
+            if (pick < 8 && panel.sliderView->interactable) {
+                panel.sliderView->SetValue(static_cast<float>(player() % 101) / 100.0f);
+                return panel.btnBet;
+            }
+            return panel.btnTheo;
+        });
+        if (HasFatalFailure()) return;
+        ASSERT_GE(after, 0) << "the hand was settled";
+        ASSERT_GE(winners, 1);
+        const Money lost = before - cutsAtShowdown - after;
+        EXPECT_GE(lost, 0) << "no money is made";
+        EXPECT_LT(lost, winners) << "only the shares' remainder is lost";
+        for (const Ref<PlayerView>& view : table().playerViews)
+            EXPECT_GE(view->money, 0) << view->gameObject().name;
+        EXPECT_EQ(CardNames().size(), 52u);
+        std::size_t cards = static_cast<std::size_t>(table().deck->ChildCount()) + table().listCardView.size();
+        for (const Ref<PlayerView>& view : table().playerViews)
+            cards += view->cardList.size();
+        EXPECT_EQ(cards, 52u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak,
+                         testing::Values(SoakCase{2, 0, 1}, SoakCase{3, 1, 2}, SoakCase{4, 2, 3}, SoakCase{5, 3, 4},
+                                         SoakCase{6, 0, 5}, SoakCase{6, 5, 6}, SoakCase{2, 4, 7}, SoakCase{6, 2, 8}));
 
 } // namespace
