@@ -10,8 +10,8 @@ namespace {
 
 struct CaptionCase {
     const char* what;
-    Money money;   // M, the human's stack
-    Money follow;  // F, what the human owes
+    Money money;  // M, the human's stack
+    Money follow; // F, what the human owes
     std::optional<float> slider;
     const char* followValue;
     const char* sliderCaption;
@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CaptionCase{"NothingOwedOpensWithATenthOfTheStack", 1000, 0, {}, "0K", "Tố thêm 100K", "100K", true},
         CaptionCase{"NothingOwedSliderAtAQuarter", 1000, 0, 0.25f, "0K", "Tố thêm 250K", "250K", true},
-        CaptionCase{"OwingOpensWithATenthOfWhatIsLeftAfterFollowing", 1000, 200, {}, "200K", "Tố thêm 80K", "280K",
-                    true},
+        CaptionCase{
+            "OwingOpensWithATenthOfWhatIsLeftAfterFollowing", 1000, 200, {}, "200K", "Tố thêm 80K", "280K", true},
         CaptionCase{"OwingSliderCutsTheRaiseToTens", 1000, 200, 0.37f, "200K", "Tố thêm 290K", "490K", true},
         CaptionCase{"APresetRaiseOfTenOrLessIsAFollow", 90, 0, {}, "0K", "Theo", "Theo", true},
         CaptionCase{"APresetRaiseOfElevenIsARaise", 110, 0, {}, "0K", "Tố thêm 11K", "11K", true},

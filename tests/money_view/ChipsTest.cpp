@@ -21,8 +21,7 @@ TEST_P(ChipBreakdown, ShowsAtMostTenChipsOfAValueAndDropsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChipBreakdown,
                          testing::Values(BreakdownCase{0, {}}, BreakdownCase{5, {}},
-                                         BreakdownCase{10, {1, 0, 0, 0, 0, 0}},
-                                         BreakdownCase{30, {1, 1, 0, 0, 0, 0}},
+                                         BreakdownCase{10, {1, 0, 0, 0, 0, 0}}, BreakdownCase{30, {1, 1, 0, 0, 0, 0}},
                                          BreakdownCase{380, {1, 1, 1, 1, 1, 0}},
                                          BreakdownCase{7000, {0, 0, 0, 0, 0, 10}},
                                          BreakdownCase{10000, {0, 0, 0, 0, 0, 10}},

@@ -29,9 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{1000, "1M", "1,000,000"}, TextCase{1234, "1M", "1,230,000"},
                     TextCase{1999, "1M", "1,990,000"}, TextCase{10000, "10M", "10,000,000"},
                     TextCase{999'999, "999M", "999,990,000"}, TextCase{1'000'000, "1T", "1,000,000,000"},
-                    TextCase{25'500'000, "25T", "25,500,000,000"}, TextCase{-5, "-5K", "0"},
-                    TextCase{-50, "-50K", "0"}, TextCase{-999, "-999K", "0"}, TextCase{-1500, "-1M", "0"},
-                    TextCase{-1'000'000, "-1T", "0"},
+                    TextCase{25'500'000, "25T", "25,500,000,000"}, TextCase{-5, "-5K", "0"}, TextCase{-50, "-50K", "0"},
+                    TextCase{-999, "-999K", "0"}, TextCase{-1500, "-1M", "0"}, TextCase{-1'000'000, "-1T", "0"},
                     TextCase{std::numeric_limits<Money>::max(), "9223372036854T", "9,223,372,036,854,775,800,000"},
                     TextCase{std::numeric_limits<Money>::min(), "-9223372036854T", "0"}));
 

@@ -8,16 +8,16 @@ enum class Act { Follow, Bet, BetAll, OffCard };
 
 struct ActionCase {
     const char* what;
-    int seat;       // 0 is the human
-    Money highest;  // the highest contribution at the table
-    Money put;      // the seat's contribution before the action
+    int seat;      // 0 is the human
+    Money highest; // the highest contribution at the table
+    Money put;     // the seat's contribution before the action
     Money stack;
     Act act;
-    Money value;    // for Bet
+    Money value; // for Bet
     Money putAfter;
     Money stackAfter;
     std::string label;
-    Money pot;      // what the action added to the pot
+    Money pot; // what the action added to the pot
     int followSounds;
 };
 
@@ -71,12 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"NegativeRaiseKeepsTheRemaindersSignAndDoesNothing", 1, 0, 0, 1000, Act::Bet, -17, 0, 1000, "", 0,
                    0},
         ActionCase{"NegativeRaiseAboveMinusTenIsAFollow", 1, 0, 0, 1000, Act::Bet, -7, 0, 1000, "Theo", 0, 1},
-        ActionCase{"NegativeRaiseDoesNothingEvenWhenTheSeatOwes", 1, 100, 0, 1000, Act::Bet, -37, 0, 1000, "",
-                   0, 0},
+        ActionCase{"NegativeRaiseDoesNothingEvenWhenTheSeatOwes", 1, 100, 0, 1000, Act::Bet, -37, 0, 1000, "", 0, 0},
         ActionCase{"HumanRaiseRefreshesTheTablesMoneyText", 0, 200, 0, 1000, Act::Bet, 290, 490, 510, "Tố +490K", 490,
                    0},
-        ActionCase{"HugeRaiseIsExact", 1, 0, 0, kBig, Act::Bet, 5'000'000'000'005, 5'000'000'000'000,
-                   4'000'000'000'000, "Tố +5000000T", 5'000'000'000'000, 0},
+        ActionCase{"HugeRaiseIsExact", 1, 0, 0, kBig, Act::Bet, 5'000'000'000'005, 5'000'000'000'000, 4'000'000'000'000,
+                   "Tố +5000000T", 5'000'000'000'000, 0},
         ActionCase{"HugeFollowIsExact", 2, 7'000'000'000'001, 1, kBig, Act::Follow, 0, 7'000'000'000'001,
                    kBig - 7'000'000'000'000, "Theo", 7'000'000'000'000, 1},
         ActionCase{"AllInWithAnEmptyStackStillShowsTheLabel", 1, 100, 50, 0, Act::BetAll, 0, 50, 0, "Tất Tay", 0, 0},

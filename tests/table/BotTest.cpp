@@ -86,10 +86,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "Tố +300K"},
         BotCase{"FlopStraightAlwaysRaisesNormalToBig", 0, kFlop, kStraight, kHumanHigh, 4, 0, 0, 200.0f, 0, 200,
                 "Tố +200K"},
-        BotCase{"FlopFullHouseDrawFourRaisesDoubleBounds", 5, {"9r", "9t", "13b"}, {"13c", "13t"}, kHumanHigh, 6, 1,
-                4, 10000.0f, 0, 10000, "Tố +10M"},
-        BotCase{"FlopFullHouseDrawFiveGoesAllIn", 0, {"9r", "9t", "13b"}, {"13c", "13t"}, kHumanHigh, 6, 1, 5, {}, 0,
-                100000, "Tất Tay"},
+        BotCase{"FlopFullHouseDrawFourRaisesDoubleBounds",
+                5,
+                {"9r", "9t", "13b"},
+                {"13c", "13t"},
+                kHumanHigh,
+                6,
+                1,
+                4,
+                10000.0f,
+                0,
+                10000,
+                "Tố +10M"},
+        BotCase{"FlopFullHouseDrawFiveGoesAllIn",
+                0,
+                {"9r", "9t", "13b"},
+                {"13c", "13t"},
+                kHumanHigh,
+                6,
+                1,
+                5,
+                {},
+                0,
+                100000,
+                "Tất Tay"},
         // After the turn card: below the human's category, or nothing at all, folds.
         BotCase{"TurnPairFoldsAgainstTwoPair", 0, kTurn, kPair, kHumanTwoPair, 1, 2, 0, {}, 0, 0, "Úp", true},
         BotCase{"TurnPairPlaysOnAgainstAPair", 0, kTurn, kPair, kHumanPair, 1, 1, 6, {}, 0, 0, "Theo"},
@@ -117,7 +137,7 @@ TEST_F(TableFixture, TheActionDrawMapsEachOfItsFiftyOneValues) {
         harness.random.QueueInts({r});
         draws.push_back(table().GetIdBet());
     }
-    const std::vector<int> expected{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 1, 1, 1, 1, 1, 1, 2,  2, 2, 9, 3, 3, 3, 3, 3,
+    const std::vector<int> expected{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 1, 1, 1, 1,  1, 1, 2, 2, 2, 9, 3, 3, 3, 3, 3,
                                     3, 4, 4, 4, 9, 5, 5, 5, 5, 5, 6, 6, 6, 6, 10, 7, 7, 7, 7, 7, 8, 8, 8, 8, 10};
     EXPECT_EQ(draws, expected);
 }
@@ -135,7 +155,7 @@ TEST_F(TableFixture, ABotsRaiseOnTheThirdPassIsAFollow) {
 }
 
 TEST_F(TableFixture, TheRaiseBoundsFollowTheBetLevel) {
-    const Money bounds[6][3] = {{10, 100, 200},    {20, 250, 500},    {50, 300, 500},
+    const Money bounds[6][3] = {{10, 100, 200},   {20, 250, 500},    {50, 300, 500},
                                 {100, 500, 1000}, {200, 1000, 2000}, {500, 2500, 5000}};
     StartGame(2, 1000);
     Hold(0, {"2b", "7c"});

@@ -109,14 +109,17 @@ TEST_F(HandTimeline, CommunityCardsLieOnePointSevenApartFromTheAnchor) {
         bots.draws.push_back(7);
     Deal();
     const Vec3 anchor = table().cardExtend->worldPosition();
-    ASSERT_GE(FrameOf([&] {
-                  if (PanelShows() && parts.bettingScreen->btnTheo->interactable) parts.bettingScreen->Follow();
-                  return table().gameCount == 1;
-              }, 60 * 120),
+    ASSERT_GE(FrameOf(
+                  [&] {
+                      if (PanelShows() && parts.bettingScreen->btnTheo->interactable) parts.bettingScreen->Follow();
+                      return table().gameCount == 1;
+                  },
+                  60 * 120),
               0);
     ASSERT_GE(table().listCardView.size(), 3u);
     for (std::size_t c = 0; c < table().listCardView.size(); ++c) {
-        EXPECT_FLOAT_EQ(table().listCardView[c]->gameObject().worldPosition().x, anchor.x + 1.7f * static_cast<float>(c));
+        EXPECT_FLOAT_EQ(table().listCardView[c]->gameObject().worldPosition().x,
+                        anchor.x + 1.7f * static_cast<float>(c));
         EXPECT_FLOAT_EQ(table().listCardView[c]->gameObject().localScale.x, 1.4f) << "flipped open to 1.4 wide";
         EXPECT_EQ(table().listCardView[c]->Image().sprite.name, table().listCardView[c]->gameObject().name);
     }

@@ -18,8 +18,8 @@ struct SeatAtShowdown {
     Money put;
     Money left;
     bool folded = false;
-    Money expected;          // the stack once the hand is settled
-    std::string label = "";  // the option text after settlement, when it matters
+    Money expected;         // the stack once the hand is settled
+    std::string label = ""; // the option text after settlement, when it matters
 };
 
 struct SettlementCase {
@@ -82,41 +82,40 @@ TEST_P(Settlement, RefundsEveryExcessOncePaysTheSharesAndLosesOnlyTheRemainder) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Settlement,
-    testing::Values(
-        SettlementCase{"HumanAllInWinsAgainstABotThatPutInMore",
-                       kDryBoard,
-                       {{{"14b", "14c"}, 1000, 0, false, 2000},
-                        {{"3c", "4r"}, 5000, 5000, false, 9000, "Nhận lại  4M"}},
-                       {0},
-                       0},
-        SettlementCase{"AFoldedSeatThatPutInMoreGetsItsExcessBack",
-                       kDryBoard,
-                       {{{"3c", "4r"}, 1000, 200, true, 600, "Nhận lại  400K"},
-                        {{"14b", "14c"}, 600, 0, false, 1500},
-                        {{"5c", "6r"}, 300, 700, true, 700, "Úp"}},
-                       {1},
-                       0},
-        SettlementCase{"ATieSharesThePotAndLosesTheOddUnit",
-                       kStraightBoard,
-                       {{{"3c", "4r"}, 11, 100, true, 100},
-                        {{"2c", "3r"}, 505, 0, false, 510},
-                        {{"2r", "3t"}, 505, 0, false, 510}},
-                       {1, 2},
-                       1},
-        SettlementCase{"SeveralWinnersMeasureTheExcessAgainstTheLargestWinningContribution",
-                       kStraightBoard,
-                       {{{"2c", "3r"}, 500, 0, false, 1250},
-                        {{"2r", "3t"}, 1000, 0, false, 1250},
-                        {{"4c", "5r"}, 2000, 0, true, 1000, "Nhận lại  1M"}},
-                       {0, 1},
-                       0},
-        SettlementCase{"SeveralWinnersWithTheLargestContributionFirst",
-                       kStraightBoard,
-                       {{{"2c", "3r"}, 1000, 0, false, 1250},
-                        {{"2r", "3t"}, 501, 0, false, 1250},
-                        {{"4c", "5r"}, 1503, 0, true, 503, "Nhận lại  503K"}},
-                       {0, 1},
-                       1}),
+    testing::Values(SettlementCase{"HumanAllInWinsAgainstABotThatPutInMore",
+                                   kDryBoard,
+                                   {{{"14b", "14c"}, 1000, 0, false, 2000},
+                                    {{"3c", "4r"}, 5000, 5000, false, 9000, "Nhận lại  4M"}},
+                                   {0},
+                                   0},
+                    SettlementCase{"AFoldedSeatThatPutInMoreGetsItsExcessBack",
+                                   kDryBoard,
+                                   {{{"3c", "4r"}, 1000, 200, true, 600, "Nhận lại  400K"},
+                                    {{"14b", "14c"}, 600, 0, false, 1500},
+                                    {{"5c", "6r"}, 300, 700, true, 700, "Úp"}},
+                                   {1},
+                                   0},
+                    SettlementCase{"ATieSharesThePotAndLosesTheOddUnit",
+                                   kStraightBoard,
+                                   {{{"3c", "4r"}, 11, 100, true, 100},
+                                    {{"2c", "3r"}, 505, 0, false, 510},
+                                    {{"2r", "3t"}, 505, 0, false, 510}},
+                                   {1, 2},
+                                   1},
+                    SettlementCase{"SeveralWinnersMeasureTheExcessAgainstTheLargestWinningContribution",
+                                   kStraightBoard,
+                                   {{{"2c", "3r"}, 500, 0, false, 1250},
+                                    {{"2r", "3t"}, 1000, 0, false, 1250},
+                                    {{"4c", "5r"}, 2000, 0, true, 1000, "Nhận lại  1M"}},
+                                   {0, 1},
+                                   0},
+                    SettlementCase{"SeveralWinnersWithTheLargestContributionFirst",
+                                   kStraightBoard,
+                                   {{{"2c", "3r"}, 1000, 0, false, 1250},
+                                    {{"2r", "3t"}, 501, 0, false, 1250},
+                                    {{"4c", "5r"}, 1503, 0, true, 503, "Nhận lại  503K"}},
+                                   {0, 1},
+                                   1}),
     [](const testing::TestParamInfo<SettlementCase>& info) { return std::string(info.param.what); });
 
 int Fireworks() {

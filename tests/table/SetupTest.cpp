@@ -45,8 +45,8 @@ TEST_F(TableFixture, TheTableLimitKeepsTheRestInReserveAndTheWholeFortuneIsSaved
         int level;
         Money seatMoney, reserve;
         const char* text;
-    } const cases[] = {{5000, 0, 1000, 4000, "$ 1,000,000"}, {700, 0, 700, 0, "$ 700,000"},
-                       {100000, 5, 50000, 50000, "$ 50,000,000"}};
+    } const cases[] = {
+        {5000, 0, 1000, 4000, "$ 1,000,000"}, {700, 0, 700, 0, "$ 700,000"}, {100000, 5, 50000, 50000, "$ 50,000,000"}};
     for (const auto& c : cases) {
         StartGame(2, c.money, c.level);
         EXPECT_EQ(seat(0).money, c.seatMoney);

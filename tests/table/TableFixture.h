@@ -137,7 +137,8 @@ protected:
     // The card object named `code`, wherever it is.
     Ref<CardView> Card(const std::string& code) {
         for (Behaviour* behaviour : harness.engine().Behaviours())
-            if (auto* card = dynamic_cast<CardView*>(behaviour); card && card->IsAlive() && card->gameObject().name == code)
+            if (auto* card = dynamic_cast<CardView*>(behaviour);
+                card && card->IsAlive() && card->gameObject().name == code)
                 return card;
         ADD_FAILURE() << "no card " << code;
         return {};
@@ -174,7 +175,9 @@ protected:
             sum += view->money;
         return sum;
     }
-    int Played(int clip) const { return static_cast<int>(std::count(harness.audio.played.begin(), harness.audio.played.end(), clip)); }
+    int Played(int clip) const {
+        return static_cast<int>(std::count(harness.audio.played.begin(), harness.audio.played.end(), clip));
+    }
 
     SceneParts parts;
     Ref<FakeScreens> screens;
