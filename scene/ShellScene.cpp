@@ -23,7 +23,7 @@ constexpr Vec2 kButton{2.6f, 0.75f};
 constexpr Vec2 kSmallButton{0.8f, 0.75f};
 constexpr int kTitleSize = 30;
 constexpr int kLineSize = 20;
-constexpr int kGuideSize = 17;
+constexpr int kGuideSize = 15;
 
 constexpr int kAvatarCount = 8;
 
@@ -31,8 +31,9 @@ constexpr int kAvatarCount = 8;
 constexpr std::string_view kRules[] = {
     "Mỗi người nhận 2 lá bài riêng; 5 lá bài chung lần lượt được lật trên bàn.",
     "Hai người ngồi sau nhà cái đặt cược trước: một lần và hai lần tiền cược của bàn.",
-    "Vòng cược đầu, rồi lật 3 lá chung, vòng cược, thêm 1 lá, vòng cược, lá cuối và vòng cược cuối.",
-    "Đến lượt mình: Theo (bằng mức cược cao nhất), Tố + (cược thêm), Tất Tay (cược hết) hoặc Úp (bỏ ván).",
+    "Vòng cược đầu; lật 3 lá chung, cược; thêm 1 lá, cược; lá cuối và vòng cược cuối.",
+    "Đến lượt mình: Theo (bằng mức cược cao nhất), Tố + (cược thêm),",
+    "Tất Tay (cược hết tiền) hoặc Úp (bỏ ván).",
     "Khi lật bài, mỗi người chọn 5 lá tốt nhất trong 7 lá; bộ mạnh nhất thắng tiền trên bàn.",
     "Nếu tất cả những người khác đều Úp, người còn lại thắng ngay.",
     "Phần đã cược vượt quá phần của người thắng được trả lại: \"Nhận lại\".",
@@ -80,7 +81,7 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
     // No backdrop: the table shows through; only its few controls lie over it.
     GameObject& panel = NewGameObject("PlayingPanel", parts.canvas);
     ui->playingPanel = panel;
-    ScreenButton(panel, "Pause", {-7.3f, 4.45f, 0}, {1.6f, 0.7f}, "Tạm dừng", ui, &UIController::OnClickPause);
+    ScreenButton(panel, "Pause", {-7.0f, 4.45f, 0}, {2.2f, 0.7f}, "Tạm dừng", ui, &UIController::OnClickPause);
     ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {0, 4.65f, 0}, "", 18, kPale);
     Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
     hand.gameObject().SetActive(false);
@@ -92,18 +93,19 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
 void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = AddImage(*parts.canvas, "StartPanel", {0, 0, 0}, kFullScreen, kBackdrop).gameObject();
     ui->startPanel = panel;
-    Image& logo = AddImage(panel, "Logo", {0, 2.5f, 0}, {6.4f, 2.4f}, {1, 1, 1, 1}, "logo");
-    ui->logo = logo;
-    AddText(logo.gameObject(), "Title", {0, 0.3f, 0}, "POKER", 64, kGold);
-    AddText(logo.gameObject(), "Subtitle", {0, -0.65f, 0}, "Texas Hold'em", 28, kPale);
+    // The logo picture carries the game's name.
+    ui->logo = AddImage(panel, "Logo", {0, 2.5f, 0}, {6.0f, 2.2f}, {1, 1, 1, 1}, "logo");
 
     ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
-    ScreenButton(panel, "Guide", {-4.5f, -2.0f, 0}, kButton, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
-    Button& moreApps = ScreenButton(panel, "MoreApps", {-1.5f, -2.0f, 0}, kButton, "Trò chơi khác", ui,
-                                    &UIController::OnClickMoreApps);
-    ui->countMoreApp = AddText(moreApps.gameObject(), "CountMoreApp", {1.15f, 0.35f, 0}, "0", 16, kPale);
-    ScreenButton(panel, "Rate", {1.5f, -2.0f, 0}, kButton, "Đánh giá", ui, &UIController::onclickRateBtn);
-    ScreenButton(panel, "Leaderboard", {4.5f, -2.0f, 0}, kButton, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
+    constexpr Vec2 kWide{3.0f, 0.75f};
+    ScreenButton(panel, "Guide", {-4.8f, -2.0f, 0}, kWide, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
+    Button& moreApps =
+        ScreenButton(panel, "MoreApps", {-1.6f, -2.0f, 0}, kWide, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
+    // A badge on the button's corner: how many apps the panel lists.
+    Image& badge = AddImage(moreApps.gameObject(), "Badge", {1.45f, 0.4f, 0}, {0.5f, 0.4f}, {0.8f, 0.2f, 0.15f, 1});
+    ui->countMoreApp = AddText(badge.gameObject(), "CountMoreApp", {0, 0, 0}, "0", 15, {1, 1, 1, 1});
+    ScreenButton(panel, "Rate", {1.6f, -2.0f, 0}, kWide, "Đánh giá", ui, &UIController::onclickRateBtn);
+    ScreenButton(panel, "Leaderboard", {4.8f, -2.0f, 0}, kWide, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
     ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
     parts.panels->Register("StartPanel", panel);
 }
@@ -179,19 +181,19 @@ void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "GuidePanel", {16, 9.6f});
     ui->guidePanel = panel;
     AddText(panel, "Title", {0, 4.1f, 0}, "Cách chơi Poker Texas Hold'em", kTitleSize, kGold);
-    float y = 3.35f;
+    float y = 3.4f;
     int line = 0;
     for (std::string_view rule : kRules) {
         AddText(panel, "Rule" + std::to_string(++line), {0, y, 0}, std::string(rule), kGuideSize, kPale);
-        y -= 0.5f;
+        y -= 0.42f;
     }
     AddText(panel, "HandsTitle", {0, y - 0.1f, 0}, "Các bộ bài, từ yếu đến mạnh", kLineSize, kGold);
-    const float top = y - 0.7f;
+    const float top = y - 0.65f;
     for (std::size_t id = 0; id < kCategoryNames.size(); ++id) {
         const float x = id < 5 ? -3.9f : 3.9f;
         const std::string entry =
             std::to_string(id + 1) + ". " + std::string(kCategoryNames[id]) + ": " + std::string(kHandMeanings[id]);
-        AddText(panel, "Hand" + std::to_string(id), {x, top - 0.5f * static_cast<float>(id % 5), 0}, entry, kGuideSize,
+        AddText(panel, "Hand" + std::to_string(id), {x, top - 0.42f * static_cast<float>(id % 5), 0}, entry, kGuideSize,
                 kPale);
     }
     ScreenButton(panel, "Close", {0, -4.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
@@ -215,7 +217,7 @@ void BuildDonationPanel(SceneParts& parts, Ref<UIController> ui) {
 void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", {8.4f, 4.4f});
     ui->txtMoneyXemVideo =
-        AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 24, kGold);
+        AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 22, kGold);
     ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui,
                  &UIController::OnClickKhongXemVideoNhanTien);
     ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui, &UIController::OnClickXemVideoNhanTien);
