@@ -299,7 +299,7 @@ void UIController::OnVideoReward(bool success) {
 void UIController::OnClickKhongXemVideoNhanTien() {
     Hide("MoneyVideoPanel");
     // The message says what closing the panel will do, whichever way the panel was reached.
-    if (txtDonate) txtDonate->text = table->money_Total < kStartingFloor ? kDonationText : kLeaveTableText;
+    if (txtDonate) txtDonate->text = table->money_Total < kReserveWorthFetching ? kDonationText : kLeaveTableText;
     Show("MoneyDonatePanel");
 }
 
@@ -307,7 +307,7 @@ void UIController::OnClickCloseMoneyDonate() {
     Hide("Overlay");
     Hide("MoneyDonatePanel");
     PlayerView& human = table->Human();
-    if (table->money_Total < kStartingFloor) {
+    if (table->money_Total < kReserveWorthFetching) {
         // What little is left on the seat and in the reserve is kept when it tops 1000.
         human.money = std::max(kStartingFloor, human.money + table->money_Total);
         table->money_Total = 0;

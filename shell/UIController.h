@@ -26,6 +26,8 @@ public:
     // The least balance the Start button leaves the player with, and what a donation or a video
     // that paid nothing gives.
     static constexpr Money kStartingFloor = 1000;
+    // A reserve this large is worth leaving the table for; a smaller one is topped up by a donation.
+    static constexpr Money kReserveWorthFetching = 1000;
     static constexpr const char* kLimitLine = "Tiền cược tối đa: ";
     static constexpr const char* kDonationText = "Hết tiền! Bạn được tài trợ \n$1,000,000";
     static constexpr const char* kLeaveTableText = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
