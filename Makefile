@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-sim test test-sanitize fuzz fuzz-long bench format clean
+.PHONY: deps build play play-sim test test-sanitize soak fuzz fuzz-long bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -39,6 +39,14 @@ fuzz: deps
 # Every target for 10 minutes; scripts/fuzz.sh -t SECONDS [TARGET...] for other runs.
 fuzz-long: deps
 	bash scripts/fuzz.sh -t 600
+
+# 100,000 hands under AddressSanitizer and UndefinedBehaviorSanitizer, every rule checked after each.
+soak: deps
+	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target poker-sim
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		./$(ASAN_BUILD)/app/poker-sim --hands 100000 --check --policy random --step 0.1 --seed 1 \
+		--data-dir $(ASAN_BUILD)/soak
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

@@ -4,6 +4,8 @@
 
 #include "money_view/BettingController.h"
 #include "money_view/BettingScreen.h"
+#include "platform/engine/Engine.h"
+#include "seats/CardView.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PanelManager.h"
 #include "shell/UIController.h"
@@ -20,12 +22,37 @@ bool Pressable(const Button* button) {
 }
 
 Money Balance(const TableController& table) { return table.Human().money + table.money_Total; }
+
+Money TableMoney(const TableController& table) {
+    Money sum = table.money_Total;
+    for (const Ref<PlayerView>& seat : table.playerViews)
+        sum += seat->money;
+    return sum;
+}
+
+std::size_t LiveBehaviours() {
+    const auto& all = Engine::Instance().Behaviours();
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [](const Behaviour* behaviour) { return behaviour->IsAlive(); }));
+}
+
+int LiveCards() {
+    int cards = 0;
+    for (const Behaviour* behaviour : Engine::Instance().Behaviours())
+        if (behaviour->IsAlive() && dynamic_cast<const CardView*>(behaviour)) ++cards;
+    return cards;
+}
+
+// What a hand may lose: under 10 for each raise (the stack is cut to tens) and under one unit for
+// each winner (the shares' remainder). Raises are bounded by the turns a hand has: four rounds of at
+// most two laps of the table.
+Money MostAHandLoses(std::size_t seats) { return static_cast<Money>(10 * 4 * 2 * seats + seats); }
 } // namespace
 
 Autoplay::Autoplay(Headless& headless, Policy policy, std::uint64_t seed)
     : headless_(headless), policy_(policy), choices_(seed) {}
 
-bool Autoplay::Play(int hands, const std::function<void(const HandRecord&)>& onHand) {
+bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRecord&)>& onHand) {
     TableController& table = *TableController::instance;
     totals_.startBalance = totals_.lowBalance = totals_.highBalance = totals_.endBalance = Balance(table);
     lastGameCount_ = table.gameCount;
@@ -34,12 +61,20 @@ bool Autoplay::Play(int hands, const std::function<void(const HandRecord&)>& onH
         Act();
         headless_.RunFrames(1);
         if (table.gameCount == lastGameCount_) {
-            if (++idle > kStallFrames) return false;
+            if (++idle > kStallFrames) {
+                failure_ = "no hand ended within ten minutes of game time (" + Screen() + ")";
+                return false;
+            }
             continue;
         }
         idle = 0;
         lastGameCount_ = table.gameCount;
         NoteHand();
+        if (check) failure_ = Check();
+        if (!failure_.empty()) {
+            failure_ = "hand " + std::to_string(totals_.hands) + ": " + failure_;
+            return false;
+        }
         HandRecord record;
         record.hand = totals_.hands;
         record.balance = totals_.endBalance;
@@ -80,7 +115,25 @@ void Autoplay::NoteHand() {
 
 void Autoplay::Tap(const std::string& what) { ++totals_.outOfMoney[what]; }
 
-bool Autoplay::Fresh(const char* panel) { return Showing(panel) && answered_.insert(panel).second; }
+std::string Autoplay::Screen() const {
+    const TableController& table = *TableController::instance;
+    std::string shown;
+    for (const char* panel : {"StartPanel", "PlayingPanel", "ChooseOptionPanel", "ThongBaoTienCuocPanel", "Overlay",
+                              "PausedPanel", "MoneyDonatePanel", "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel"})
+        if (Showing(panel)) shown += std::string(shown.empty() ? "" : ", ") + panel;
+    const UIController& ui = *UIController::instance;
+    return "showing " + (shown.empty() ? std::string("no panel") : shown) + "; seat money " +
+           std::to_string(table.Human().money) + ", reserve " + std::to_string(table.money_Total) + ", bet level " +
+           std::to_string(ui.current_bet) + ", deal button " +
+           (ui.btnReplay && ui.btnReplay->gameObject().activeInHierarchy() ? "shown" : "hidden");
+}
+
+bool Autoplay::Fresh(const char* panel) {
+    if (!Showing(panel) || !answered_.insert(panel).second) return false;
+    // A tap of the deal button that opened this panel dealt nothing: the button may be tapped again.
+    dealt_ = false;
+    return true;
+}
 
 bool Autoplay::Act() {
     UIController& ui = *UIController::instance;
@@ -108,10 +161,16 @@ bool Autoplay::Act() {
     if (Showing("ChooseOptionPanel")) {
         // A balance that cannot cover the table limit tries the next lower bet level.
         const Money limit = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
-        if (table.Human().money >= limit || ui.current_bet == 0)
+        if (table.Human().money >= limit) {
             ui.OnClickStartMenuAndNewGame(1);
-        else
+        } else if (ui.current_bet > 0) {
             ui.onClickChangeScoreBet(-1);
+        } else {
+            // Not even the lowest level: the start screen's button tops the balance up.
+            Tap("back to the start screen");
+            ui.OnClickCloseChooseOption();
+            ui.OnClickStartMenuAndNewGame(0);
+        }
         return true;
     }
     if (Fresh("StartPanel")) {
@@ -124,6 +183,9 @@ bool Autoplay::Act() {
     if (!dealt_ && Pressable(ui.btnReplay)) {
         Input::Click(ui.btnReplay);
         dealt_ = true;
+        moneyAtDeal_ = TableMoney(table);
+        liveAtDeal_ = LiveBehaviours();
+        if (++deals_ == 10) liveBaseline_ = liveAtDeal_;
         return true;
     }
     return false;
@@ -145,4 +207,28 @@ bool Autoplay::ActOnPanel() {
     if (!Pressable(choice)) return false;
     Input::Click(choice);
     return true;
+}
+
+std::string Autoplay::Check() const {
+    const TableController& table = *TableController::instance;
+    Money contributions = 0;
+    for (const Ref<PlayerView>& seat : table.playerViews) {
+        if (seat->money < 0) return seat->gameObject().name + " has a stack of " + std::to_string(seat->money);
+        contributions += seat->betting;
+    }
+    if (const int cards = LiveCards(); cards != 52) return std::to_string(cards) + " cards";
+    const Money pot = BettingController::instance->total;
+    if (pot != contributions)
+        return "a pot of " + std::to_string(pot) + " against contributions of " + std::to_string(contributions);
+    const Money after = TableMoney(table);
+    if (after > moneyAtDeal_)
+        return std::to_string(after - moneyAtDeal_) + " appeared at the table";
+    if (moneyAtDeal_ - after > MostAHandLoses(table.playerViews.size()))
+        return std::to_string(moneyAtDeal_ - after) + " vanished from the table";
+    // Chips, badges and markers of the hand live until the next deal; nothing may pile up beyond them.
+    constexpr std::size_t kSlack = 64;
+    if (liveBaseline_ > 0 && liveAtDeal_ > liveBaseline_ + kSlack)
+        return std::to_string(liveAtDeal_) + " live behaviours against " + std::to_string(liveBaseline_) +
+               " at the tenth deal";
+    return {};
 }

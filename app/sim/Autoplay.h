@@ -42,9 +42,12 @@ public:
     Autoplay(Headless& headless, Policy policy, std::uint64_t seed);
 
     // Frames until `hands` hands have been paid out; false if the game stopped making progress
-    // (no hand ended within ten simulated minutes). `onHand` hears of every hand as it ends.
-    bool Play(int hands, const std::function<void(const HandRecord&)>& onHand);
+    // (no hand ended within ten simulated minutes) or, with `check`, broke one of the rules below.
+    // `onHand` hears of every hand as it ends.
+    bool Play(int hands, bool check, const std::function<void(const HandRecord&)>& onHand);
     const RunTotals& totals() const { return totals_; }
+    // Why Play returned false; empty otherwise.
+    const std::string& failure() const { return failure_; }
 
 private:
     // The screen's next input, if it asks for one: returns whether a tap was made.
@@ -52,8 +55,14 @@ private:
     bool ActOnPanel();
     // The panel shows and has not been answered since it opened.
     bool Fresh(const char* panel);
+    // What the screen shows, for a report of a stalled game.
+    std::string Screen() const;
     void NoteHand();
     void Tap(const std::string& what);
+    // After every hand: no stack below zero, the 52 cards, the pot equal to what the seats put in, no
+    // money made and none lost beyond the cuts to tens and the shares' remainder, and the number of
+    // live behaviours not growing from hand to hand. The first broken rule, or empty.
+    std::string Check() const;
 
     Headless& headless_;
     Policy policy_;
@@ -61,5 +70,10 @@ private:
     RunTotals totals_;
     int lastGameCount_ = 0;
     std::set<std::string> answered_;
-    bool dealt_ = false; // the deal button was tapped and has not gone yet
+    bool dealt_ = false;
+    Money moneyAtDeal_ = 0;         // every stack and the reserve when the deal button was tapped
+    std::size_t liveAtDeal_ = 0;    // live behaviours then
+    std::size_t liveBaseline_ = 0;  // live behaviours at the tenth deal
+    int deals_ = 0;
+    std::string failure_; // the deal button was tapped and has not gone yet
 };

@@ -40,6 +40,7 @@ struct Options {
     int framesPerSecond = Headless::kFramesPerSecond;
     std::string csv;
     bool online = false;
+    bool check = false;
     DesktopServicesSettings services;
 };
 
@@ -76,8 +77,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         }
         const bool hasValue = i + 1 < argc;
         const std::string_view value = hasValue ? argv[i + 1] : "";
-        if (arg == "--online") {
-            options.online = true;
+        if (arg == "--online" || arg == "--check") {
+            (arg == "--online" ? options.online : options.check) = true;
             continue;
         }
         if (!hasValue) return std::nullopt;
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
                              "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
-                             "                 [--data-dir DIR] [--csv FILE] [--online]\n"
+                             "                 [--data-dir DIR] [--csv FILE] [--online] [--check]\n"
                              "                 [services flags: see platform/desktop/DesktopServices.h and\n"
                              "                 services/ServicesSettings.h]\n");
         return 2;
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
         Autoplay autoplay(headless, options->policy, random.Seed());
         Progress progress(options->hands);
         const auto start = std::chrono::steady_clock::now();
-        const bool finished = autoplay.Play(options->hands, [&](const HandRecord& hand) {
+        const bool finished = autoplay.Play(options->hands, options->check, [&](const HandRecord& hand) {
             progress.Update(hand.hand);
             if (csv.is_open())
                 csv << hand.hand << ',' << hand.balance << ',' << hand.pot << ',' << hand.winners << ','
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double simulated = static_cast<double>(headless.engine().clock().now.count()) / 1e6;
         if (!finished) {
-            std::fprintf(stderr, "poker-sim: the game stopped after %d hands\n", autoplay.totals().hands);
+            std::fprintf(stderr, "poker-sim: stopped after %d hands: %s\n", autoplay.totals().hands,
+                         autoplay.failure().c_str());
             status = 1;
         }
         PrintSummary(autoplay.totals(), simulated, wall);
