@@ -288,3 +288,22 @@ TEST_F(ShellTest, AWaitOfZeroHidesTheDealButtonOnTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// Later siblings draw over earlier ones: the start screen must cover the playing screen it is
+// shown over, the shade everything but the panel it dims for.
+TEST_F(ShellTest, EachPanelDrawsOverWhatItCovers) {
+    Load();
+    auto order = [&](const char* path) { return Find(path)->GetSiblingIndex(); };
+    EXPECT_LT(order("PlayingPanel"), order("StartPanel"));
+    EXPECT_LT(order("BettingScreenPanel"), order("Overlay"));
+    EXPECT_LT(order("ChiaBai"), order("StartPanel"));
+    for (const char* modal : {"ChooseOptionPanel", "ThongBaoTienCuocPanel", "PausedPanel", "GuidePanel", "QuitPanel",
+                              "MoneyDonatePanel", "MoneyVideoPanel", "MoreAppsPanel", "OneAppPanel"}) {
+        EXPECT_LT(order("StartPanel"), order(modal)) << modal;
+        EXPECT_LT(order("Overlay"), order(modal)) << modal;
+    }
+}
+
+} // namespace
