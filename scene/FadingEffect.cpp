@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/Ui.h"
 
 void FadingEffect::Start() {
     GameObject& object = gameObject();
@@ -11,5 +12,6 @@ void FadingEffect::Start() {
     object.localScale = {startScale * 0.2f, startScale * 0.2f, 1};
     Tween::Scale(&object, startScale * grow, seconds * 0.6f);
     if (auto* sprite = object.GetComponent<SpriteRenderer>()) Tween::Fade(sprite, 0, seconds);
+    if (auto* image = object.GetComponent<Image>()) Tween::Fade(image, 0, seconds);
     Destroy(&object, seconds);
 }

@@ -4,7 +4,7 @@
 
 // A short effect (a firework, a win sparkle, the logo's decoration) that grows and fades on its
 // own and then removes its object, so effects never pile up however long the evening lasts.
-// Needs a SpriteRenderer on its object.
+// Fades the SpriteRenderer or the UI Image on its object.
 class FadingEffect : public Behaviour {
 public:
     float grow = 1.5f;   // the scale it grows to

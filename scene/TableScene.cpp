@@ -75,7 +75,8 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
                            kPanelColour);
     GameObject& panel = info.gameObject();
     view.ui = panel;
-    view.avatar = AddImage(panel, "Avatar", {-0.85f, 0, 0}, {0.8f, 0.8f}, {1, 1, 1, 1}, "avatar_0");
+    // The bots' pictures come from the identities' pool; the human's is one the pool never hands out.
+    view.avatar = AddImage(panel, "Avatar", {-0.85f, 0, 0}, {0.8f, 0.8f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
     view.namePlayer = AddText(panel, "Name", {0.35f, 0.2f, 0}, position == 0 ? "Bạn" : "", 18, kPale);
     view.moneyTxt = AddText(panel, "Money", {0.35f, -0.2f, 0}, "", 20, kGold);
     view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
@@ -129,7 +130,15 @@ SceneParts BuildTable() {
     table.imWin = SpriteTemplate("Win", "win", "Effect");
     table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
     table.vongPrefab = SpriteTemplate("VongMarker", "vong_0", "Effect");
-    table.btnBetPrefab = SpriteTemplate("BetChip", "chip_10", "Chip");
+    // The start screen's decoration around the logo: a sparkle over the screen, gone within a second.
+    table.btnBetPrefab = Template{"Sparkle", [](GameObject& object) {
+                                      Image& image = object.AddComponent<Image>();
+                                      image.sprite = SceneImage("sparkle");
+                                      image.size = {0.6f, 0.6f};
+                                      FadingEffect& effect = object.AddComponent<FadingEffect>();
+                                      effect.grow = 2;
+                                      effect.seconds = 1.5f;
+                                  }};
     for (std::size_t i = 0; i < table.vongSp.size(); ++i)
         table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
 

@@ -29,8 +29,6 @@ public:
     // A reserve this large is worth leaving the table for; a smaller one is topped up by a donation.
     static constexpr Money kReserveWorthFetching = 1000;
     static constexpr const char* kLimitLine = "Tiền cược tối đa: ";
-    static constexpr const char* kDonationText = "Hết tiền! Bạn được tài trợ \n$1,000,000";
-    static constexpr const char* kLeaveTableText = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
 
     Ref<Text> txtScoreBet;               // the bet level's table limit on the options panel
     Ref<Text> txtNumberPlayer;           // the player count on the options panel, read back as the current count

@@ -99,7 +99,7 @@ void TableController::FinishGame() {
         if (sdk && sdk->IsVideoRewardReady()) {
             StartSequence(uiController->HienThongBaoXemVideoNhanTien());
         } else if (money_Total < 1000) {
-            uiController->txtDonate->text = "Hết tiền! Bạn được tài trợ \n$1,000,000";
+            uiController->txtDonate->text = TableScreens::kDonationText;
             PanelManager::instance->Show("Overlay", PanelManager::kUncategorized);
             PanelManager::instance->Show("MoneyDonatePanel", PanelManager::kUncategorized);
         }

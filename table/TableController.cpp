@@ -174,7 +174,7 @@ void TableController::CheckMoneyPlayer() {
     }
     PlayerView& human = Human();
     if (money_Total >= 1000 && human.money < 10) {
-        uiController->txtDonate->text = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
+        uiController->txtDonate->text = TableScreens::kLeaveTableText;
         PanelManager::instance->Show("Overlay", PanelManager::kUncategorized);
         PanelManager::instance->Show("MoneyDonatePanel", PanelManager::kUncategorized);
         return;

@@ -10,6 +10,11 @@
 // implementation and the scene hands it to the table. The fields are the screen controller's own.
 class TableScreens : public Behaviour {
 public:
+    // The donation panel's two messages: a gift when nothing is left anywhere, and the way out to
+    // the reserve when money waits off the table.
+    static constexpr const char* kDonationText = "Hết tiền! Bạn được tài trợ \n$1,000,000";
+    static constexpr const char* kLeaveTableText = "Hết tiền! Mời bạn ra ngoài \nđể lấy thêm tiền";
+
     int current_bet = 0;        // the bet level, 0..5
     Ref<Text> countVan;         // the hand label, "Ván " and the hand number
     Ref<Text> txtDonate;        // the out-of-money message of the donation panel

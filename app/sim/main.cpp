@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <charconv>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "app/sim/Autoplay.h"
 #include "cards/PlayerModel.h"
+#include "money_view/Money.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/DesktopServices.h"
@@ -130,6 +132,11 @@ private:
     int last_ = -1;
 };
 
+// `text` padded with spaces to `width` characters (not bytes: the hand names are Vietnamese).
+std::string Padded(const std::string& text, int width) {
+    return text + std::string(static_cast<std::size_t>(std::max(0, width - CharacterCount(text))), ' ');
+}
+
 void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallSeconds) {
     std::printf("hands played      %d\n", totals.hands);
     std::printf("simulated time    %.0f s\n", simulatedSeconds);
@@ -142,10 +149,10 @@ void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallS
     std::printf("won by folds      %d\n", totals.foldWins);
     for (std::size_t category = 0; category < totals.showdownsByCategory.size(); ++category)
         if (totals.showdownsByCategory[category] > 0)
-            std::printf("showdown won by   %-16s %d\n", std::string(kCategoryNames[category]).c_str(),
+            std::printf("showdown won by   %s %d\n", Padded(std::string(kCategoryNames[category]), 16).c_str(),
                         totals.showdownsByCategory[category]);
     for (const auto& [path, count] : totals.outOfMoney)
-        std::printf("out of money      %-20s %d\n", path.c_str(), count);
+        std::printf("out of money      %s %d\n", Padded(path, 24).c_str(), count);
 }
 
 } // namespace

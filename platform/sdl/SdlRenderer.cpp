@@ -142,7 +142,15 @@ SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixel
     entry.tried = true;
     TTF_Font* font = fonts_.At(pixels);
     if (!font) return {};
-    SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}), SDL_FreeSurface);
+    // A line break starts a new line, each centred under the one before.
+    const SDL_Color white{255, 255, 255, 255};
+    SurfacePtr surface(nullptr, SDL_FreeSurface);
+    if (text.find('\n') == std::string::npos) {
+        surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), white));
+    } else {
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+        surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0));
+    }
     if (!surface) return {};
     // Sized in canvas units, so texts scale with the rest of the UI.
     const float perUnit = CanvasView().pixelsPerUnit;

@@ -11,7 +11,8 @@
 // touch no engine object.
 class PictureDecoder {
 public:
-    static constexpr int kMaxPictureSide = 2048;
+    // The game downloads icons; a picture this size decodes within a frame's time (2048 took three).
+    static constexpr int kMaxPictureSide = 1024;
 
     virtual ~PictureDecoder() = default;
 

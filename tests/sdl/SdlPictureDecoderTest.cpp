@@ -157,9 +157,9 @@ const int kMax = PictureDecoder::kMaxPictureSide;
 const Case cases[] = {
     {"a picture as wide as the cap decodes", [] { return Encode(Pattern(kMax, 1), Format::Png); }, kMax, 1, ""},
     {"a picture wider than the cap fails", [] { return Encode(Pattern(kMax + 1, 1), Format::Png); }, 0, 0,
-     "2049x1 is outside 1x1 to 2048x2048"},
+     "1025x1 is outside 1x1 to 1024x1024"},
     {"a picture taller than the cap fails", [] { return Encode(Pattern(1, kMax + 1), Format::Png); }, 0, 0,
-     "1x2049 is outside"},
+     "1x1025 is outside"},
     {"a JPEG claiming a huge size fails before decoding", [] { return JpegClaiming(30000, 20000); }, 0, 0,
      "30000x20000 is outside"},
     {"a JPEG claiming no size fails", [] { return JpegClaiming(0, 8); }, 0, 0, "0x8 is outside"},

@@ -170,6 +170,27 @@ TEST_F(Renderer, RendersVietnameseTextCentredOnItsObject) {
     EXPECT_LT(topRow(shot), topRow(plain));
 }
 
+TEST_F(Renderer, ALineBreakStartsASecondLineUnderTheFirst) {
+    Ref<Text> text;
+    Window().engine().LoadScene([&] {
+        text = NewGameObject("Notice").AddComponent<Text>();
+        text->text = "Hết tiền!\nXem video";
+        text->fontSize = 30;
+    });
+    shot = Shoot();
+    const SDL_Color felt = Felt();
+    auto inkedRows = [&](const SurfacePtr& picture) {
+        int rows = 0;
+        for (int y = 0; y < picture->h; ++y)
+            rows += Inked(picture, {kCentreX, y}, 200, 0, felt) > 0 ? 1 : 0;
+        return rows;
+    };
+    const int twoLines = inkedRows(shot);
+    text->text = "Hết tiền! Xem video";
+    SurfacePtr oneLine = Shoot();
+    EXPECT_GT(twoLines, inkedRows(oneLine) * 3 / 2) << "the break drew as a box on one line";
+}
+
 struct Art {
     const char* name;
     bool red;   // red ink on the face

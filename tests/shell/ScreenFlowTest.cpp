@@ -230,17 +230,18 @@ TEST_F(ShellTest, TheLogoEffectDecoratesTheStartScreenAroundTheLogoEveryThreeSec
     ASSERT_EQ(Decorations(h.engine()), 1);
     const Vec3 logo = ui().logo->gameObject().worldPosition();
 
+    // Each decoration fades and removes itself before the next comes, so none pile up.
     h.random.QueueFloats({logo.x - 4.5f, logo.y - 4});
     h.RunFor(2.9f);
-    EXPECT_EQ(Decorations(h.engine()), 1);
+    EXPECT_EQ(Decorations(h.engine()), 0);
     h.RunFor(0.2f);
-    EXPECT_EQ(Decorations(h.engine()), 2);
+    EXPECT_EQ(Decorations(h.engine()), 1);
     EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x - 4.5f);
     EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y - 4);
 
     h.random.QueueFloats({logo.x + 4.5f, logo.y + 2});
     h.RunFor(3);
-    EXPECT_EQ(Decorations(h.engine()), 3);
+    EXPECT_EQ(Decorations(h.engine()), 1);
     EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x + 4.5f);
     EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y + 2);
 }
@@ -251,11 +252,11 @@ TEST_F(ShellTest, TheLogoEffectStopsWhileTheOptionsShowAndStartsAgainWhenTheyClo
     Load();
     Press("StartPanel/Start");
     h.RunFor(9);
-    EXPECT_EQ(Decorations(h.engine()), 1);
+    EXPECT_EQ(Decorations(h.engine()), 0) << "the one made at start-up is gone, and no other came";
 
     h.random.QueueFloats({1, 1});
     Press("ChooseOptionPanel/Close");
-    EXPECT_EQ(Decorations(h.engine()), 2);
+    EXPECT_EQ(Decorations(h.engine()), 1);
     EXPECT_EQ(h.random.FloatsLeft(), 0u);
 }
 
