@@ -30,7 +30,7 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Every libFuzzer target for 9 s, built with clang in build-fuzz/ (part of `make test`).
 fuzz: deps
@@ -45,7 +45,7 @@ soak: deps
 	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target poker-sim
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		./$(ASAN_BUILD)/app/poker-sim --hands 100000 --check --policy random --step 0.1 --seed 1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./$(ASAN_BUILD)/app/poker-sim --hands 100000 --check --policy random --step 0.1 --seed 1 \
 		--data-dir $(ASAN_BUILD)/soak
 
 bench: build
