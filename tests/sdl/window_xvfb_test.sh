@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game's window on a real X server (Xvfb), driven by real X input events: on the start screen a
-# click on "Chơi ngay" opens the options, Escape closes them, Escape asks whether to quit, and a click
-# on "Có" quits with status 0. Had the first click missed, the second Escape would close the question
-# again and the last click would land on nothing: the game ending proves every input arrived.
+# The game's window on a real X server (Xvfb), driven by real X input events, as a player would: "Chơi
+# ngay", "Vào bàn", "Chia bài", then "Theo" on the betting panel each time it asks until the hand is
+# paid out (poker.log has its line), Escape for the pause panel, "Về màn hình chính", Escape for the
+# quit question, and "Có", which quits with status 0. Had any input missed, the game would not end.
 #
 # Usage: window_xvfb_test.sh PATH_OF_POKER
 # It starts its own Xvfb through xvfb-run and runs itself again on that display with --on-display.
@@ -22,6 +22,7 @@ readonly poker=$2
 # Generous: the sanitizer build is slower, and the rest of the tests may be loading the machine.
 readonly window_seconds=60
 readonly exit_seconds=30
+readonly hand_seconds=180
 
 work=$(mktemp -d)
 readonly work
@@ -95,9 +96,23 @@ press_escape() {
     sleep 1
 }
 
+# How many hands poker.log says were paid out.
+hands_played() {
+    grep -c '^Hand [0-9]*:' "$work/data/poker.log" 2>/dev/null || true
+}
+
 sleep 2 # the first frames
 click_at 0 -0.6 '"Chơi ngay"'
+click_at 1.6 -2.55 '"Vào bàn"'
+click_at 6.6 -3.9 '"Chia bài"'
+# "Theo" lies where nothing else is while the panel is closed, so tapping it while the bots play is harmless.
+for ((i = 0; i < hand_seconds && $(hands_played) == 0; i++)); do
+    kill -0 "$pid" 2>/dev/null || fail "poker ended during the hand"
+    click_at 6.3 -3.4 '"Theo"'
+done
+[[ $(hands_played) -eq 1 ]] || fail "the hand was not paid out within ${hand_seconds}s of following"
 press_escape
+click_at 0 -1.0 '"Về màn hình chính"'
 press_escape
 click_at -1.5 -0.6 '"Có"'
 
@@ -106,4 +121,4 @@ status=0
 wait "$pid" || status=$?
 pid=
 [[ $status -eq 0 ]] || fail "poker exited with status $status"
-echo "PASS: Chơi ngay, Escape, Escape and Có quit the game"
+echo "PASS: a hand played by mouse to its payout, then home and quit"
