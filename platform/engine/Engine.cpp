@@ -182,6 +182,7 @@ void Engine::Register(Behaviour& behaviour) {
     behaviours_.push_back(&behaviour);
     updaters_.push_back(&behaviour);
     unstarted_.push_back(&behaviour);
+    unstartedChanged_ = true;
     if (buildDepth_ > 0)
         pendingAwake_.push_back(&behaviour);
     else
@@ -202,20 +203,50 @@ void Engine::AwakePending() {
 }
 
 void Engine::StartPending() {
+    // Nothing shown, hidden, moved or added since the last pass, and nothing erased from the list:
+    // the behaviours that waited on an inactive object still wait, and only those that waited on
+    // their own flags (`enabled` may be set at any time) can start now.
+    if (!unstartedChanged_ && unstartedEpoch_ == detail::hierarchyEpoch) {
+        for (std::size_t index : unstartedOnFlags_) {
+            if (Startable(*unstarted_[index])) {
+                StartPendingFrom(index);
+                return;
+            }
+        }
+        return;
+    }
+    StartPendingFrom(0);
+}
+
+bool Engine::Startable(const Behaviour& behaviour) {
+    // The flags first: most of the behaviours waiting here sit on hidden panels.
+    return !behaviour.started_ && behaviour.awoken_ && behaviour.enabled &&
+           behaviour.gameObject_->activeInHierarchy() && behaviour.IsAlive();
+}
+
+void Engine::StartPendingFrom(std::size_t first) {
     // By index: a Start may add behaviours, and they start in this same pass. Only the behaviours
     // not started yet are visited, so a frame's cost does not grow with the scene.
+    unstartedEpoch_ = detail::hierarchyEpoch;
+    unstartedChanged_ = false;
+    unstartedOnFlags_.clear();
     bool started = false;
-    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    for (std::size_t i = first; i < unstarted_.size(); ++i) {
         Behaviour* behaviour = unstarted_[i];
-        // The flags first: most of the behaviours waiting here sit on hidden panels.
-        if (behaviour->started_ || !behaviour->awoken_ || !behaviour->enabled ||
-            !behaviour->gameObject_->activeInHierarchy() || !behaviour->IsAlive())
+        if (!Startable(*behaviour)) {
+            if (!behaviour->started_ && (!behaviour->awoken_ || !behaviour->enabled) && behaviour->IsAlive())
+                unstartedOnFlags_.push_back(i);
             continue;
+        }
         behaviour->started_ = true;
         started = true;
         behaviour->Start();
     }
-    if (started) std::erase_if(unstarted_, [](Behaviour* behaviour) { return behaviour->started_; });
+    if (started) {
+        std::erase_if(unstarted_, [](Behaviour* behaviour) { return behaviour->started_; });
+        // A Start may have changed anything; the next pass looks at every behaviour again.
+        unstartedChanged_ = true;
+    }
 }
 
 void Engine::DestroyTree(GameObject& object) {
@@ -226,6 +257,7 @@ void Engine::DestroyTree(GameObject& object) {
     } else {
         std::erase(roots_, &object);
     }
+    ++detail::hierarchyEpoch;
     // Parents go first, so an OnDestroy still finds its object's children alive. The object keeps
     // its children list (now all dead) until its memory is freed.
     struct Walk {
@@ -270,6 +302,7 @@ void Engine::Compact() {
     const auto dead = [](Behaviour* behaviour) { return !behaviour->IsAlive(); };
     std::erase_if(behaviours_, dead);
     std::erase_if(unstarted_, dead);
+    unstartedChanged_ = true;
     std::erase_if(updaters_, dead);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
 }

@@ -117,6 +117,8 @@ private:
     void Awaken(Behaviour& behaviour);
     void AwakePending();
     void StartPending();
+    void StartPendingFrom(std::size_t first);
+    static bool Startable(const Behaviour& behaviour);
     void DestroyTree(GameObject& object);
     void RunDueDestroys();
     void Compact();
@@ -130,6 +132,11 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;   // creation order, which is Update order
     std::vector<Behaviour*> unstarted_;    // not started yet, creation order
+    // What the last pass over unstarted_ saw: the hierarchy epoch then, whether the list has
+    // changed since, and where in it the behaviours held back by their own flags are.
+    std::uint64_t unstartedEpoch_ = 0;
+    bool unstartedChanged_ = true;
+    std::vector<std::size_t> unstartedOnFlags_;
     std::vector<Behaviour*> updaters_;     // those with an Update of their own, or not yet known
     std::vector<Behaviour*> pendingAwake_; // added during a build
     std::vector<DelayedDestroy> delayedDestroys_;

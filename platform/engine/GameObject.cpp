@@ -22,12 +22,6 @@ float Unscaled(float value, float scale) { return scale == 0 ? 0 : value / scale
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* node = this; node; node = node->parent_)
-        if (!node->activeSelf_) return false;
-    return true;
-}
-
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (!IsAlive()) return;
     if (newParent == parent_) return;
@@ -47,6 +41,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
     std::erase(Siblings(), this);
     parent_ = newParent;
+    ++detail::hierarchyEpoch;
     Siblings().push_back(this);
 
     if (!worldPositionStays) return;
@@ -100,17 +95,11 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* node = this; node; node = node->parent_)
-        chain.push_back(node);
-    Vec3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const GameObject* node = *it;
-        const Vec3 r = Rotated(p - node->localPosition, -node->localRotation);
-        const Vec3 s = node->localScale;
-        p = {Unscaled(r.x, s.x), Unscaled(r.y, s.y), Unscaled(r.z, s.z)};
-    }
-    return p;
+    // From the root down, each node undoing its own transform: the recursion is as deep as the
+    // hierarchy, and an animation's every step needs no list of the chain.
+    const Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vec3 r = Rotated(p - localPosition, -localRotation);
+    return {Unscaled(r.x, localScale.x), Unscaled(r.y, localScale.y), Unscaled(r.z, localScale.z)};
 }
 
 Vec3 GameObject::worldPosition() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,13 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+
+namespace detail {
+// Counts changes that may change some object's activeInHierarchy (an object shown or hidden,
+// moved to another parent, detached by its destruction), so an answer worked out once stays
+// good until the next change. It only ever grows, across engines too.
+inline std::uint64_t hierarchyEpoch = 1;
+} // namespace detail
 
 // A node of the scene: a name, an active flag, a parent, ordered children, a local transform and
 // attached behaviours. Made by NewGameObject or Instantiate, ended by Destroy (Engine.h); keep
@@ -25,10 +33,20 @@ public:
 
     // Shows or hides this object and everything under it: inactive objects get no Update and
     // are not drawn. Their sequences and animations run on.
-    void SetActive(bool active) { activeSelf_ = active; }
+    void SetActive(bool active) {
+        if (activeSelf_ == active) return;
+        activeSelf_ = active;
+        ++detail::hierarchyEpoch;
+    }
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every ancestor active.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        // The frame loop asks this of every behaviour each frame; the chain changes far less often.
+        if (activeEpoch_ == detail::hierarchyEpoch) return activeInHierarchy_;
+        activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+        activeEpoch_ = detail::hierarchyEpoch;
+        return activeInHierarchy_;
+    }
 
     // nullptr for a root object.
     GameObject* parent() const { return parent_; }
@@ -100,6 +118,8 @@ private:
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
     bool dying_ = false; // inside its destruction: behaviours added now are refused
+    mutable bool activeInHierarchy_ = false;
+    mutable std::uint64_t activeEpoch_ = 0; // the hierarchyEpoch activeInHierarchy_ was worked out in
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

@@ -10,14 +10,9 @@
 #include "platform/util/Log.h"
 
 namespace {
-struct Slot {
-    EngineObject* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
 // Never freed: objects outliving static destruction (a leaked engine at exit) must still find it.
 struct Registry {
-    std::vector<Slot> slots;
+    std::vector<detail::RegistrySlot> slots;
     std::vector<std::uint32_t> free;
 };
 Registry& TheRegistry() {
@@ -32,6 +27,9 @@ EngineObject::EngineObject() {
     if (registry.free.empty()) {
         slot = static_cast<std::uint32_t>(registry.slots.size());
         registry.slots.emplace_back();
+        // The array may have moved; Resolve reads it through these.
+        detail::registrySlots = registry.slots.data();
+        detail::registrySize = static_cast<std::uint32_t>(registry.slots.size());
     } else {
         slot = registry.free.back();
         registry.free.pop_back();
@@ -45,17 +43,10 @@ EngineObject::~EngineObject() { ReleaseId(); }
 void EngineObject::ReleaseId() {
     if (Resolve(id_) != this) return;
     Registry& registry = TheRegistry();
-    Slot& slot = registry.slots[id_.slot];
+    detail::RegistrySlot& slot = registry.slots[id_.slot];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1; // generation 0 belongs to empty ids
     registry.free.push_back(id_.slot);
-}
-
-EngineObject* EngineObject::Resolve(ObjectId id) {
-    Registry& registry = TheRegistry();
-    if (id.slot >= registry.slots.size()) return nullptr;
-    const Slot& slot = registry.slots[id.slot];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 [[noreturn]] void detail::StaleHandle(const std::type_info& kind) {

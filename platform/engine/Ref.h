@@ -42,9 +42,27 @@ private:
 };
 
 namespace detail {
+// One place of the world registry: the object holding it, and the generation its ids must carry.
+struct RegistrySlot {
+    EngineObject* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The registry's slots as a plain array, so that Resolve, which every handle and liveness test
+// goes through many times a frame, inlines to a bounds check and two loads. Written only by
+// EngineObject's constructor and ReleaseId (Ref.cpp).
+inline RegistrySlot* registrySlots = nullptr;
+inline std::uint32_t registrySize = 0;
+
 // Stops the program: a handle of `kind` was dereferenced with no live object behind it.
 [[noreturn]] void StaleHandle(const std::type_info& kind);
 } // namespace detail
+
+inline EngineObject* EngineObject::Resolve(ObjectId id) {
+    // An empty id's slot is kNoSlot, beyond any registry, so it needs no test of its own.
+    if (id.slot >= detail::registrySize) return nullptr;
+    const detail::RegistrySlot& slot = detail::registrySlots[id.slot];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 // A generation-checked handle: reads as empty (nullptr) once its object is destroyed, so a stale
 // entry in a list is skipped, never a crash. T is GameObject or a Behaviour type.
