@@ -22,6 +22,130 @@ void PlayerModel::Reset() {
     point = 0;
 }
 
+namespace {
+// A card as the category tests read it: its value and its suit character.
+struct Card {
+    int value;
+    char suit;
+};
+
+// The same tests as the member functions, on five cards sorted by value, so a seat's every
+// evaluation needs neither copies of the codes nor a sort of strings. Only values and whether the
+// suits are all one are read, so cards of equal value may lie in either order.
+class Five {
+public:
+    explicit Five(const std::array<Card, 5>& cards) {
+        for (int i = 0; i < 5; ++i)
+            v_[i] = cards[i].value;
+        std::sort(v_.begin(), v_.end());
+        flush_ = true;
+        for (const Card& card : cards)
+            flush_ = flush_ && card.suit == cards[0].suit;
+    }
+
+    // Caculate with newPoint at 0: the category, and the score in `score`.
+    int Category(int& score) const {
+        const int r = Sanh();
+        const int flush = flush_ ? v_[4] : -1;
+        score = 0;
+        if (r >= 14 && flush != -1) return score = r, 9;
+        if (r != -1 && r <= 13 && flush != -1) return score = r, 8;
+        if (TuQuy(score)) return 7;
+        if (CuLu(score)) return 6;
+        if (flush != -1) {
+            for (int value : v_)
+                score += value;
+            return 5;
+        }
+        if (r != -1) return score = r, 4;
+        if (BoBa(score)) return 3;
+        if (HaiDoi(score)) return 2;
+        if (MotDoi(score)) return 1;
+        score = v_[0] * 10 + v_[1] * 100 + v_[2] * 1000 + v_[3] * 10000 + v_[4] * 100000;
+        return 0;
+    }
+
+private:
+    int Same(int a, int b) const {
+        for (int i = a; i <= b; ++i)
+            if (v_[i] != v_[a]) return -1;
+        return v_[a];
+    }
+    int Sanh() const {
+        for (int i = 1; i + 1 < 5; ++i) {
+            if (v_[i + 1] != v_[i] + 1) {
+                const bool wheel = v_[0] == 2 && v_[1] == 3 && v_[2] == 4 && v_[3] == 5 && v_[4] == 14;
+                return wheel ? 5 : -1;
+            }
+        }
+        return v_[1] == v_[0] + 1 ? v_[4] : -1;
+    }
+    bool TuQuy(int& score) const {
+        int q = Same(0, 3);
+        int kicker = 4;
+        if (q == -1) {
+            q = Same(1, 4);
+            kicker = 0;
+        }
+        if (q == -1) return false;
+        score = q * 100 + v_[kicker] * 10;
+        return true;
+    }
+    bool CuLu(int& score) const {
+        int t = Same(0, 2);
+        int p = Same(3, 4);
+        if (t == -1 || p == -1) {
+            p = Same(0, 1);
+            t = Same(2, 4);
+        }
+        if (t == -1 || p == -1) return false;
+        score = t * 100 + p * 10;
+        return true;
+    }
+    bool BoBa(int& score) const {
+        if (int t = Same(0, 2); t != -1) {
+            score = t * 1000 + v_[4] * 100 + v_[3] * 10;
+        } else if (t = Same(1, 3); t != -1) {
+            score = t * 1000 + v_[4] * 100 + v_[0] * 10;
+        } else if (t = Same(2, 4); t != -1) {
+            score = t * 1000 + v_[1] * 100 + v_[0] * 10;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    bool HaiDoi(int& score) const {
+        static constexpr int kLayouts[][5] = {{0, 1, 2, 3, 4}, {1, 2, 3, 4, 0}, {0, 1, 3, 4, 2}};
+        for (const auto& layout : kLayouts) {
+            const int low = Same(layout[0], layout[1]);
+            const int high = Same(layout[2], layout[3]);
+            if (low == -1 || high == -1) continue;
+            score = std::max(low, high) * 1000 + std::min(low, high) * 100 + v_[layout[4]] * 10;
+            return true;
+        }
+        return false;
+    }
+    bool MotDoi(int& score) const {
+        for (int i = 1; i <= 4; ++i) {
+            const int p = Same(i - 1, i);
+            if (p == -1) continue;
+            int weight = 10;
+            score = p * 10000;
+            for (int j = 0; j < 5; ++j) {
+                if (j == i - 1 || j == i) continue;
+                score += v_[j] * weight;
+                weight *= 10;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::array<int, 5> v_{};
+    bool flush_ = false;
+};
+} // namespace
+
 void PlayerModel::UpdateCard() {
     // `point` is kept on purpose: within a hand the cards only grow, so the best score so far
     // is a floor the new cards can only beat.
@@ -32,24 +156,33 @@ void PlayerModel::UpdateCard() {
     for (size_t i = 0; i < 2 && i < l.size(); ++i)
         cards.push_back(l[i]);
     cards.insert(cards.end(), listHold.begin(), listHold.end());
+    const int n = static_cast<int>(cards.size());
+    if (n < 5) return;
 
-    std::array<int, 10> x{};
-    std::vector<std::vector<int>> subsets;
-    ToHop(1, x, static_cast<int>(cards.size()), 5, subsets);
-
-    for (const std::vector<int>& subset : subsets) {
-        mList.clear();
-        for (int position : subset)
-            mList.push_back(cards[position - 1]);
-        newPoint = 0;
-        int c = Caculate(mList);
-        if (c > id) {
-            id = c;
-            point = newPoint;
-        } else if (c == id && newPoint > point) {
-            point = newPoint;
-        }
-    }
+    std::vector<Card> read;
+    read.reserve(cards.size());
+    for (const std::string& code : cards)
+        read.push_back({GetValue(code), GetType(code)});
+    // The five-card subsets in ToHop's order (it matters: a new category takes that subset's score
+    // even when lower), each judged as Caculate would judge it.
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b)
+            for (int c = b + 1; c < n; ++c)
+                for (int d = c + 1; d < n; ++d)
+                    for (int e = d + 1; e < n; ++e) {
+                        int score = 0;
+                        const int category = Five({read[a], read[b], read[c], read[d], read[e]}).Category(score);
+                        if (category > id) {
+                            id = category;
+                            point = score;
+                        } else if (category == id && score > point) {
+                            point = score;
+                        }
+                    }
+    // What the last subset, the last five cards, leaves in mList and newPoint.
+    mList.assign(cards.end() - 5, cards.end());
+    newPoint = 0;
+    Caculate(mList);
 }
 
 void PlayerModel::ToHop(int i, std::array<int, 10>& x, int n, int k, std::vector<std::vector<int>>& result) {

@@ -17,6 +17,10 @@ constexpr float kRaiseFraction = 0.3f;
 
 bool Showing(const char* panel) { return PanelManager::instance && PanelManager::instance->IsShowing(panel); }
 
+// Autoplay's panels by name, indexed by Autoplay::Panel.
+constexpr const char* kPanelNames[] = {"MoneyVideoPanel",   "MoneyDonatePanel", "ThongBaoTienCuocPanel",
+                                       "ChooseOptionPanel", "StartPanel",       "BettingScreenPanel"};
+
 bool Pressable(const Button* button) {
     return button && button->interactable && button->enabled && button->gameObject().activeInHierarchy();
 }
@@ -128,8 +132,9 @@ std::string Autoplay::Screen() const {
            (ui.btnReplay && ui.btnReplay->gameObject().activeInHierarchy() ? "shown" : "hidden");
 }
 
-bool Autoplay::Fresh(const char* panel) {
-    if (!Showing(panel) || !answered_.insert(panel).second) return false;
+bool Autoplay::Fresh(const std::array<bool, kPanels>& shown, Panel panel) {
+    if (!shown[panel] || answered_.test(panel)) return false;
+    answered_.set(panel);
     // A tap of the deal button that opened this panel dealt nothing: the button may be tapped again.
     dealt_ = false;
     return true;
@@ -138,27 +143,30 @@ bool Autoplay::Fresh(const char* panel) {
 bool Autoplay::Act() {
     UIController& ui = *UIController::instance;
     const TableController& table = *TableController::instance;
+    // Looked up once a frame: nothing below changes what shows until a tap, after which Act returns.
+    std::array<bool, kPanels> shown{};
+    for (int panel = 0; panel < kPanels; ++panel)
+        shown[panel] = Showing(kPanelNames[panel]);
     // A panel counts as showing through its hide transition; it is answered once per opening.
-    for (const char* panel : {"MoneyVideoPanel", "MoneyDonatePanel", "ThongBaoTienCuocPanel", "ChooseOptionPanel",
-                              "StartPanel"})
-        if (!Showing(panel)) answered_.erase(panel);
+    for (int panel = 0; panel < kBetting; ++panel)
+        if (!shown[panel]) answered_.reset(panel);
     // The modal panels first: they cover the table.
-    if (Fresh("MoneyVideoPanel")) {
+    if (Fresh(shown, kVideo)) {
         Tap("video offer");
         ui.OnClickXemVideoNhanTien();
         return true;
     }
-    if (Fresh("MoneyDonatePanel")) {
+    if (Fresh(shown, kDonate)) {
         Tap(table.money_Total < 1000 ? "donation" : "back to the reserve");
         ui.OnClickCloseMoneyDonate();
         return true;
     }
-    if (Fresh("ThongBaoTienCuocPanel")) {
+    if (Fresh(shown, kNotice)) {
         Tap("stake notice");
         ui.OnClickCloseThongBaoHetTien();
         return true;
     }
-    if (Showing("ChooseOptionPanel")) {
+    if (shown[kChooseOption]) {
         // A balance that cannot cover the table limit tries the next lower bet level.
         const Money limit = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
         if (table.Human().money >= limit) {
@@ -173,11 +181,11 @@ bool Autoplay::Act() {
         }
         return true;
     }
-    if (Fresh("StartPanel")) {
+    if (Fresh(shown, kStart)) {
         ui.OnClickStart();
         return true;
     }
-    if (Showing("BettingScreenPanel")) return ActOnPanel();
+    if (shown[kBetting]) return ActOnPanel();
     // The button goes a frame after its tap; until then it is not tapped again.
     if (!ui.btnReplay || !ui.btnReplay->gameObject().activeInHierarchy()) dealt_ = false;
     if (!dealt_ && Pressable(ui.btnReplay)) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 
 #include "money_view/Money.h"
@@ -53,8 +53,11 @@ private:
     // The screen's next input, if it asks for one: returns whether a tap was made.
     bool Act();
     bool ActOnPanel();
-    // The panel shows and has not been answered since it opened.
-    bool Fresh(const char* panel);
+    // The panels Act answers, in the order it looks at them.
+    enum Panel { kVideo, kDonate, kNotice, kChooseOption, kStart, kBetting, kPanels };
+    // Panel `panel` shows (in `shown`, what the screen shows this frame) and has not been answered
+    // since it opened.
+    bool Fresh(const std::array<bool, kPanels>& shown, Panel panel);
     // What the screen shows, for a report of a stalled game.
     std::string Screen() const;
     void NoteHand();
@@ -69,7 +72,7 @@ private:
     std::mt19937_64 choices_;
     RunTotals totals_;
     int lastGameCount_ = 0;
-    std::set<std::string> answered_;
+    std::bitset<kPanels> answered_;
     bool dealt_ = false;
     Money moneyAtDeal_ = 0;         // every stack and the reserve when the deal button was tapped
     std::size_t liveAtDeal_ = 0;    // live behaviours then

@@ -96,10 +96,10 @@ void PanelManager::Hide(const std::string& name, bool instant) {
         Tween::Clock::Real);
 }
 
-bool PanelManager::IsShowing(const std::string& name) const {
+bool PanelManager::IsShowing(std::string_view name) const {
     auto found = panels_.find(name);
     if (found == panels_.end()) {
-        LogWarning("PanelManager: no panel named \"" + name + "\" to test");
+        LogWarning("PanelManager: no panel named \"" + std::string(name) + "\" to test");
         return false;
     }
     const GameObject* object = found->second.object;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -36,7 +37,7 @@ public:
     // running transition at once.
     void Hide(const std::string& name, bool instant);
     // True while the panel's object is active, its hide transition included.
-    bool IsShowing(const std::string& name) const;
+    bool IsShowing(std::string_view name) const;
 
 protected:
     void Awake() override;
@@ -57,5 +58,6 @@ private:
     Panel* Find(const std::string& name, const char* operation);
     void EndTransition(Panel& panel);
 
-    std::map<std::string, Panel> panels_;
+    // Looked up by any string type, so a test of a literal name builds no string.
+    std::map<std::string, Panel, std::less<>> panels_;
 };
