@@ -13,5 +13,6 @@ void FadingEffect::Start() {
     Tween::Scale(&object, startScale * grow, seconds * 0.6f);
     if (auto* sprite = object.GetComponent<SpriteRenderer>()) Tween::Fade(sprite, 0, seconds);
     if (auto* image = object.GetComponent<Image>()) Tween::Fade(image, 0, seconds);
+    if (auto* text = object.GetComponent<Text>()) Tween::Fade(text, 0, seconds);
     Destroy(&object, seconds);
 }

@@ -12,9 +12,11 @@
 namespace {
 
 // The canvas is 10 units high and at least 16 wide (16:10); everything here stays inside ±7.8.
-constexpr Vec2 kFullScreen{18, 10};
-constexpr Color kBackdrop{0.04f, 0.16f, 0.11f, 0.97f};
-constexpr Color kPanel{0.06f, 0.2f, 0.14f, 0.96f};
+// Backdrops are opaque: the table's widgets under a screen would otherwise show through as ghosts.
+// The full-screen ones reach past a 4:3 screen's canvas, which the window shows 12 units high.
+constexpr Vec2 kFullScreen{26, 13};
+constexpr Color kBackdrop{0.04f, 0.16f, 0.11f, 1};
+constexpr Color kPanel{0.06f, 0.2f, 0.14f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
@@ -81,8 +83,10 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
     // No backdrop: the table shows through; only its few controls lie over it.
     GameObject& panel = NewGameObject("PlayingPanel", parts.canvas);
     ui->playingPanel = panel;
-    ScreenButton(panel, "Pause", {-7.0f, 4.45f, 0}, {2.2f, 0.7f}, "Tạm dừng", ui, &UIController::OnClickPause);
-    ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {0, 4.65f, 0}, "", 18, kPale);
+    // In the corners, clear of the seats' option texts along the top.
+    SetCaptionSize(
+        ScreenButton(panel, "Pause", {-7.7f, 4.5f, 0}, {1.8f, 0.6f}, "Tạm dừng", ui, &UIController::OnClickPause), 14);
+    ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {5.0f, 4.5f, 0}, "", 12, kPale);
     Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
     hand.gameObject().SetActive(false);
     ui->countVan = hand;
@@ -137,21 +141,22 @@ void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
     AddText(panel, "MoneyLabel", {0, 2.0f, 0}, "Tiền của bạn", 18, kQuiet);
     ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 1.5f, 0}, "", 26, kGold);
 
-    AddText(panel, "BetLabel", {-2.6f, 0.5f, 0}, "Tiền vào bàn", kLineSize, kPale);
-    ScreenButton(panel, "BetDown", {-0.2f, 0.5f, 0}, kSmallButton, "−", ui,
+    // Room between − and + for the widest level, 50,000,000.
+    AddText(panel, "BetLabel", {-2.75f, 0.5f, 0}, "Tiền vào bàn", kLineSize, kPale);
+    ScreenButton(panel, "BetDown", {-0.65f, 0.5f, 0}, kSmallButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(-1); });
-    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.6f, 0.5f, 0}, "", 24, kGold);
-    ScreenButton(panel, "BetUp", {3.4f, 0.5f, 0}, kSmallButton, "+", ui,
+    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.55f, 0.5f, 0}, "", 24, kGold);
+    ScreenButton(panel, "BetUp", {3.75f, 0.5f, 0}, kSmallButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(1); });
 
-    AddText(panel, "PlayersLabel", {-2.6f, -0.6f, 0}, "Số người chơi", kLineSize, kPale);
-    ScreenButton(panel, "PlayersDown", {-0.2f, -0.6f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "PlayersLabel", {-2.75f, -0.6f, 0}, "Số người chơi", kLineSize, kPale);
+    ScreenButton(panel, "PlayersDown", {-0.65f, -0.6f, 0}, kSmallButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(-1); });
-    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.6f, -0.6f, 0}, "", 24, kGold);
-    ScreenButton(panel, "PlayersUp", {3.4f, -0.6f, 0}, kSmallButton, "+", ui,
+    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.55f, -0.6f, 0}, "", 24, kGold);
+    ScreenButton(panel, "PlayersUp", {3.75f, -0.6f, 0}, kSmallButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(1); });
 
-    AddText(panel, "Hint", {0, -1.55f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược; phần còn lại được giữ riêng.",
+    AddText(panel, "Hint", {0, -1.6f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
             15, kQuiet);
     ScreenButton(panel, "Close", {-1.6f, -2.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
     ScreenButton(panel, "Play", {1.6f, -2.55f, 0}, kButton, "Vào bàn", ui,

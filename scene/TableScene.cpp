@@ -1,7 +1,9 @@
 #include "scene/TableScene.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "scene/CardDeck.h"
@@ -9,37 +11,52 @@
 #include "scene/ServicesScene.h"
 #include "scene/ShellScene.h"
 #include "scene/Widgets.h"
+#include "shell/UIController.h"
 
 namespace {
 
 // The world: a landscape table under a camera of half-height 7.5, the human at the bottom and the
-// other places counter-clockwise from the right.
+// other places counter-clockwise from the right. The table marks each seat's turn 2.5 units beside
+// its cards, on the side facing the middle, with the dealer marker above that spot; so the info
+// panel goes on the other side of the cards, or under them where the screen's edge is near.
 struct Place {
-    Vec3 cards;     // where the seat's cards lie
-    int direct;     // 1 left, 2 right, 0 top or bottom: the way the info panel slides
-    Vec3 info;      // the info panel, world units
+    Vec3 cards; // where the seat's cards lie
+    int direct; // 1 left, 2 right, 0 top or bottom: the way the info panel slides
+    Vec3 info;  // the info panel, world units
 };
 constexpr std::array<Place, 6> kPlaces{{
-    {{0, -5.6f, 0}, 0, {3.0f, -5.6f, 0}},
-    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.9f, 0}},
-    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.3f, 0}},
-    {{0.9f, 5.5f, 0}, 0, {3.9f, 5.5f, 0}},
-    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.8f, 0}},
-    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.4f, 0}},
+    {{0, -5.2f, 0}, 0, {3.45f, -5.2f, 0}},
+    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.75f, 0}},
+    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.35f, 0}},
+    {{0.9f, 5.5f, 0}, 0, {4.35f, 5.5f, 0}},
+    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.85f, 0}},
+    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.35f, 0}},
 }};
-constexpr float kOptionRise = 1.45f; // the option text above the cards
+constexpr float kOptionRise = 1.4f; // the option text above the cards
 constexpr Vec3 kCommunity{-3.4f, 1.0f, 0};
 constexpr Vec3 kPotArea{0, -2.4f, 0};
+// Under the chips, which land up to 1.3 units above the pot's point.
+constexpr Vec3 kPotLabel{0, -2.85f, 0};
 constexpr Vec3 kRoundMarker{0, 3.3f, 0};
 constexpr Vec3 kOffScreen{0, -20, 0};
 
-// Every widget of the game is laid out on a screen 10 units high, under a canvas object scaled to
-// the renderer's canvas (as high as the world's 15 units): a widget that belongs to a world place
-// sits at the place scaled by 10 / 15.
+// Every widget of the game is laid out on a canvas 10 units high, which the window draws at 1.5
+// world units to the canvas unit: a widget that belongs to a world place sits at the place scaled
+// by 10 / 15.
 constexpr float kWorldToCanvas = 10.0f / 15.0f;
 Vec3 OnCanvas(Vec3 world) { return {world.x * kWorldToCanvas, world.y * kWorldToCanvas, 0}; }
 
-constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.85f};
+// A table button's handler behind the click every button of the game makes; the screens, which
+// own the sound, are built after the table, and a table built alone stays silent.
+std::function<void()> Clicking(std::function<void()> handler) {
+    return [handler = std::move(handler)] {
+        if (UIController::instance) UIController::instance->OnClickButton();
+        handler();
+    };
+}
+
+constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.9f};
+constexpr Color kBettingColour{0.05f, 0.12f, 0.09f, 0.97f};
 constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
 
@@ -71,36 +88,42 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
     view.direct = place.direct;
     view.table = Ref<TableSide>(&table);
 
-    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info), {2.6f, 0.95f},
-                           kPanelColour);
+    Image& info =
+        AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info), {2.8f, 0.9f}, kPanelColour);
     GameObject& panel = info.gameObject();
     view.ui = panel;
     // The bots' pictures come from the identities' pool; the human's is one the pool never hands out.
-    view.avatar = AddImage(panel, "Avatar", {-0.85f, 0, 0}, {0.8f, 0.8f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
-    view.namePlayer = AddText(panel, "Name", {0.35f, 0.2f, 0}, position == 0 ? "Bạn" : "", 18, kPale);
-    view.moneyTxt = AddText(panel, "Money", {0.35f, -0.2f, 0}, "", 20, kGold);
+    view.avatar =
+        AddImage(panel, "Avatar", {-0.98f, 0, 0}, {0.72f, 0.72f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
+    view.namePlayer = AddText(panel, "Name", {0.42f, 0.2f, 0}, position == 0 ? "Bạn" : "", 10, kPale);
+    view.moneyTxt = AddText(panel, "Money", {0.42f, -0.19f, 0}, "", 12, kGold);
+    // The table writes the human's money large (size 25); the panel draws it at a bots' size.
+    if (position == 0) view.moneyTxt->gameObject().localScale = {0.6f, 0.6f, 1};
     view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
-                             OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 20, {1, 1, 1, 1});
+                             OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 15, {1, 1, 1, 1});
     table.listInfoUI[position] = panel;
     return view;
 }
 
-// The human's panel: fold, follow, and a raise set on the slider.
+// The human's panel, in the lower right corner clear of the seats and the banner: the raise
+// and its slider on top, fold, follow and raise under them with what each costs.
 void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen) {
-    Image& back = AddImage(canvas, "BettingScreenPanel", {6.3f, -2.9f, 0}, {4.6f, 3.2f}, kPanelColour);
+    Image& back = AddImage(canvas, "BettingScreenPanel", {6.45f, -4.0f, 0}, {4.75f, 1.9f}, kBettingColour);
     GameObject& panel = back.gameObject();
     Ref<BettingScreen> owner(&screen);
-    screen.valueSliderView = AddText(panel, "SliderValue", {0, 1.2f, 0}, "", 20, kGold);
-    GameObject& slider = AddImage(panel, "Slider", {0, 0.6f, 0}, {4.0f, 0.35f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
+    screen.valueSliderView = AddText(panel, "SliderValue", {-1.3f, 0.58f, 0}, "", 12, kGold);
+    GameObject& slider = AddImage(panel, "Slider", {1.05f, 0.58f, 0}, {2.3f, 0.2f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
     screen.sliderView = slider.AddComponent<Slider>();
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
-    screen.btnFold = AddButton(panel, "Fold", {-1.5f, -0.5f, 0}, {1.3f, 0.7f}, "Úp", screen, [owner] { owner->OffCard(); },
-                               {0.75f, 0.3f, 0.25f, 1});
-    screen.btnTheo = AddButton(panel, "Follow", {0, -0.5f, 0}, {1.3f, 0.7f}, "Theo", screen,
-                               [owner] { owner->Follow(); }, {0.4f, 0.7f, 0.4f, 1});
-    screen.btnBet = AddButton(panel, "Raise", {1.5f, -0.5f, 0}, {1.3f, 0.7f}, "Tố", screen, [owner] { owner->Bet(); });
-    screen.followValue = AddText(panel, "FollowValue", {0, -1.15f, 0}, "", 18, kPale);
-    screen.txtValue = AddText(panel, "RaiseValue", {1.5f, -1.15f, 0}, "", 18, kPale);
+    constexpr Vec2 kActionButton{1.4f, 0.6f};
+    screen.btnFold = AddButton(panel, "Fold", {-1.6f, -0.12f, 0}, kActionButton, "Úp", screen,
+                               Clicking([owner] { owner->OffCard(); }), {0.85f, 0.38f, 0.3f, 1});
+    screen.btnTheo = AddButton(panel, "Follow", {0, -0.12f, 0}, kActionButton, "Theo", screen,
+                               Clicking([owner] { owner->Follow(); }), {0.45f, 0.78f, 0.45f, 1});
+    screen.btnBet =
+        AddButton(panel, "Raise", {1.6f, -0.12f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
+    screen.followValue = AddText(panel, "FollowValue", {0, -0.68f, 0}, "", 11, kPale);
+    screen.txtValue = AddText(panel, "RaiseValue", {1.6f, -0.68f, 0}, "", 11, kPale);
     panel.SetActive(false);
     panels.Register("BettingScreenPanel", panel);
 }
@@ -131,10 +154,12 @@ SceneParts BuildTable() {
     table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
     table.vongPrefab = SpriteTemplate("VongMarker", "vong_0", "Effect");
     // The start screen's decoration around the logo: a sparkle over the screen, gone within a second.
+    // A glyph rather than a picture: an image would take the taps meant for the buttons under it.
     table.btnBetPrefab = Template{"Sparkle", [](GameObject& object) {
-                                      Image& image = object.AddComponent<Image>();
-                                      image.sprite = SceneImage("sparkle");
-                                      image.size = {0.6f, 0.6f};
+                                      Text& glyph = object.AddComponent<Text>();
+                                      glyph.text = "✦";
+                                      glyph.fontSize = 30;
+                                      glyph.color = kGold;
                                       FadingEffect& effect = object.AddComponent<FadingEffect>();
                                       effect.grow = 2;
                                       effect.seconds = 1.5f;
@@ -143,7 +168,6 @@ SceneParts BuildTable() {
         table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
 
     GameObject& canvas = NewGameObject("Canvas");
-    canvas.localScale = {1 / kWorldToCanvas, 1 / kWorldToCanvas, 1};
     parts.canvas = canvas;
     for (int position = 0; position < 6; ++position) {
         parts.seats[position] = BuildSeat(position, canvas, table);
@@ -153,7 +177,7 @@ SceneParts BuildTable() {
     InGameScreen& inGame = NewGameObject("InGameScreen").AddComponent<InGameScreen>();
     parts.inGame = inGame;
     inGame.table = Ref<TableSide>(&table);
-    inGame.moneyTotal = AddText(canvas, "MoneyTotal", OnCanvas(kPotArea + Vec3{0, 1.3f, 0}), "", 25, kGold);
+    inGame.moneyTotal = AddText(canvas, "MoneyTotal", OnCanvas(kPotLabel), "", 25, kGold);
     inGame.moneyPlayerText = parts.seats[0]->moneyTxt;
 
     BettingController& betting = NewGameObject("BettingController").AddComponent<BettingController>();
@@ -173,9 +197,9 @@ SceneParts BuildTable() {
     BuildBettingPanel(canvas, panels, bettingScreen);
 
     Ref<InGameScreen> deals(&inGame);
-    parts.dealButton = AddButton(canvas, "ChiaBai", {6.6f, -3.9f, 0}, {2.2f, 0.8f}, "Chia bài", inGame,
-                                 [deals] { deals->ChiaBai(); })
-                           .gameObject();
+    parts.dealButton = AddButton(canvas, "ChiaBai", {6.6f, -3.9f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
+                           deals->ChiaBai();
+                       }).gameObject();
     return parts;
 }
 

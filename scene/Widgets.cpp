@@ -20,8 +20,7 @@ SpriteRenderer& AddSprite(GameObject* parent, const std::string& name, Vec3 posi
     return renderer;
 }
 
-Text& AddText(GameObject& parent, const std::string& name, Vec3 position, std::string line, int fontSize,
-              Color color) {
+Text& AddText(GameObject& parent, const std::string& name, Vec3 position, std::string line, int fontSize, Color color) {
     GameObject& object = NewGameObject(name, &parent);
     object.localPosition = position;
     Text& text = object.AddComponent<Text>();
@@ -49,4 +48,10 @@ Button& AddButton(GameObject& parent, const std::string& name, Vec3 position, Ve
     button.onClick.AddListener(owner, std::move(onClick));
     AddText(box.gameObject(), "Text", {0, 0, 0}, caption, 20, {0.15f, 0.1f, 0.02f, 1});
     return button;
+}
+
+void SetCaptionSize(Button& button, int fontSize) {
+    GameObject& object = button.gameObject();
+    for (int i = 0; i < object.ChildCount(); ++i)
+        if (Text* caption = object.GetChild(i)->GetComponent<Text>()) caption->fontSize = fontSize;
 }

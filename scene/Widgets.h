@@ -23,3 +23,5 @@ Image& AddImage(GameObject& parent, const std::string& name, Vec3 position, Vec2
 // A box with a centred caption that runs `onClick` for `owner` when tapped.
 Button& AddButton(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, const std::string& caption,
                   const EngineObject& owner, std::function<void()> onClick, Color color = {0.96f, 0.76f, 0.2f, 1});
+// Sets the font size of a button's caption (made by AddButton at 20).
+void SetCaptionSize(Button& button, int fontSize);

@@ -40,10 +40,17 @@ void UIController::Awake() {
     if (Device* device = Platform().device) {
         device->SetTargetFrameRate(kFrameRate);
         device->SetMultiTouchEnabled(false);
-        const ScreenSize screen = device->Screen();
-        if (static_cast<float>(screen.width) / static_cast<float>(screen.height) < kWideScreen)
-            device->SetCameraHalfHeight(kNarrowCameraHalfHeight);
     }
+    ApplyCameraRule();
+}
+
+void UIController::ApplyCameraRule() {
+    Device* device = Platform().device;
+    if (!device) return;
+    if (sceneCameraHalfHeight_ <= 0) sceneCameraHalfHeight_ = device->CameraHalfHeight();
+    const ScreenSize screen = device->Screen();
+    const bool narrow = static_cast<float>(screen.width) / static_cast<float>(screen.height) < kWideScreen;
+    device->SetCameraHalfHeight(narrow ? kNarrowCameraHalfHeight : sceneCameraHalfHeight_);
 }
 
 void UIController::Start() {

@@ -109,6 +109,11 @@ public:
     // otherwise the player goes to the start screen, where the reserve joins the seat.
     void OnClickCloseMoneyDonate();
 
+    // Fits the camera to the screen's shape as it is now: half-height 9 on a screen narrower than
+    // 1.7 : 1, the scene's own half-height (the one the camera had when this woke) otherwise. Run on
+    // waking and again whenever the screen changes size.
+    void ApplyCameraRule();
+
 protected:
     void Awake() override;
     void Start() override;
@@ -116,6 +121,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    float sceneCameraHalfHeight_ = 0; // 0 until Awake reads it
     // The table limit of the bet level: 100 stakes.
     Money TableLimit() const;
     void StartLogoEffect();

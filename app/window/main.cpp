@@ -23,6 +23,7 @@
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
+#include "shell/UIController.h"
 
 // The game in a window.
 namespace {
@@ -89,15 +90,16 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
-                     "             [--screenshot FILE.bmp] [services flags: see platform/desktop/DesktopServices.h\n"
-                     "             and services/ServicesSettings.h]\n");
+        std::fprintf(
+            stderr, "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
+                    "             [--screenshot FILE.bmp] [services flags: see platform/desktop/DesktopServices.h\n"
+                    "             and services/ServicesSettings.h]\n");
         return 2;
     }
     if (const std::optional<std::string> why = NoDisplayReason(std::getenv)) {
-        std::fprintf(stderr, "poker: no display found (%s); the game needs a window. For a headless run try "
-                             "poker-sim (make play-sim).\n",
+        std::fprintf(stderr,
+                     "poker: no display found (%s); the game needs a window. For a headless run try "
+                     "poker-sim (make play-sim).\n",
                      why->c_str());
         return 1;
     }
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
             // Decoding a downloaded picture would otherwise hold up the frame it lands in.
             backend.engine().SetBackgroundThreaded(true);
             backend.engine().LoadScene(BuildTableScene);
+            backend.SetScreenChangedHandler([] {
+                if (UIController::instance) UIController::instance->ApplyCameraRule();
+            });
             backend.Run(options->frames);
         }
     }

@@ -345,14 +345,45 @@ Art Dealer(SdlFonts& fonts, float ppu) {
     return art;
 }
 
+// The turn lies beside a seat's cards, on whichever side faces the middle: a badge that reads the
+// same from either side rather than a frame around something.
 Art Turn(SdlFonts& fonts, float ppu) {
-    const float w = 2.8f, h = 1.2f;
+    const float w = 1.9f, h = 0.75f;
     Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
-    const Distance frame = Outline(Box(w / 2, h / 2, 1.32f, 0.52f, 0.14f), 0.025f);
-    p.Glow(frame, Rgba{255, 210, 60, 220}, 0.03f);
-    p.Fill(frame, Rgba{255, 236, 120});
+    const Distance pill = Box(w / 2, h / 2, 0.86f, 0.28f, 0.28f);
+    p.Glow(pill, Rgba{255, 210, 60, 200}, 0.05f);
+    p.Fill(pill, Vertical({255, 226, 110}, {230, 170, 40}, 0.05f, h - 0.05f));
+    p.Fill(Outline(pill, 0.015f), Rgba{140, 90, 10});
+    p.Text("LƯỢT", w / 2, h / 2, {.height = 0.3f, .bold = true}, Rgba{70, 40, 5});
+    return art;
+}
+
+// A loudspeaker with sound waves, or crossed out when muted.
+Art Speaker(bool on, SdlFonts& fonts, float ppu) {
+    const float size = 0.8f;
+    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
+            size};
+    if (!art.surface) return art;
+    Painter p(*art.surface, ppu, fonts);
+    p.Fill(Box(size / 2, size / 2, 0.38f, 0.38f, 0.12f), Rgba{20, 60, 42, 235});
+    p.Fill(Outline(Box(size / 2, size / 2, 0.38f, 0.38f, 0.12f), 0.012f), kGold);
+    const Rgba ink{245, 240, 225};
+    const Distance body =
+        Union(Box(0.24f, 0.4f, 0.06f, 0.08f), Polygon({{0.26f, 0.32f}, {0.42f, 0.2f}, {0.42f, 0.6f}, {0.26f, 0.48f}}));
+    p.Fill(body, ink);
+    if (on) {
+        for (const float radius : {0.1f, 0.18f}) {
+            const Distance wave =
+                Intersect(Outline(Circle(0.44f, 0.4f, radius), 0.022f), Box(0.64f, 0.4f, 0.16f, 0.3f));
+            p.Fill(wave, ink);
+        }
+    } else {
+        const Rgba red{235, 80, 70};
+        p.Fill(Segment(0.5f, 0.3f, 0.66f, 0.5f, 0.03f), red);
+        p.Fill(Segment(0.5f, 0.5f, 0.66f, 0.3f, 0.03f), red);
+    }
     return art;
 }
 
@@ -509,7 +540,8 @@ Vec2 ArtSize(const std::string& name) {
     if (IsPrefixed(name, "avatar_", 10, index)) return {1.2f, 1.2f};
     if (IsPrefixed(name, "vong_", 5, index)) return {1.0f, 0.5f};
     if (name == "dealer") return {0.6f, 0.6f};
-    if (name == "turn") return {2.8f, 1.2f};
+    if (name == "turn") return {1.9f, 0.75f};
+    if (name == "sound_on" || name == "sound_off") return {0.8f, 0.8f};
     if (name == "win") return {2.0f, 0.8f};
     if (name == "firework") return {1.5f, 1.5f};
     if (name == "sparkle") return {0.4f, 0.4f};
@@ -529,6 +561,8 @@ Art MakeArt(const std::string& name, SdlFonts& fonts, float pixelsPerUnit) {
     if (IsPrefixed(name, "vong_", 5, index)) return Round(index, fonts, ppu);
     if (name == "dealer") return Dealer(fonts, ppu);
     if (name == "turn") return Turn(fonts, ppu);
+    if (name == "sound_on") return Speaker(true, fonts, ppu);
+    if (name == "sound_off") return Speaker(false, fonts, ppu);
     if (name == "win") return Win(fonts, ppu);
     if (name == "firework") return Firework(fonts, ppu);
     if (name == "sparkle") return Sparkle(fonts, ppu);

@@ -80,14 +80,14 @@ void SdlRenderer::Resize(int width, int height) {
 }
 
 SdlRenderer::View SdlRenderer::WorldView(float cameraHalfHeight) const {
-    const float halfHeight = cameraHalfHeight > 0 ? cameraHalfHeight : kCanvasHalfHeight;
+    const float halfHeight = cameraHalfHeight > 0 ? cameraHalfHeight : kDefaultCameraHalfHeight;
     return {width_ / 2.0f, height_ / 2.0f, height_ / (2 * halfHeight)};
 }
 
 SdlRenderer::View SdlRenderer::CanvasView() const {
-    const float byHeight = height_ / (2 * kCanvasHalfHeight);
-    const float byWidth = width_ / (2 * kCanvasHalfHeight * kCanvasAspect);
-    return {width_ / 2.0f, height_ / 2.0f, std::min(byHeight, byWidth)};
+    View view = WorldView(cameraHalfHeight_);
+    view.pixelsPerUnit *= kDefaultCameraHalfHeight / kCanvasHalfHeight;
+    return view;
 }
 
 SdlRenderer::Texture SdlRenderer::Upload(SDL_Surface* surface, float width, float height) {
@@ -278,6 +278,12 @@ void SdlRenderer::TrimTexts() {
 
 void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed) {
     ++draws_;
+    cameraHalfHeight_ = cameraHalfHeight > 0 ? cameraHalfHeight : kDefaultCameraHalfHeight;
+    // A cached text is sized in canvas units at the scale it was made at.
+    if (const float perUnit = CanvasView().pixelsPerUnit; perUnit != textPixelsPerUnit_) {
+        texts_.clear();
+        textPixelsPerUnit_ = perUnit;
+    }
     // Black bars where the window's shape leaves the logical screen, the felt on the screen itself.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -23,12 +23,14 @@
 // sortingOrder, then in hierarchy order.
 //
 // The UI: objects with an Image or a Text, drawn over the whole world in hierarchy order (later on
-// top; on one object the Image under the Text). Their canvas is the world's own plane under a fixed
-// camera: a UI object's world position is its place on the screen, (0, 0) the centre and y up. On
-// a 16:9 screen the canvas shows kCanvasHalfHeight units above and below the centre, as the world
-// camera does by default, so a UI object and a world object at the same position meet; on a
-// narrower screen the canvas keeps its whole width and gains height. A Text's font size is in
-// pixels of a 16:9 screen kReferenceHeight pixels high. Rotation and scale apply to both.
+// top; on one object the Image under the Text). Their canvas is a plane of its own: a UI object's
+// world position is its place on the screen, (0, 0) the centre and y up. With the world camera at
+// kDefaultCameraHalfHeight the canvas shows kCanvasHalfHeight units above and below the centre; a
+// wider camera (a narrower screen) shrinks the canvas with the world, so a widget laid over a place
+// of the table stays over it, and the canvas then shows more than its 10 units of height. A Text's
+// font size is in pixels of a 16:9 screen kReferenceHeight pixels high (the phone the layout was
+// made on) under the default camera; it is drawn at the real screen's size, never stretched.
+// Rotation and scale apply to both.
 //
 // Controls: a Button that is not interactable (or not enabled) draws its object and everything
 // under it dimmed; the one the player holds pressed draws darker. A Slider draws its track (the
@@ -39,9 +41,10 @@
 // and a few megabytes of recently hidden ones with them.
 class SdlRenderer {
 public:
-    static constexpr float kCanvasHalfHeight = 7.5f;
-    static constexpr float kCanvasAspect = 16.0f / 9.0f;
-    static constexpr int kReferenceHeight = 720;
+    static constexpr float kCanvasHalfHeight = 5;
+    // What the world camera shows when it is given no positive half-height.
+    static constexpr float kDefaultCameraHalfHeight = 7.5f;
+    static constexpr int kReferenceHeight = 480;
     // What a pressed button's colours are multiplied by, and a disabled one's.
     static constexpr float kPressedShade = 0.72f;
     static constexpr float kDisabledShade = 0.5f;
@@ -115,6 +118,7 @@ private:
     // Where a press finds the object: its Image's box, a slider's as tall as its knob.
     Box HitBox(const GameObject& object, const Image& image) const;
     View WorldView(float cameraHalfHeight) const;
+    // The canvas under the camera the last Draw used.
     View CanvasView() const;
     // `pixelsPerUnit`: the screen pixels one unit of the image covers where it is drawn.
     Texture SpriteTexture(const Sprite& sprite, float pixelsPerUnit);
@@ -137,4 +141,6 @@ private:
     std::map<const Picture*, PictureEntry> pictures_;
     std::map<std::pair<int, std::string>, TextEntry> texts_;
     std::uint64_t draws_ = 0;
+    float cameraHalfHeight_ = kDefaultCameraHalfHeight; // the last Draw's
+    float textPixelsPerUnit_ = 0;                       // the canvas scale the cached texts were sized at
 };

@@ -121,19 +121,19 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
         slider = track.AddComponent<Slider>();
         slider->SetRange(10, 50);
     });
-    // The track spans 192 px from x = 544.
-    Push(SDL_MOUSEBUTTONDOWN, 544 + 48, kCentreY);
+    // The track spans 288 px from x = 496.
+    Push(SDL_MOUSEBUTTONDOWN, 496 + 72, kCentreY);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 20);
     EXPECT_EQ(EventSystem::currentSelectedGameObject(), &slider->gameObject());
     // Past the end it stays at the top of the range, even off the track's height.
-    Push(SDL_MOUSEMOTION, 544 + 144, kCentreY);
+    Push(SDL_MOUSEMOTION, 496 + 216, kCentreY);
     Push(SDL_MOUSEMOTION, 800, kCentreY);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
     // A move without the button held drags nothing.
     Push(SDL_MOUSEBUTTONUP, 800, kCentreY);
-    Push(SDL_MOUSEMOTION, 544 + 48, kCentreY, 0);
+    Push(SDL_MOUSEMOTION, 496 + 72, kCentreY, 0);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
 }

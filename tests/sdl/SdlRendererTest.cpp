@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,12 +132,31 @@ TEST_F(Renderer, DrawsTheUiOverTheWorldAndSkipsWhatIsInactive) {
     });
     shot = Shoot();
     EXPECT_EQ(At(shot, kCentreX, kCentreY), kBlue);
-    // The box is one unit: 48 px across.
-    EXPECT_EQ(At(shot, kCentreX + 20, kCentreY), kBlue);
-    EXPECT_EQ(At(shot, kCentreX + 30, kCentreY), (SDL_Color{200, 0, 0, 255}));
+    // The box is one canvas unit: 72 px across.
+    EXPECT_EQ(At(shot, kCentreX + 30, kCentreY), kBlue);
+    EXPECT_EQ(At(shot, kCentreX + 45, kCentreY), (SDL_Color{200, 0, 0, 255}));
     panel->SetActive(false);
     shot = Shoot();
     EXPECT_EQ(At(shot, kCentreX, kCentreY), (SDL_Color{200, 0, 0, 255}));
+}
+
+TEST_F(Renderer, AWidgetOverAPlaceOfTheTableStaysOverItWhenTheCameraWidens) {
+    // A canvas unit is 1.5 world units: the world sprite at x = 3 and the UI box at x = 2 meet.
+    Window().engine().LoadScene([&] {
+        AddSprite("World", Solid(200, 0, 0, 60), {3, 0, 0});
+        GameObject& box = NewGameObject("Box");
+        box.localPosition = {2, 0, 0};
+        Image& image = box.AddComponent<Image>();
+        image.size = {0.1f, 0.1f};
+        image.color = {0, 0, 1, 1};
+    });
+    for (const float halfHeight : {7.5f, 9.0f}) {
+        Window().device().SetCameraHalfHeight(halfHeight);
+        shot = Shoot();
+        const int x = kCentreX + static_cast<int>(std::lround(3 * 360 / halfHeight));
+        EXPECT_EQ(At(shot, x, kCentreY), kBlue) << "camera " << halfHeight;
+        EXPECT_EQ(At(shot, x + 8, kCentreY), (SDL_Color{200, 0, 0, 255})) << "camera " << halfHeight;
+    }
 }
 
 // The pixels in a box around a point that differ from the background.

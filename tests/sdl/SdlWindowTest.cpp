@@ -163,7 +163,7 @@ TEST_F(WindowShape, ASliderDrawsItsKnobAtTheValueAndLightsTheTrackBelowIt) {
         slider = track.gameObject().AddComponent<Slider>();
         slider->SetRange(0, 100);
     });
-    // The track runs 192 px from x = 544; the knob is 1.1 units (53 px) across.
+    // The track runs 288 px from x = 496; the knob is 0.66 units (48 px) across.
     auto knobAt = [](const SurfacePtr& shot, int x) {
         const SDL_Color c = At(shot, x, kCentreY);
         return c.r > 200 && c.b > 180;
@@ -173,16 +173,16 @@ TEST_F(WindowShape, ASliderDrawsItsKnobAtTheValueAndLightsTheTrackBelowIt) {
         return c.r > 200 && c.g > 150 && c.b < 120;
     };
     SurfacePtr low = Shoot();
-    EXPECT_TRUE(knobAt(low, 544));
+    EXPECT_TRUE(knobAt(low, 496));
     EXPECT_FALSE(knobAt(low, 640));
     EXPECT_FALSE(litAt(low, 640));
 
     slider->SetValue(75);
     SurfacePtr high = Shoot();
-    EXPECT_TRUE(knobAt(high, 544 + 144));
-    EXPECT_FALSE(knobAt(high, 544));
+    EXPECT_TRUE(knobAt(high, 496 + 216));
+    EXPECT_FALSE(knobAt(high, 496));
     EXPECT_TRUE(litAt(high, 600));
-    EXPECT_FALSE(litAt(high, 730));
+    EXPECT_FALSE(litAt(high, 760));
 }
 
 struct Display {

@@ -108,7 +108,7 @@ click_at 6.6 -3.9 '"Chia bài"'
 # "Theo" lies where nothing else is while the panel is closed, so tapping it while the bots play is harmless.
 for ((i = 0; i < hand_seconds && $(hands_played) == 0; i++)); do
     kill -0 "$pid" 2>/dev/null || fail "poker ended during the hand"
-    click_at 6.3 -3.4 '"Theo"'
+    click_at 6.45 -4.12 '"Theo"'
 done
 [[ $(hands_played) -eq 1 ]] || fail "the hand was not paid out within ${hand_seconds}s of following"
 press_escape

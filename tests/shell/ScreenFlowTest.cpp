@@ -201,6 +201,17 @@ TEST_P(Camera, FollowsTheShapeOfTheScreen) {
     EXPECT_FALSE(h.device.multiTouch);
 }
 
+// A window resized across the line, either way: started on the other shape, then resized to the case's.
+TEST_P(Camera, FollowsTheScreenWhenItChangesShape) {
+    const bool narrowCase = GetParam().halfHeight == 9;
+    h.device.screen = narrowCase ? ScreenSize{1920, 1080} : ScreenSize{1024, 768};
+    h.device.cameraHalfHeight = 7.5f;
+    Load();
+    h.device.screen = GetParam().screen;
+    ui().ApplyCameraRule();
+    EXPECT_FLOAT_EQ(h.device.cameraHalfHeight, GetParam().halfHeight);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, Camera,
                          testing::Values(ScreenCase{"WideKeepsTheScenesCamera", {1920, 1080}, 7.5f},
                                          ScreenCase{"JustWideEnoughKeepsIt", {1700, 1000}, 7.5f},
