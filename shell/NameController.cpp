@@ -7,8 +7,9 @@
 #include "table/TableController.h"
 
 const std::array<std::string, 32> NameController::kBotNames{
-    "Nguyễn Văn Nam", "Trần Thị Lan", "Lê Minh Tuấn", "Phạm Quốc Bảo", "Hoàng Thu Hà", "Vũ Đức Anh", "Đặng Ngọc Mai",
-    "Bùi Thanh Long", "Phan T.Hòa",   "Đỗ Hải Yến",   "Ngô Gia Huy",   "Dương Khánh",  "cobac88",    "thanbai",
+    // The personal names are written without diacritics, as players type them into a profile.
+    "Nguyen Van Nam", "Tran Thi Lan", "Le Minh Tuan", "Pham Quoc Bao", "Hoang Thu Ha", "Vu Duc Anh", "Dang Ngoc Mai",
+    "Bui Thanh Long", "Phan T.Hoa",   "Do Hai Yen",   "Ngo Gia Huy",   "Duong Khanh",  "cobac88",    "thanbai",
     "soigia",         "KenDo",        "hoang99",      "meomuop",       "vuadao7",      "nhatui",     "ga_con",
     "ken2k",          "catmap",       "BeoMap",       "bin1995",       "buondoi",      "xuikhong",   "tuanvip9",
     "SuSu",           "toanday",      "mai3108",      "lamgiau",
