@@ -143,10 +143,17 @@ bool Autoplay::Fresh(const std::array<bool, kPanels>& shown, Panel panel) {
 bool Autoplay::Act() {
     UIController& ui = *UIController::instance;
     const TableController& table = *TableController::instance;
-    // Looked up once a frame: nothing below changes what shows until a tap, after which Act returns.
+    // Tested once a frame: nothing below changes what shows until a tap, after which Act returns.
+    // The names are looked up once for each manager.
+    PanelManager* manager = PanelManager::instance;
+    if (manager && manager->id() != keysOf_) {
+        keysOf_ = manager->id();
+        for (int panel = 0; panel < kPanels; ++panel)
+            keys_[panel] = manager->KeyOf(kPanelNames[panel]);
+    }
     std::array<bool, kPanels> shown{};
     for (int panel = 0; panel < kPanels; ++panel)
-        shown[panel] = Showing(kPanelNames[panel]);
+        shown[panel] = manager && manager->IsShowing(keys_[panel]);
     // A panel counts as showing through its hide transition; it is answered once per opening.
     for (int panel = 0; panel < kBetting; ++panel)
         if (!shown[panel]) answered_.reset(panel);

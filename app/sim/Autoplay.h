@@ -10,6 +10,8 @@
 
 #include "money_view/Money.h"
 #include "platform/engine/Headless.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/PanelManager.h"
 
 // How the simulated human answers the betting panel.
 enum class Policy { Follow, Random, Fold, Raise };
@@ -73,6 +75,8 @@ private:
     RunTotals totals_;
     int lastGameCount_ = 0;
     std::bitset<kPanels> answered_;
+    ObjectId keysOf_; // the manager `keys_` were looked up in
+    std::array<PanelManager::Key, kPanels> keys_{};
     bool dealt_ = false;
     Money moneyAtDeal_ = 0;         // every stack and the reserve when the deal button was tapped
     std::size_t liveAtDeal_ = 0;    // live behaviours then

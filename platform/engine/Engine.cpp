@@ -301,8 +301,8 @@ void Engine::Compact() {
     destroyedSinceCompact_ = false;
     const auto dead = [](Behaviour* behaviour) { return !behaviour->IsAlive(); };
     std::erase_if(behaviours_, dead);
-    std::erase_if(unstarted_, dead);
-    unstartedChanged_ = true;
+    // Most destroyed behaviours had started; the pass over the rest need not begin anew for them.
+    if (std::erase_if(unstarted_, dead) > 0) unstartedChanged_ = true;
     std::erase_if(updaters_, dead);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
 }

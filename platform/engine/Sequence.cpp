@@ -202,18 +202,20 @@ void SequenceRunner::Resume(const std::shared_ptr<SequenceTask>& task) {
 void SequenceRunner::ResumeDue(const GameClock& clock, bool paused) {
     const std::size_t count = tasks_.size(); // started during this loop: their waits end later
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<SequenceTask> task = tasks_[i];
-        const bool later = clock.frame > task->waitFrame;
+        // Read through the plain pointer: the list keeps every task until the compaction below, and
+        // a handle is taken only for the few that resume.
+        SequenceTask& task = *tasks_[i];
+        const bool later = clock.frame > task.waitFrame;
         bool due = false;
-        switch (task->state) {
-        case State::WaitingTime: due = !paused && later && clock.now >= task->wakeAt; break;
-        case State::WaitingRealTime: due = later && clock.real >= task->wakeAt; break;
-        case State::WaitingUntil: due = !paused && (MakerGone(*task->leaf) || task->condition()); break;
-        case State::WaitingCallback: due = !paused && clock.now >= task->wakeAt; break;
+        switch (task.state) {
+        case State::WaitingTime: due = !paused && later && clock.now >= task.wakeAt; break;
+        case State::WaitingRealTime: due = later && clock.real >= task.wakeAt; break;
+        case State::WaitingUntil: due = !paused && (MakerGone(*task.leaf) || task.condition()); break;
+        case State::WaitingCallback: due = !paused && clock.now >= task.wakeAt; break;
         case State::Woken: due = !paused; break;
         default: break;
         }
-        if (due) Resume(task);
+        if (due) Resume(std::shared_ptr<SequenceTask>(tasks_[i]));
     }
     std::erase_if(tasks_, [](const std::shared_ptr<SequenceTask>& task) { return task->state == State::Ended; });
 }
@@ -221,10 +223,8 @@ void SequenceRunner::ResumeDue(const GameClock& clock, bool paused) {
 void SequenceRunner::ResumeWoken(bool paused) {
     if (paused) return;
     const std::size_t count = tasks_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<SequenceTask> task = tasks_[i];
-        if (task->state == State::Woken) Resume(task);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (tasks_[i]->state == State::Woken) Resume(std::shared_ptr<SequenceTask>(tasks_[i]));
     std::erase_if(tasks_, [](const std::shared_ptr<SequenceTask>& task) { return task->state == State::Ended; });
 }
 

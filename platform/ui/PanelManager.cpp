@@ -105,3 +105,19 @@ bool PanelManager::IsShowing(std::string_view name) const {
     const GameObject* object = found->second.object;
     return object && object->activeSelf();
 }
+
+PanelManager::Key PanelManager::KeyOf(std::string_view name) const {
+    Key key;
+    // Entries are replaced in place, never erased, so the entry's address names it for good.
+    if (auto found = panels_.find(name); found != panels_.end())
+        key.panel_ = &found->second;
+    else
+        LogWarning("PanelManager: no panel named \"" + std::string(name) + "\" to test");
+    return key;
+}
+
+bool PanelManager::IsShowing(Key key) const {
+    if (!key.panel_) return false;
+    const GameObject* object = static_cast<const Panel*>(key.panel_)->object;
+    return object && object->activeSelf();
+}

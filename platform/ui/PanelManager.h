@@ -39,6 +39,17 @@ public:
     // True while the panel's object is active, its hide transition included.
     bool IsShowing(std::string_view name) const;
 
+    // A name looked up once, for a caller that tests the panel every frame. It stays good for as
+    // long as this manager lives and follows a later Register of the same name; an unknown name
+    // gets a log line here and an empty key, which never shows.
+    class Key {
+        friend class PanelManager;
+        const void* panel_ = nullptr;
+    };
+    Key KeyOf(std::string_view name) const;
+    // IsShowing of the key's name.
+    bool IsShowing(Key key) const;
+
 protected:
     void Awake() override;
     void OnDestroy() override;
