@@ -85,7 +85,8 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
     ui->playingPanel = panel;
     // In the corners, clear of the seats' option texts along the top.
     SetCaptionSize(
-        ScreenButton(panel, "Pause", {-7.7f, 4.5f, 0}, {1.8f, 0.6f}, "Tạm dừng", ui, &UIController::OnClickPause), 14);
+        ScreenButton(panel, "Pause", {-6.95f, 4.62f, 0}, {1.7f, 0.5f}, "Tạm dừng", ui, &UIController::OnClickPause),
+        14);
     ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {5.0f, 4.5f, 0}, "", 12, kPale);
     Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
     hand.gameObject().SetActive(false);

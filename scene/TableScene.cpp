@@ -105,25 +105,26 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
     return view;
 }
 
-// The human's panel, in the lower right corner clear of the seats and the banner: the raise
+// The human's panel, in the lower right corner clear of the seats and the banner and inside a 4:3
+// screen: the raise
 // and its slider on top, fold, follow and raise under them with what each costs.
 void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen) {
-    Image& back = AddImage(canvas, "BettingScreenPanel", {6.45f, -4.0f, 0}, {4.75f, 1.9f}, kBettingColour);
+    Image& back = AddImage(canvas, "BettingScreenPanel", {5.9f, -4.0f, 0}, {3.8f, 1.9f}, kBettingColour);
     GameObject& panel = back.gameObject();
     Ref<BettingScreen> owner(&screen);
-    screen.valueSliderView = AddText(panel, "SliderValue", {-1.3f, 0.58f, 0}, "", 12, kGold);
-    GameObject& slider = AddImage(panel, "Slider", {1.05f, 0.58f, 0}, {2.3f, 0.2f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
+    screen.valueSliderView = AddText(panel, "SliderValue", {-1.05f, 0.58f, 0}, "", 12, kGold);
+    GameObject& slider = AddImage(panel, "Slider", {0.92f, 0.58f, 0}, {1.6f, 0.2f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
     screen.sliderView = slider.AddComponent<Slider>();
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
-    constexpr Vec2 kActionButton{1.4f, 0.6f};
-    screen.btnFold = AddButton(panel, "Fold", {-1.6f, -0.12f, 0}, kActionButton, "Úp", screen,
+    constexpr Vec2 kActionButton{1.15f, 0.6f};
+    screen.btnFold = AddButton(panel, "Fold", {-1.27f, -0.12f, 0}, kActionButton, "Úp", screen,
                                Clicking([owner] { owner->OffCard(); }), {0.85f, 0.38f, 0.3f, 1});
     screen.btnTheo = AddButton(panel, "Follow", {0, -0.12f, 0}, kActionButton, "Theo", screen,
                                Clicking([owner] { owner->Follow(); }), {0.45f, 0.78f, 0.45f, 1});
     screen.btnBet =
-        AddButton(panel, "Raise", {1.6f, -0.12f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
+        AddButton(panel, "Raise", {1.27f, -0.12f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
     screen.followValue = AddText(panel, "FollowValue", {0, -0.68f, 0}, "", 11, kPale);
-    screen.txtValue = AddText(panel, "RaiseValue", {1.6f, -0.68f, 0}, "", 11, kPale);
+    screen.txtValue = AddText(panel, "RaiseValue", {1.27f, -0.68f, 0}, "", 11, kPale);
     panel.SetActive(false);
     panels.Register("BettingScreenPanel", panel);
 }
@@ -197,7 +198,9 @@ SceneParts BuildTable() {
     BuildBettingPanel(canvas, panels, bettingScreen);
 
     Ref<InGameScreen> deals(&inGame);
-    parts.dealButton = AddButton(canvas, "ChiaBai", {6.6f, -3.9f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
+    // Lower left, across the table from the betting panel: the two never share a spot, so a tap
+    // meant for one never lands on the other as it appears.
+    parts.dealButton = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
                            deals->ChiaBai();
                        }).gameObject();
     return parts;

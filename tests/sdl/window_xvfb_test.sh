@@ -104,11 +104,11 @@ hands_played() {
 sleep 2 # the first frames
 click_at 0 -0.6 '"Chơi ngay"'
 click_at 1.6 -2.55 '"Vào bàn"'
-click_at 6.6 -3.9 '"Chia bài"'
+click_at -6.0 -4.3 '"Chia bài"'
 # "Theo" lies where nothing else is while the panel is closed, so tapping it while the bots play is harmless.
 for ((i = 0; i < hand_seconds && $(hands_played) == 0; i++)); do
     kill -0 "$pid" 2>/dev/null || fail "poker ended during the hand"
-    click_at 6.45 -4.12 '"Theo"'
+    click_at 5.9 -4.12 '"Theo"'
 done
 [[ $(hands_played) -eq 1 ]] || fail "the hand was not paid out within ${hand_seconds}s of following"
 press_escape
