@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -157,6 +159,42 @@ TEST_F(PanelManagerTest, APanelDestroyedWhileHidingEndsQuietly) {
     harness.RunFrames(kHideFrames);
     EXPECT_FALSE(panels.IsShowing("Pause"));
     EXPECT_TRUE(harness.LogLines().empty());
+}
+
+TEST_F(PanelManagerTest, AKeyAnswersAsItsNameDoesThroughEveryChangeAndAnUnknownNamesKeyNeverShows) {
+    const PanelManager::Key pauseKey = panels.KeyOf("Pause");
+    const PanelManager::Key guideKey = panels.KeyOf("Guide");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    GameObject* replacement = nullptr;
+    const std::vector<Step> steps = {
+        {"as registered", [] {}},
+        {"guide shown", [&] { panels.Show("Guide", kCategory); }},
+        {"pause hiding", [&] { panels.Hide("Pause", false); }},
+        {"pause half hidden", [&] { harness.RunFrames(kHideFrames / 2); }},
+        {"pause hidden", [&] { harness.RunFrames(kHideFrames); }},
+        {"guide hidden at once", [&] { panels.Hide("Guide", true); }},
+        {"pause registered anew, showing",
+         [&] {
+             replacement = &NewGameObject("OtherPause");
+             panels.Register("Pause", *replacement);
+         }},
+        {"the new pause hidden at once", [&] { panels.Hide("Pause", true); }},
+        {"the new pause shown", [&] { panels.Show("Pause", kCategory); }},
+        {"the new pause destroyed", [&] { Destroy(replacement); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(panels.IsShowing(pauseKey), panels.IsShowing("Pause")) << step.what;
+        EXPECT_EQ(panels.IsShowing(guideKey), panels.IsShowing("Guide")) << step.what;
+    }
+    EXPECT_FALSE(panels.IsShowing(pauseKey));
+
+    EXPECT_FALSE(panels.IsShowing(panels.KeyOf("Nope")));
+    EXPECT_TRUE(harness.log.Contains("PanelManager: no panel named \"Nope\" to test"));
+    EXPECT_FALSE(panels.IsShowing(PanelManager::Key{}));
 }
 
 TEST(PanelManagerLifetimeTest, TheInstanceLivesAsLongAsTheManagersObject) {
