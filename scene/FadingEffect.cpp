@@ -8,6 +8,10 @@
 
 void FadingEffect::Start() {
     GameObject& object = gameObject();
+    if (!animates) {
+        Destroy(&object, seconds);
+        return;
+    }
     const float startScale = object.localScale.x;
     object.localScale = {startScale * 0.2f, startScale * 0.2f, 1};
     Tween::Scale(&object, startScale * grow, seconds * 0.6f);

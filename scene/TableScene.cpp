@@ -154,7 +154,7 @@ SceneParts BuildTable() {
     table.imWin = SpriteTemplate("Win", "win", "Effect");
     table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
     table.vongPrefab = SpriteTemplate("VongMarker", "vong_0", "Effect");
-    // The start screen's decoration around the logo: a sparkle over the screen, gone within a second.
+    // The start screen's decoration around the logo: a sparkle over the screen for a second and a half.
     // A glyph rather than a picture: an image would take the taps meant for the buttons under it.
     table.btnBetPrefab = Template{"Sparkle", [](GameObject& object) {
                                       Text& glyph = object.AddComponent<Text>();
@@ -162,8 +162,8 @@ SceneParts BuildTable() {
                                       glyph.fontSize = 30;
                                       glyph.color = kGold;
                                       FadingEffect& effect = object.AddComponent<FadingEffect>();
-                                      effect.grow = 2;
                                       effect.seconds = 1.5f;
+                                      effect.animates = false;
                                   }};
     for (std::size_t i = 0; i < table.vongSp.size(); ++i)
         table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
