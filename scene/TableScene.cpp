@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/KeyShortcut.h"
 #include "scene/CardDeck.h"
 #include "scene/FadingEffect.h"
 #include "scene/ServicesScene.h"
@@ -53,6 +54,20 @@ std::function<void()> Clicking(std::function<void()> handler) {
         if (UIController::instance) UIController::instance->OnClickButton();
         handler();
     };
+}
+
+// A keyboard's way to the same button, and its key cap in small type at the button's foot, so the
+// player learns the key where they would tap. The caption moves up to make room.
+KeyShortcut& AddShortcut(Button& button, Key key) {
+    KeyShortcut& shortcut = button.gameObject().AddComponent<KeyShortcut>();
+    shortcut.key = key;
+    return shortcut;
+}
+void AddKeyCap(Button& button, const std::string& cap) {
+    GameObject& object = button.gameObject();
+    const float height = object.GetComponent<Image>()->size.y;
+    if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.1f;
+    AddText(object, "KeyCap", {0, -height * 0.34f, 0}, cap, 10, {0.15f, 0.1f, 0.02f, 0.8f});
 }
 
 constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.9f};
@@ -123,6 +138,18 @@ void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& 
                                Clicking([owner] { owner->Follow(); }), {0.45f, 0.78f, 0.45f, 1});
     screen.btnBet =
         AddButton(panel, "Raise", {1.27f, -0.12f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
+    for (auto [button, key] : {std::pair{screen.btnFold.get(), Key::F}, std::pair{screen.btnTheo.get(), Key::C},
+                               std::pair{screen.btnBet.get(), Key::R}}) {
+        AddShortcut(*button, key);
+        AddKeyCap(*button, "(" + KeyName(key) + ")");
+    }
+    // All-in is the slider at its far right, then the raise; the key cap sits by that end, and
+    // hides with the slider when there is nothing to raise.
+    Ref<Slider> track = screen.sliderView;
+    AddShortcut(*screen.btnBet, Key::A).onPress.AddListener(screen, [track] {
+        if (track) track->SetValue(1.0f);
+    });
+    AddText(slider, "AllInKey", {0.4f, -0.26f, 0}, "(A) Tất Tay", 9, kPale);
     screen.followValue = AddText(panel, "FollowValue", {0, -0.68f, 0}, "", 11, kPale);
     screen.txtValue = AddText(panel, "RaiseValue", {1.27f, -0.68f, 0}, "", 11, kPale);
     panel.SetActive(false);
@@ -200,9 +227,13 @@ SceneParts BuildTable() {
     Ref<InGameScreen> deals(&inGame);
     // Lower left, across the table from the betting panel: the two never share a spot, so a tap
     // meant for one never lands on the other as it appears.
-    parts.dealButton = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
-                           deals->ChiaBai();
-                       }).gameObject();
+    Button& deal = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
+        deals->ChiaBai();
+    });
+    AddShortcut(deal, Key::Enter);
+    AddShortcut(deal, Key::Space);
+    AddKeyCap(deal, "(Enter)");
+    parts.dealButton = deal.gameObject();
     return parts;
 }
 

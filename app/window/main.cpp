@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "app/window/StateFile.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/DesktopServices.h"
@@ -33,6 +34,7 @@ struct Options {
     bool offline = false;
     int frames = 0; // 0: until the player closes the window
     std::string screenshot;
+    std::string stateFile;
     RendererRequest renderer = RendererRequest::Auto;
     DesktopServicesSettings services;
 };
@@ -75,6 +77,9 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
                 options.renderer = RendererRequest::Software;
             else
                 return std::nullopt;
+        } else if (arg == "--state-file" && hasValue) {
+            options.stateFile = argv[++i];
+            if (options.stateFile.empty()) return std::nullopt;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
             if (options.screenshot.empty()) return std::nullopt;
@@ -85,6 +90,23 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     return options;
 }
 
+// SdlBackend::Run, with the state file written after every frame, so a change a frame makes
+// reaches the file before the window sleeps.
+void RunWritingState(SdlBackend& backend, int maxFrames, StateFile& state) {
+    for (int frame = 1;; ++frame) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool last = maxFrames > 0 && frame >= maxFrames;
+        const bool more = backend.RunFrame(last);
+        state.Update();
+        if (!more || last) return;
+        const double budget = 1.0 / backend.device().TargetFrameRate();
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        if (maxFrames <= 0) backend.WaitForWork();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +114,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(
             stderr, "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
-                    "             [--screenshot FILE.bmp] [services flags: see platform/desktop/DesktopServices.h\n"
+                    "             [--screenshot FILE.bmp] [--state-file FILE] [services flags: see platform/desktop/DesktopServices.h\n"
                     "             and services/ServicesSettings.h]\n");
         return 2;
     }
@@ -156,7 +178,12 @@ int main(int argc, char** argv) {
             backend.SetScreenChangedHandler([] {
                 if (UIController::instance) UIController::instance->ApplyCameraRule();
             });
-            backend.Run(options->frames);
+            if (options->stateFile.empty()) {
+                backend.Run(options->frames);
+            } else {
+                StateFile state(options->stateFile);
+                RunWritingState(backend, options->frames, state);
+            }
         }
     }
     Platform() = PlatformServices{};

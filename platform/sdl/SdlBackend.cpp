@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include <SDL_ttf.h>
@@ -63,6 +64,17 @@ SDL_Renderer* OpenSoftwareRenderer(SDL_Window* window) {
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 bool IsSet(const char* value) { return value && *value; }
+
+// The shortcut a key press means: the letters by the layout's own keycodes (the key marked F
+// folds on an AZERTY keyboard too), Enter and Space. With Ctrl, Alt or the system key held it is
+// some other command (Alt+Enter is full screen), never a shortcut.
+std::optional<Key> ShortcutKey(const SDL_Keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key.sym - SDLK_a));
+    if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) return Key::Enter;
+    if (key.sym == SDLK_SPACE) return Key::Space;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -322,6 +334,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
             ToggleFullscreen();
         else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
             Input::PressBack();
+        else if (const std::optional<Key> shortcut = ShortcutKey(event.key.keysym))
+            Input::PressKey(*shortcut);
         break;
     }
     case SDL_MOUSEBUTTONDOWN: {

@@ -1,5 +1,7 @@
 #include "platform/ui/Input.h"
 
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
 
@@ -17,6 +19,25 @@ void Input::PressBack() {
     PostToMainThread([] {
         Engine& engine = Engine::Instance();
         engine.input().backKeyFrame = engine.clock().frame;
+    });
+}
+
+void Input::PressKey(Key key) {
+    PostToMainThread([key] {
+        Button* target = ShortcutTarget(key);
+        if (!target) return;
+        Ref<Button> button(target);
+        // Gathered first: a handler may add behaviours to the object.
+        std::vector<Ref<KeyShortcut>> shortcuts;
+        for (const auto& behaviour : target->gameObject().behaviours())
+            if (auto* shortcut = dynamic_cast<KeyShortcut*>(behaviour.get()); shortcut && shortcut->key == key)
+                shortcuts.emplace_back(shortcut);
+        for (const Ref<KeyShortcut>& shortcut : shortcuts)
+            if (shortcut && shortcut->enabled) shortcut->onPress.Invoke();
+        // What onPress did may have closed the button's panel or destroyed it.
+        if (!button || !TakesInput(*button, button->interactable)) return;
+        EventSystem::SetSelectedGameObject(&button->gameObject());
+        button->onClick.Invoke();
     });
 }
 

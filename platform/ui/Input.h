@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Ref.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 
 // The player's input, as a backend (the SDL window, the test harness) reports it to the live
@@ -13,6 +14,10 @@ bool GetBackKeyDown();
 
 // Reports a press of the phone's Back key.
 void PressBack();
+// Reports a press of `key`. On delivery the button ShortcutTarget(key) names then, if any, gets it:
+// its shortcut's onPress runs, then the button becomes the selected control and its onClick runs,
+// once, as a tap's does. With no such button the press is dropped.
+void PressKey(Key key);
 // Reports a tap that landed on `button`. On delivery the button becomes the selected control and
 // its onClick runs, provided it still lives and is interactable, enabled and active in hierarchy;
 // otherwise the tap is dropped.

@@ -30,6 +30,11 @@ void Harness::Click(Ref<Button> button) {
     RunFrames(1);
 }
 
+void Harness::PressKey(Key key) {
+    Input::PressKey(key);
+    RunFrames(1);
+}
+
 void Harness::Back() {
     Input::PressBack();
     RunFrames(1);

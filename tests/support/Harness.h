@@ -11,6 +11,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/Platform.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/FakeAds.h"
@@ -55,6 +56,8 @@ public:
 
     // A tap on `button`, delivered at the start of the next frame as a real one is; runs that frame.
     void Click(Ref<Button> button);
+    // A press of `key` on the keyboard, delivered at the start of the next frame; runs that frame.
+    void PressKey(Key key);
     // A press of the Back key, delivered at the start of the next frame; runs that frame.
     void Back();
     // The player dragging `slider` to `value`, delivered at the start of the next frame; runs it.

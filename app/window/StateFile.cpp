@@ -1,0 +1,75 @@
+#include "app/window/StateFile.h"
+
+#include <cmath>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "money_view/BettingScreen.h"
+#include "platform/ui/KeyShortcut.h"
+#include "platform/ui/PanelManager.h"
+#include "platform/util/Log.h"
+#include "services/StoreKeys.h"
+#include "shell/UIController.h"
+#include "table/TableController.h"
+
+namespace {
+
+// Every panel the scene registers; the manager answers for names, it does not list them.
+constexpr const char* kPanels[] = {
+    "StartPanel",      "ChooseOptionPanel", "PlayingPanel",     "BettingScreenPanel", "PausedPanel",
+    "QuitPanel",       "GuidePanel",        "ThongBaoTienCuocPanel", "MoneyDonatePanel", "MoneyVideoPanel",
+    "MoreAppsPanel",   "OneAppPanel",       "Overlay",
+};
+
+} // namespace
+
+std::string StateFile::Describe() {
+    nlohmann::json state;
+    nlohmann::json& panels = state["panels"] = nlohmann::json::array();
+    if (const PanelManager* manager = PanelManager::instance)
+        for (const char* name : kPanels)
+            if (manager->IsShowing(name)) panels.push_back(name);
+    Money money = 0, reserve = 0;
+    if (const TableController* table = TableController::instance) {
+        if (table->initPlayerViews[0]) money = table->Human().Stack();
+        reserve = table->money_Total;
+        state["hand"] = table->countVan;
+        state["games"] = table->gameCount;
+    }
+    state["money"] = money;
+    state["reserve"] = reserve;
+    state["balance"] = money + reserve;
+    // As the game reads it back: truncated toward zero. A value no game writes stays out.
+    const float stored = StoreKeys::MoneyPlayer.Get();
+    state["stored"] = std::isfinite(stored) && std::abs(stored) < 1e18f ? nlohmann::json(static_cast<Money>(stored))
+                                                                       : nlohmann::json(nullptr);
+    const UIController* screens = UIController::instance;
+    // Up means a tap could reach it, not merely active: the start screen lies over it at first.
+    state["dealButton"] = screens && screens->btnReplay && ShortcutTarget(Key::Enter) == screens->btnReplay.get();
+    state["bettingPanel"] = PanelManager::instance && PanelManager::instance->IsShowing("BettingScreenPanel");
+    return state.dump();
+}
+
+void StateFile::Update() {
+    std::string state = Describe();
+    if (state == written_) return;
+    std::filesystem::path temporary = path_;
+    temporary += ".tmp";
+    std::error_code error;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << state << '\n';
+        out.close();
+        if (!out) error = std::make_error_code(std::errc::io_error);
+    }
+    if (!error) std::filesystem::rename(temporary, path_, error);
+    if (error) {
+        if (!warned_) LogWarning("poker: the state file " + path_.string() + " was not written: " + error.message());
+        warned_ = true;
+        return;
+    }
+    warned_ = false;
+    written_ = std::move(state);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// What a test driving the window needs to know, written to a file whenever it changes: the panels
+// showing, the human's seat money, reserve and whole balance, the balance as stored under
+// "MoneyPlayer", the hand and game counters, and whether the deal button and the betting panel
+// are up. One JSON object on one line, e.g.
+//   {"panels":["PlayingPanel"],"money":9800,"reserve":0,"balance":9800,"stored":9800,"hand":1,...}
+// A reader never sees half a file: each version is written beside it and renamed over it.
+class StateFile {
+public:
+    explicit StateFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    // Writes the scene's state if it differs from what was written last; call once a frame,
+    // after the frame ran. A failed write is logged once and tried again next time.
+    void Update();
+
+    // The state of the live scene as the file holds it.
+    static std::string Describe();
+
+private:
+    std::filesystem::path path_;
+    std::string written_;
+    bool warned_ = false;
+};

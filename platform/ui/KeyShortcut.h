@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/ui/Ui.h"
+
+// The keys a shortcut can be bound to: the letters, and the two that confirm.
+enum class Key { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Enter, Space };
+
+// The key as a key cap reads: the letter, or "Enter", "Space".
+std::string KeyName(Key key);
+
+// A key that presses the button on this object, as a tap at the button's centre would (Input::PressKey
+// delivers it). An object may carry several, one per key. Disabled, it answers no key.
+class KeyShortcut : public Behaviour {
+public:
+    Key key = Key::Enter;
+    // Runs just before the button's onClick, for a key that means more than the tap does (all-in
+    // is the slider at its far right, then the raise).
+    UiEvent<> onPress;
+};
+
+// The button a press of `key` would reach now: of the live buttons carrying an enabled shortcut
+// for it that are interactable, enabled, active in hierarchy and not covered at their centre by a
+// picture drawn above them, the one drawn last. nullptr when there is none.
+Button* ShortcutTarget(Key key);
