@@ -1,31 +1,36 @@
 #!/usr/bin/env bash
-# The game's window on a real X server (Xvfb), driven by real X input events, as a player would: "Chơi
-# ngay", "Vào bàn", "Chia bài", then "Theo" on the betting panel each time it asks until the hand is
-# paid out (poker.log has its line), Escape for the pause panel, "Về màn hình chính", Escape for the
-# quit question, and "Có", which quits with status 0. Had any input missed, the game would not end.
+# The game's window on a real X server (Xvfb), driven by real X input events, as a player would, each
+# step waiting on the state file the game writes (--state-file), never on a fixed sleep: "Chơi ngay",
+# "Vào bàn", Enter to deal, then the betting panel by mouse ("Theo") and by key (C) in turn until the
+# hand is paid out; Space for a second hand, folded with F; Escape for the pause panel, "Về màn hình
+# chính", Escape for the quit question, "Có", which quits with status 0. A second run on the same data
+# directory must start with the balance the first one stored. Screenshots (xwd) go to SHOTS_DIR.
 #
-# Usage: window_xvfb_test.sh PATH_OF_POKER
-# It starts its own Xvfb through xvfb-run and runs itself again on that display with --on-display.
+# Usage: window_xvfb_test.sh PATH_OF_POKER [SHOTS_DIR]  (default: window-shots under the current
+# directory, which under ctest is the build tree). It starts its own Xvfb through xvfb-run and runs itself again on that display with --on-display.
 set -euo pipefail
 
 readonly screen="-screen 0 1280x720x24"
 
-if [[ $# -eq 1 && $1 != --on-display ]]; then
-    exec xvfb-run -a -s "$screen" bash "$0" --on-display "$1"
+if [[ ($# -eq 1 || $# -eq 2) && $1 != --on-display ]]; then
+    exec xvfb-run -a -s "$screen" bash "$0" --on-display "$1" "$(realpath -m -- "${2:-window-shots}")"
 fi
-if [[ $# -ne 2 || $1 != --on-display ]]; then
-    echo "usage: $0 PATH_OF_POKER" >&2
+if [[ $# -ne 3 || $1 != --on-display ]]; then
+    echo "usage: $0 PATH_OF_POKER [SHOTS_DIR]" >&2
     exit 2
 fi
 readonly poker=$2
+readonly shots=$3
+mkdir -p -- "$shots"
 
 # Generous: the sanitizer build is slower, and the rest of the tests may be loading the machine.
-readonly window_seconds=60
+readonly wait_seconds=60
 readonly exit_seconds=30
 readonly hand_seconds=180
 
 work=$(mktemp -d)
 readonly work
+readonly state="$work/state.json"
 pid=
 
 # True once poker has ended, polling for at most this many seconds.
@@ -52,6 +57,7 @@ trap 'exit 143' TERM
 
 fail() {
     echo "FAIL: $*" >&2
+    echo "--- state: $(cat -- "$state" 2>/dev/null || true)" >&2
     echo "--- poker.log" >&2
     cat -- "$work/data/poker.log" >&2 2>/dev/null || true
     echo "--- poker's stderr" >&2
@@ -59,28 +65,56 @@ fail() {
     exit 1
 }
 
-# The software renderer keeps GL drivers out of the way. SDL unloads libX11 when the window
-# closes, and with it the only pointers to what the X libraries still hold, which LeakSanitizer
-# then reports (kept loaded, they report nothing); the game's own leaks are checked by the window
-# tests on SDL's dummy driver, so leak checking is off here while the other sanitizer checks stay on.
-SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$poker" --data-dir "$work/data" --seed 11 --offline >"$work/stdout" 2>"$work/stderr" &
-pid=$!
+# One member of the state file: a number, true/false, or the panels' list as it is written.
+field() {
+    local text
+    text=$(cat -- "$state" 2>/dev/null) || return 1
+    case $1 in
+    panels) [[ $text =~ \"panels\":\[([^]]*)\] ]] ;;
+    *) [[ $text =~ \"$1\":([-0-9a-z]+) ]] ;;
+    esac && echo "${BASH_REMATCH[1]}"
+}
+showing() { [[ $(field panels) == *\"$1\"* ]]; }
 
-window=$(timeout "$window_seconds" xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
-    fail "no visible window of poker within ${window_seconds}s"
-[[ $window =~ ^[0-9]+$ ]] || fail "xdotool found no window id: '$window'"
+# Polls (every 50 ms, at most wait_seconds) until the shell condition holds, poker still running.
+wait_for() { # what it is, condition...
+    local what=$1
+    shift
+    for ((i = 0; i < wait_seconds * 20; i++)); do
+        if "$@"; then return 0; fi
+        kill -0 "$pid" 2>/dev/null || fail "poker ended while waiting for $what"
+        sleep 0.05
+    done
+    fail "no $what within ${wait_seconds}s"
+}
+is() { [[ $(field "$1") == "$2" ]]; }
+shot() { timeout 10 xwd -root -silent -out "$shots/$1.xwd" || fail "xwd could not save $1"; }
 
-geometry=$(timeout 10 xdotool getwindowgeometry --shell "$window") || fail "no geometry for window $window"
-[[ $geometry =~ WIDTH=([0-9]+) ]] || fail "no width in: $geometry"
-width=${BASH_REMATCH[1]}
-[[ $geometry =~ HEIGHT=([0-9]+) ]] || fail "no height in: $geometry"
-height=${BASH_REMATCH[1]}
+start_poker() {
+    rm -f -- "$state"
+    # The software renderer keeps GL drivers out of the way. SDL unloads libX11 when the window
+    # closes, and with it the only pointers to what the X libraries still hold, which LeakSanitizer
+    # then reports (kept loaded, they report nothing); the game's own leaks are checked by the window
+    # tests on SDL's dummy driver, so leak checking is off here while the other sanitizer checks stay on.
+    SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$poker" --data-dir "$work/data" --seed 11 --offline --state-file "$state" \
+        >>"$work/stdout" 2>>"$work/stderr" &
+    pid=$!
+    wait_for "start screen in the state file" is panels '"StartPanel"'
+    window=$(timeout "$wait_seconds" xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
+        fail "no visible window of poker within ${wait_seconds}s"
+    [[ $window =~ ^[0-9]+$ ]] || fail "xdotool found no window id: '$window'"
+    local geometry
+    geometry=$(timeout 10 xdotool getwindowgeometry --shell "$window") || fail "no geometry for window $window"
+    [[ $geometry =~ WIDTH=([0-9]+) ]] || fail "no width in: $geometry"
+    width=${BASH_REMATCH[1]}
+    [[ $geometry =~ HEIGHT=([0-9]+) ]] || fail "no height in: $geometry"
+    height=${BASH_REMATCH[1]}
+}
 
 # The screens are laid out on a 1280 × 720 logical screen, 10 layout units high (72 pixels a unit,
 # origin at the centre, y up). The window scales that screen to fit, keeping its shape, and centres it.
-# A second apart, as a person would: two Escapes inside one frame would be one press of Back.
 click_at() { # layout x, layout y, what it is
     local x y
     read -r x y < <(awk -v w="$width" -v h="$height" -v ux="$1" -v uy="$2" 'BEGIN {
@@ -89,36 +123,79 @@ click_at() { # layout x, layout y, what it is
     }')
     timeout 10 xdotool mousemove --window "$window" "$x" "$y" click 1 ||
         fail "xdotool could not click $3 at $x,$y in window $window (${width}x${height})"
-    sleep 1
 }
-press_escape() {
-    timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "xdotool could not press Escape in window $window"
-    sleep 1
+press() { # X key name
+    timeout 10 xdotool windowfocus --sync "$window" key "$1" || fail "xdotool could not press $1 in window $window"
 }
 
-# How many hands poker.log says were paid out.
-hands_played() {
-    grep -c '^Hand [0-9]*:' "$work/data/poker.log" 2>/dev/null || true
+# Quits from the start screen: Escape asks, "Có" answers.
+quit_from_home() {
+    press Escape
+    wait_for "quit question" showing QuitPanel
+    shot "$1-quit"
+    click_at -1.5 -0.6 '"Có"'
+    ended_within "$exit_seconds" || fail "the clicks and keys did not quit poker within ${exit_seconds}s"
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+    [[ $status -eq 0 ]] || fail "poker exited with status $status"
 }
 
-sleep 2 # the first frames
+panel_or_payout() { is bettingPanel true || is dealButton true; }
+panel_closed() { is bettingPanel false; }
+
+# --- First run: a hand followed to its payout, by mouse and by key in turn, then a hand folded.
+start_poker
+shot 1-start
 click_at 0 -0.6 '"Chơi ngay"'
+wait_for "options panel" showing ChooseOptionPanel
+shot 2-options
 click_at 1.6 -2.55 '"Vào bàn"'
-click_at -6.0 -4.3 '"Chia bài"'
-# "Theo" lies where nothing else is while the panel is closed, so tapping it while the bots play is harmless.
-for ((i = 0; i < hand_seconds && $(hands_played) == 0; i++)); do
-    kill -0 "$pid" 2>/dev/null || fail "poker ended during the hand"
-    click_at 5.9 -4.12 '"Theo"'
-done
-[[ $(hands_played) -eq 1 ]] || fail "the hand was not paid out within ${hand_seconds}s of following"
-press_escape
-click_at 0 -1.0 '"Về màn hình chính"'
-press_escape
-click_at -1.5 -0.6 '"Có"'
+wait_for "deal button" is dealButton true
+shot 3-table
+hand=$(field hand)
+press Return
+wait_for "the hand to begin" is dealButton false
+[[ $(field hand) -gt $hand ]] || fail "Enter did not deal a hand"
 
-ended_within "$exit_seconds" || fail "the clicks and keys did not quit poker within ${exit_seconds}s"
-status=0
-wait "$pid" || status=$?
-pid=
-[[ $status -eq 0 ]] || fail "poker exited with status $status"
-echo "PASS: a hand played by mouse to its payout, then home and quit"
+turns=0
+for ((i = 0; i < hand_seconds; i++)); do
+    wait_for "the betting panel or the payout" panel_or_payout
+    is dealButton true && break
+    [[ $turns -eq 0 ]] && shot 4-betting-panel
+    if ((turns % 2 == 0)); then click_at 5.9 -4.12 '"Theo"'; else press c; fi
+    turns=$((turns + 1))
+    wait_for "the panel to close after following" panel_closed
+done
+is dealButton true || fail "the hand was not paid out after $turns turns"
+((turns >= 2)) || fail "the human acted only $turns times; both the mouse and the C key should have followed"
+grep -q '^Hand [0-9]*:' "$work/data/poker.log" || fail "poker.log has no payout line"
+shot 5-paid-out
+
+hand=$(field hand)
+press space
+wait_for "the second hand to begin" is dealButton false
+[[ $(field hand) -gt $hand ]] || fail "Space did not deal a hand"
+wait_for "the betting panel or the payout" panel_or_payout
+if is bettingPanel true; then
+    press f
+    wait_for "the second hand's payout" is dealButton true
+fi
+
+press Escape
+wait_for "pause panel" showing PausedPanel
+click_at 0 -1.0 '"Về màn hình chính"'
+# Only once the pause panel's hide transition is over: until then Escape would close it again.
+wait_for "start screen alone" is panels '"StartPanel"'
+shot 6-home
+balance=$(field balance)
+stored=$(field stored)
+[[ $balance == "$stored" ]] || fail "home with a balance of $balance but $stored stored"
+quit_from_home 7
+
+# --- Second run on the same data directory: the balance comes back.
+start_poker
+shot 8-second-start
+[[ $(field balance) == "$stored" ]] || fail "the second run starts with $(field balance), the first stored $stored"
+quit_from_home 9
+echo "PASS: two hands by mouse and keys, home and quit; the second run starts with the stored $stored"
