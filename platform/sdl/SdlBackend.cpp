@@ -261,7 +261,7 @@ void SdlBackend::Draw(bool screenshot) {
     if (!redraw_ && !screenshot && state == drawnState_ && halfHeight == drawnHalfHeight_ &&
         pressed == drawnPressed_.get())
         return;
-    painter_->Draw(engine_, halfHeight, pressed);
+    painter_->Draw(engine_, halfHeight, pressed, redraw_);
     if (screenshot) SaveScreenshot();
     SDL_RenderPresent(renderer_.get());
     redraw_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Sprite.h"
@@ -47,6 +49,23 @@ float ArtDensity(float pixelsPerUnit) {
     return std::exp2(std::ceil(std::log2(clamped) * 2 - 1e-4f) / 2);
 }
 
+// A draw call's part of its object.
+enum Part : int { kSpritePart, kImagePart, kSliderLitPart, kKnobPart, kTextPart };
+
+// Scaled copies sample a pixel or so beyond their box.
+constexpr int kBoundsMargin = 2;
+// Past this share of the screen, or this many separate regions, one pass over it all is cheaper.
+constexpr double kWholeScreenShare = 0.6;
+constexpr std::size_t kMostRegions = 8;
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
 // Unused text textures kept for a panel shown again, up to this many bytes of pixels.
 constexpr std::size_t kHiddenTextBytes = 4u << 20;
 
@@ -61,6 +80,10 @@ template <class T> const T* Enabled(const GameObject& object) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::vector<std::string> drawLayers)
     : renderer_(renderer), drawLayers_(std::move(drawLayers)) {
+    // A GPU's back buffer is undefined after a present; the software renderer draws straight into
+    // the window's own surface, which keeps every pixel.
+    SDL_RendererInfo info;
+    keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int width = 0, height = 0;
     SDL_RenderGetLogicalSize(renderer_, &width, &height);
     if (width <= 0 || height <= 0) SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -77,6 +100,7 @@ SdlRenderer::~SdlRenderer() = default;
 void SdlRenderer::Resize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    repaintAll_ = true;
 }
 
 SdlRenderer::View SdlRenderer::WorldView(float cameraHalfHeight) const {
@@ -158,8 +182,14 @@ SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixel
     return entry.texture;
 }
 
-void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, Vec2 size, Vec2 pivot,
-                           Color color, Vec3 offset) {
+bool SdlRenderer::Command::SameDrawing(const Command& o) const {
+    return texture == o.texture && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w && box.h == o.box.h &&
+           angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip && r == o.r &&
+           g == o.g && b == o.b && a == o.a;
+}
+
+void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size,
+                           Vec2 pivot, Color color, Vec3 offset) {
     if (!texture.texture || color.a <= 0) return;
     const Vec3 scale = object.worldScale();
     const float width = size.x * std::abs(scale.x) * view.pixelsPerUnit;
@@ -172,12 +202,31 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
     const SDL_FRect box{at.x - pivotX, at.y - pivotY, width, height};
     const SDL_FPoint centre{pivotX, pivotY};
     const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_Texture* raw = texture.texture.get();
-    SDL_SetTextureColorMod(raw, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(raw, Channel(color.a));
     // The world turns counter-clockwise with y up; the screen's y runs down.
-    SDL_RenderCopyExF(renderer_, raw, nullptr, &box, -object.worldRotation(), &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    const double angle = -object.worldRotation();
+    // The turned box's corners bound what the copy touches.
+    float left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
+    if (std::fmod(angle, 360.0) != 0) {
+        const double radians = angle * 3.14159265358979323846 / 180;
+        const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+        const float ox = box.x + centre.x, oy = box.y + centre.y;
+        left = top = 1e30f;
+        right = bottom = -1e30f;
+        for (const SDL_FPoint corner : {SDL_FPoint{box.x, box.y}, SDL_FPoint{box.x + box.w, box.y},
+                                        SDL_FPoint{box.x, box.y + box.h}, SDL_FPoint{box.x + box.w, box.y + box.h}}) {
+            const float dx = corner.x - ox, dy = corner.y - oy;
+            const float x = ox + dx * c - dy * s, y = oy + dx * s + dy * c;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    // Clamped so a far-off object's box cannot overflow an int.
+    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const int x0 = pixel(std::floor(left)) - kBoundsMargin, y0 = pixel(std::floor(top)) - kBoundsMargin;
+    const SDL_Rect bounds{x0, y0, pixel(std::ceil(right)) + kBoundsMargin - x0,
+                          pixel(std::ceil(bottom)) + kBoundsMargin - y0};
+    commands_.push_back({&object, part, texture.texture, box, angle, centre, flip, Channel(color.r), Channel(color.g),
+                         Channel(color.b), Channel(color.a), bounds});
 }
 
 void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view) {
@@ -201,13 +250,32 @@ void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view)
         const Vec3 scale = entry.sprite->gameObject().worldScale();
         const Texture texture =
             SpriteTexture(sprite, view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
-        DrawQuad(texture, view, entry.sprite->gameObject(), {texture.width, texture.height}, sprite.pivot,
-                 entry.sprite->color);
+        DrawQuad(texture, view, entry.sprite->gameObject(), kSpritePart, {texture.width, texture.height},
+                 sprite.pivot, entry.sprite->color);
     }
 }
 
-void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, const View& view) {
-    for (const Drawn& drawn : objects) {
+std::optional<std::size_t> SdlRenderer::Backdrop(const std::vector<Drawn>& objects, const View& view) const {
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        const GameObject& object = *objects[i].object;
+        const auto* image = Enabled<Image>(object);
+        // Only the plain white texture is known to be opaque everywhere; art has soft edges.
+        if (!image || image->sprite.IsSet() || image->color.a < 1 || std::fmod(object.worldRotation(), 360.0f) != 0)
+            continue;
+        const Vec3 scale = object.worldScale();
+        const float width = image->size.x * std::abs(scale.x) * view.pixelsPerUnit;
+        const float height = image->size.y * std::abs(scale.y) * view.pixelsPerUnit;
+        const SDL_FPoint at = view.Screen(object.worldPosition());
+        if (at.x - width / 2 <= 0 && at.y - height / 2 <= 0 && at.x + width / 2 >= static_cast<float>(width_) &&
+            at.y + height / 2 >= static_cast<float>(height_))
+            return i;
+    }
+    return std::nullopt;
+}
+
+void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, std::size_t from, const View& view) {
+    for (std::size_t i = from; i < objects.size(); ++i) {
+        const Drawn& drawn = objects[i];
         const GameObject& object = *drawn.object;
         if (const auto* image = Enabled<Image>(object)) {
             Texture texture = white_;
@@ -220,7 +288,7 @@ void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, const View& view) {
                                                   std::abs(scale.y) * image->size.y / std::max(natural.y, 1e-3f));
                 texture = SpriteTexture(image->sprite, density);
             }
-            DrawQuad(texture, view, object, image->size, {0.5f, 0.5f}, Shaded(image->color, drawn.shade));
+            DrawQuad(texture, view, object, kImagePart, image->size, {0.5f, 0.5f}, Shaded(image->color, drawn.shade));
             if (const auto* slider = Enabled<Slider>(object)) DrawSlider(*slider, *image, view, drawn.shade);
         }
         if (const auto* text = Enabled<Text>(object); text && !text->text.empty()) {
@@ -229,7 +297,7 @@ void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, const View& view) {
             const int pixels = static_cast<int>(
                 std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
             const Texture texture = TextTexture(text->text, pixels);
-            DrawQuad(texture, view, object, {texture.width, texture.height}, {0.5f, 0.5f},
+            DrawQuad(texture, view, object, kTextPart, {texture.width, texture.height}, {0.5f, 0.5f},
                      Shaded(text->color, drawn.shade));
         }
     }
@@ -252,12 +320,12 @@ void SdlRenderer::DrawSlider(const Slider& slider, const Image& track, const Vie
     // The lit part runs from the left end to the value, as tall as the track and a little inside it.
     const float litWidth = track.size.x * along;
     if (litWidth > 0)
-        DrawQuad(white_, view, object, {litWidth, track.size.y * 0.6f}, {0.5f, 0.5f}, Shaded(kSliderLit, shade),
-                 {(litWidth - track.size.x) / 2 * scale.x, 0, 0});
+        DrawQuad(white_, view, object, kSliderLitPart, {litWidth, track.size.y * 0.6f}, {0.5f, 0.5f},
+                 Shaded(kSliderLit, shade), {(litWidth - track.size.x) / 2 * scale.x, 0, 0});
     const float knob = KnobSize(track.size);
     const Texture texture = SpriteTexture(Sprite{kKnobArt, nullptr, {0.5f, 0.5f}},
                                           view.pixelsPerUnit * knob / ArtSize(kKnobArt).y * std::abs(scale.y));
-    DrawQuad(texture, view, object, {knob, knob}, {0.5f, 0.5f}, Shaded(Color{}, shade),
+    DrawQuad(texture, view, object, kKnobPart, {knob, knob}, {0.5f, 0.5f}, Shaded(Color{}, shade),
              {(along - 0.5f) * track.size.x * scale.x, 0, 0});
 }
 
@@ -276,7 +344,155 @@ void SdlRenderer::TrimTexts() {
     }
 }
 
-void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed) {
+std::size_t SdlRenderer::BackgroundCount(const std::vector<Command>& commands) const {
+    const long long quarter = static_cast<long long>(width_) * height_ / 4;
+    std::size_t count = 0;
+    while (count < commands.size() && Area(commands[count].bounds) >= quarter)
+        ++count;
+    return count;
+}
+
+bool SdlRenderer::BackgroundKept() const {
+    if (!background_ || BackgroundCount(commands_) != backgroundCount_ || backgroundCount_ > shown_.size()) return false;
+    for (std::size_t i = 0; i < backgroundCount_; ++i)
+        if (commands_[i].object != shown_[i].object || commands_[i].part != shown_[i].part ||
+            !commands_[i].SameDrawing(shown_[i]))
+            return false;
+    return true;
+}
+
+std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
+    const SDL_Rect screen{0, 0, width_, height_};
+    if (whole || !BackgroundKept()) return {screen};
+    struct Key {
+        const GameObject* object;
+        int part;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return std::hash<const void*>{}(k.object) * 8 + k.part; }
+    };
+    std::unordered_map<Key, std::size_t, KeyHash> before;
+    before.reserve(shown_.size());
+    for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
+        before.emplace(Key{shown_[i].object, shown_[i].part}, i);
+
+    std::vector<SDL_Rect> changed;
+    std::vector<bool> kept(shown_.size(), false);
+    // A call drawn below one it used to lie above changes their overlap; of each such pair, the one
+    // found out of order here is enough, since its box covers the overlap.
+    std::size_t highestBefore = 0;
+    bool anyBefore = false;
+    for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+        const Command& now = commands_[j];
+        const auto found = before.find(Key{now.object, now.part});
+        if (found == before.end()) {
+            changed.push_back(now.bounds);
+            continue;
+        }
+        const Command& then = shown_[found->second];
+        kept[found->second] = true;
+        const bool outOfOrder = anyBefore && found->second < highestBefore;
+        if (!anyBefore || found->second > highestBefore) highestBefore = found->second;
+        anyBefore = true;
+        if (!now.SameDrawing(then)) {
+            changed.push_back(then.bounds);
+            changed.push_back(now.bounds);
+        } else if (outOfOrder) {
+            changed.push_back(now.bounds);
+        }
+    }
+    for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
+        if (!kept[i]) changed.push_back(shown_[i].bounds);
+
+    // A copy cut by a region's edge would be scaled from a shifted source pixel, so a region grows
+    // until every copy it touches lies wholly inside it; regions that touch become one.
+    std::vector<SDL_Rect> regions;
+    for (SDL_Rect rect : changed) {
+        if (!SDL_IntersectRect(&rect, &screen, &rect)) continue;
+        regions.push_back(rect);
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            for (std::size_t k = i + 1; k < regions.size(); ++k) {
+                if (!SDL_HasIntersection(&regions[i], &regions[k])) continue;
+                regions[i] = Union(regions[i], regions[k]);
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
+                grew = true;
+                --k;
+            }
+            for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+                SDL_Rect bounds = commands_[j].bounds;
+                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i])) continue;
+                const SDL_Rect grown = Union(regions[i], bounds);
+                if (SDL_RectEquals(&grown, &regions[i])) continue;
+                regions[i] = grown;
+                grew = true;
+            }
+        }
+    }
+    long long area = 0;
+    for (const SDL_Rect& r : regions)
+        area += Area(r);
+    if (regions.size() > kMostRegions || static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen)))
+        return {screen};
+    return regions;
+}
+
+void SdlRenderer::BakeBackground() {
+    backgroundCount_ = BackgroundCount(commands_);
+    int w = 0, h = 0;
+    if (background_) SDL_QueryTexture(background_.get(), nullptr, nullptr, &w, &h);
+    if (w != width_ || h != height_) {
+        background_.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width_, height_));
+        if (!background_) {
+            LogError(std::string("Window: no texture for the background: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_SetRenderTarget(renderer_, background_.get());
+    SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
+    SDL_RenderClear(renderer_);
+    for (std::size_t i = 0; i < backgroundCount_; ++i)
+        Copy(commands_[i]);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlRenderer::Copy(const Command& command) {
+    SDL_Texture* raw = command.texture.get();
+    SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
+    SDL_SetTextureAlphaMod(raw, command.a);
+    SDL_RenderCopyExF(renderer_, raw, nullptr, &command.box, command.angle, &command.centre,
+                      static_cast<SDL_RendererFlip>(command.flip));
+}
+
+void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
+    const SDL_Rect screen{0, 0, width_, height_};
+    repainted_ = 0;
+    for (const SDL_Rect& region : regions) {
+        const bool all = SDL_RectEquals(&region, &screen);
+        repainted_ += Area(region);
+        if (all) {
+            // Black bars where the window's shape leaves the logical screen.
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        if (background_) {
+            SDL_RenderCopy(renderer_, background_.get(), &region, &region);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
+            SDL_RenderFillRect(renderer_, &region);
+            for (std::size_t i = 0; i < backgroundCount_; ++i)
+                Copy(commands_[i]);
+        }
+        for (std::size_t i = backgroundCount_; i < commands_.size(); ++i)
+            if (all || SDL_HasIntersection(&commands_[i].bounds, &region)) Copy(commands_[i]);
+    }
+}
+
+void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed, bool whole) {
     ++draws_;
     cameraHalfHeight_ = cameraHalfHeight > 0 ? cameraHalfHeight : kDefaultCameraHalfHeight;
     // A cached text is sized in canvas units at the scale it was made at.
@@ -284,15 +500,28 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
         texts_.clear();
         textPixelsPerUnit_ = perUnit;
     }
-    // Black bars where the window's shape leaves the logical screen, the felt on the screen itself.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
-    const SDL_Rect screen{0, 0, width_, height_};
-    SDL_RenderFillRect(renderer_, &screen);
     const std::vector<Drawn> objects = ActiveObjects<Drawn>(engine, pressed);
-    DrawWorld(objects, WorldView(cameraHalfHeight));
-    DrawUi(objects, CanvasView());
+    const View canvas = CanvasView();
+    // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
+    const std::optional<std::size_t> backdrop = Backdrop(objects, canvas);
+    commands_.clear();
+    if (!backdrop) DrawWorld(objects, WorldView(cameraHalfHeight));
+    DrawUi(objects, backdrop.value_or(0), canvas);
+    // A partial repaint needs the screen's pixels to be the logical screen's, one for one: a scaled
+    // background cut at a region's edge would sample differently there.
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const bool partial = keepsPixels_ && outputWidth == width_ && outputHeight == height_;
+    const std::vector<SDL_Rect> regions = ChangedRegions(whole || repaintAll_ || !partial);
+    if (!partial) {
+        background_.reset();
+        backgroundCount_ = 0;
+    } else if (!BackgroundKept() || whole || repaintAll_) {
+        BakeBackground();
+    }
+    Replay(regions);
+    repaintAll_ = false;
+    shown_.swap(commands_);
     TrimTexts();
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,13 @@
 // Named images get art made for the density they are drawn at (SdlArt.h), made again only when
 // one is drawn markedly larger than before. Text textures are kept while their text is unchanged,
 // and a few megabytes of recently hidden ones with them.
+//
+// What lies under an opaque untextured UI Image covering the whole screen (a screen's backdrop) is
+// neither drawn nor given art. On a renderer that keeps its pixels from one present to the next
+// (SDL's software one), a Draw repaints only the boxes of what changed since the previous Draw:
+// every draw call it would make is compared with the last one's, and the old and new boxes of those
+// that differ, appeared, went or changed places in the stacking order are redrawn, clipped to
+// them; when they cover most of the screen, the whole of it is.
 class SdlRenderer {
 public:
     static constexpr float kCanvasHalfHeight = 5;
@@ -60,9 +68,12 @@ public:
 
     // Follows a new logical size of the renderer (the window was resized).
     void Resize(int width, int height);
-    // Clears the screen and draws the world, then the UI, with `pressed` (may be null) as the
-    // control the player holds down. Textures of pictures that are gone are freed.
-    void Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr);
+    // Draws the world, then the UI, with `pressed` (may be null) as the control the player holds
+    // down, over what the previous Draw left; `whole` repaints the whole screen whatever changed
+    // (the window lost its pixels). Textures of pictures that are gone are freed.
+    void Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
+    // The screen pixels the last Draw repainted: the whole logical screen, or less.
+    long long RepaintedPixels() const { return repainted_; }
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
@@ -109,6 +120,20 @@ private:
         }
     };
 
+    // One copy of a texture to the screen, as the renderer is given it; compared frame to frame.
+    struct Command {
+        const GameObject* object;
+        int part; // which of the object's draw calls: its sprite, image, slider parts or text
+        std::shared_ptr<SDL_Texture> texture; // held so its address cannot be reused before the next compare
+        SDL_FRect box;
+        double angle;
+        SDL_FPoint centre;
+        int flip;
+        Uint8 r, g, b, a;
+        SDL_Rect bounds; // every pixel the copy can touch
+        bool SameDrawing(const Command& o) const;
+    };
+
     struct Box {
         float left, top, width, height;
         bool Contains(float x, float y) const { return x >= left && x < left + width && y >= top && y < top + height; }
@@ -124,10 +149,21 @@ private:
     Texture SpriteTexture(const Sprite& sprite, float pixelsPerUnit);
     Texture TextTexture(const std::string& text, int pixels);
     Texture Upload(SDL_Surface* surface, float width, float height);
-    void DrawQuad(const Texture& texture, const View& view, const GameObject& object, Vec2 size, Vec2 pivot,
+    void DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size, Vec2 pivot,
                   Color color, Vec3 offset = {});
     void DrawWorld(const std::vector<Drawn>& objects, const View& view);
-    void DrawUi(const std::vector<Drawn>& objects, const View& view);
+    void DrawUi(const std::vector<Drawn>& objects, std::size_t from, const View& view);
+    // The index in `objects` of the last opaque backdrop covering the screen, if any.
+    std::optional<std::size_t> Backdrop(const std::vector<Drawn>& objects, const View& view) const;
+    // The regions to repaint, empty when nothing changed; the whole screen when `whole`.
+    std::vector<SDL_Rect> ChangedRegions(bool whole) const;
+    void Replay(const std::vector<SDL_Rect>& regions);
+    // How many of the first calls are large enough to be kept drawn in the background texture.
+    std::size_t BackgroundCount(const std::vector<Command>& commands) const;
+    // Whether this Draw's background calls are those already in the background texture.
+    bool BackgroundKept() const;
+    void BakeBackground();
+    void Copy(const Command& command);
     void DrawSlider(const Slider& slider, const Image& track, const View& view, float shade);
     void TrimTexts();
 
@@ -141,6 +177,15 @@ private:
     std::map<const Picture*, PictureEntry> pictures_;
     std::map<std::pair<int, std::string>, TextEntry> texts_;
     std::uint64_t draws_ = 0;
+    bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
+    std::vector<Command> commands_; // this Draw's
+    std::vector<Command> shown_;    // what the screen shows
+    long long repainted_ = 0;
+    // The felt and the first large copies (the table, a screen's backdrop), drawn once at the
+    // screen's size, so a region of it is copied pixel for pixel.
+    std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> background_{nullptr, SDL_DestroyTexture};
+    std::size_t backgroundCount_ = 0;
+    bool repaintAll_ = true; // nothing drawn yet at this size
     float cameraHalfHeight_ = kDefaultCameraHalfHeight; // the last Draw's
     float textPixelsPerUnit_ = 0;                       // the canvas scale the cached texts were sized at
 };

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""The window's whole-process figures under Xvfb with SDL's software renderer.
+
+Usage: window_perf.py PATH_OF_POKER [--runs N] [--idle SECONDS] [--hand SECONDS]
+
+Starts its own Xvfb (1280x720x24) and ends it, and every poker it starts, by pid. Each run of poker
+gets a fresh data directory and --offline. Reports:
+- start-up: process start to the log line "Window: first frame shown", median of --runs fresh runs;
+- CPU (utime + stime from /proc/PID/stat, % of one core) over --idle seconds on the start screen,
+  over --hand seconds of hands played by clicking "Chia bài" and "Theo", and over --idle seconds on
+  the table after the last hand;
+- peak memory (VmHWM from /proc/PID/status) at the end of that run.
+"""
+import argparse
+import re
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def vm_hwm_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read)
+    return xvfb, ":" + display.decode().strip()
+
+
+class Poker:
+    def __init__(self, poker, display, work):
+        self.data = tempfile.mkdtemp(dir=work)
+        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software")
+        env.pop("SDL_AUDIODRIVER", None)
+        self.shown = threading.Event()
+        self.hands = 0
+        self.start = time.perf_counter()
+        self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.first_frame = None
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stderr:
+            if "Window: first frame shown" in line and self.first_frame is None:
+                self.first_frame = time.perf_counter() - self.start
+                self.shown.set()
+            if re.search(r"Hand [0-9]+:", line):
+                self.hands += 1
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def window_of(pid, display):
+    env = dict(os.environ, DISPLAY=display)
+    out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)], env=env,
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    return out[0]
+
+
+def click(display, window, ux, uy):
+    # The 1280 x 720 logical screen, 72 pixels a layout unit, origin at the centre, y up.
+    x, y = int(640 + ux * 72), int(360 - uy * 72)
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+                   env=dict(os.environ, DISPLAY=display), timeout=10, check=True)
+
+
+def cpu_percent(pid, seconds, during=None):
+    before, t0 = cpu_seconds(pid), time.perf_counter()
+    if during:
+        during(t0 + seconds)
+    else:
+        time.sleep(seconds)
+    return 100 * (cpu_seconds(pid) - before) / (time.perf_counter() - t0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("poker")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--idle", type=float, default=30)
+    parser.add_argument("--hand", type=float, default=25)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp()
+    xvfb, display = start_xvfb()
+    try:
+        times = []
+        for _ in range(args.runs):
+            p = Poker(args.poker, display, work)
+            p.shown.wait(30)
+            if p.first_frame is not None:
+                times.append(p.first_frame * 1000)
+            p.stop()
+        if times:
+            print(f"start-up to first frame: median {statistics.median(times):.0f} ms "
+                  f"(min {min(times):.0f}, max {max(times):.0f}, {len(times)} runs)")
+
+        p = Poker(args.poker, display, work)
+        p.shown.wait(30)
+        pid = p.proc.pid
+        window = window_of(pid, display)
+        time.sleep(2)
+        print(f"start screen idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core")
+        click(display, window, 0, -0.6)  # Chơi ngay
+        time.sleep(1)
+        click(display, window, 1.6, -2.55)  # Vào bàn
+        time.sleep(1)
+
+        def play(until):
+            dealt = -1
+            while time.perf_counter() < until:
+                if p.hands != dealt:
+                    time.sleep(1.5)  # the payout's show
+                    click(display, window, -6.0, -4.3)  # Chia bài
+                    dealt = p.hands
+                else:
+                    click(display, window, 5.9, -4.12)  # Theo
+                time.sleep(1)
+
+        print(f"hands for {args.hand:.0f} s: {cpu_percent(pid, args.hand, play):.2f} % of a core "
+              f"({p.hands} hands paid out)")
+        time.sleep(6)  # the last hand's end
+        print(f"table idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core")
+        print(f"peak memory VmHWM: {vm_hwm_kb(pid) / 1024:.1f} MB")
+        p.stop()
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Sprite.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/Ui.h"
+#include "tests/sdl/WindowFixture.h"
+
+// A Draw that repaints only what changed must leave the screen exactly as a Draw of the whole of it
+// would: two renderers draw the same scene, one building on its previous frame, one from nothing.
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Screen {
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888),
+                       SDL_FreeSurface};
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
+        surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
+    std::unique_ptr<SdlRenderer> painter;
+    Screen() {
+        if (renderer) painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
+    }
+};
+
+// The objects a case plays with: the felt table, a card on it, a chip, a text and a backdrop.
+struct Table {
+    Ref<GameObject> table, card, chip, text, backdrop;
+};
+
+struct Change {
+    const char* what;
+    std::function<void(Table&)> change;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+
+const Change changes[] = {
+    {"a card slides across the table", [](Table& t) { t.card->localPosition = {3.3f, -1.7f, 0}; }},
+    {"a card turns a little", [](Table& t) { t.card->localRotation = 17; }},
+    {"a chip fades", [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->color.a = 0.4f; }},
+    {"a chip is hidden", [](Table& t) { t.chip->SetActive(false); }},
+    {"the chip goes from over the card to under it",
+     [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1; }},
+    {"a card moves half off the screen", [](Table& t) { t.card->localPosition = {13.0f, 7.2f, 0}; }},
+    {"a card grows", [](Table& t) { t.card->localScale = {1.6f, 1.6f, 1}; }},
+    {"a text gets longer", [](Table& t) { t.text->GetComponent<Text>()->text = "Tiền cược: 1.250.000"; }},
+    {"a text is mirrored", [](Table& t) { t.text->localScale = {-1, 1, 1}; }},
+    {"a screen's backdrop goes away", [](Table& t) { t.backdrop->SetActive(false); }},
+    {"a screen's backdrop comes up over the table", [](Table& t) { t.backdrop->SetActive(true); }},
+};
+
+class Repainting : public WindowFixture {
+protected:
+    // Loads the scene with the backdrop `covering` the table or not.
+    Table Load(bool covering) {
+        Table t;
+        Window().engine().LoadScene([&] {
+            const auto sprite = [](const char* name, const char* art, Vec3 at, const char* layer, int order) {
+                GameObject& object = NewGameObject(name);
+                object.localPosition = at;
+                SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+                renderer.sprite = Sprite{art, nullptr, {0.5f, 0.5f}};
+                renderer.sortingLayerName = layer;
+                renderer.sortingOrder = order;
+                return Ref<GameObject>(object);
+            };
+            t.table = sprite("Table", "table", {}, "Back", 0);
+            t.card = sprite("Card", "14b", {-1.2f, 0.4f, 0}, "Front", 0);
+            t.chip = sprite("Chip", "chip_100", {-0.9f, 0.1f, 0}, "Front", 1);
+            GameObject& text = NewGameObject("Bet");
+            text.localPosition = {0, -3, 0};
+            Text& label = text.AddComponent<Text>();
+            label.text = "Tiền cược";
+            label.fontSize = 24;
+            t.text = text;
+            GameObject& backdrop = NewGameObject("Backdrop");
+            Image& image = backdrop.AddComponent<Image>();
+            image.size = {26, 13};
+            image.color = {0.04f, 0.16f, 0.11f, 1};
+            backdrop.SetActive(covering);
+            t.backdrop = backdrop;
+        });
+        return t;
+    }
+
+    void DrawBoth() {
+        building.painter->Draw(Window().engine(), 0, nullptr);
+        fresh.painter->Draw(Window().engine(), 0, nullptr, true);
+    }
+
+    // The first pixel where the two screens differ, as "x,y", or empty.
+    std::string FirstDifference() const {
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* a = static_cast<const Uint8*>(building.surface->pixels) + y * building.surface->pitch;
+            const auto* b = static_cast<const Uint8*>(fresh.surface->pixels) + y * fresh.surface->pitch;
+            if (std::memcmp(a, b, kWidth * 4) == 0) continue;
+            for (int x = 0; x < kWidth; ++x)
+                if (std::memcmp(a + x * 4, b + x * 4, 3) != 0) return std::to_string(x) + "," + std::to_string(y);
+        }
+        return "";
+    }
+
+    Screen building, fresh;
+};
+
+class Repaint : public Repainting, public testing::WithParamInterface<Change> {};
+
+TEST_P(Repaint, RepaintingWhatChangedLeavesTheScreenAsAWholeRedrawWould) {
+    Table t = Load(GetParam().what == std::string("a screen's backdrop goes away"));
+    ASSERT_TRUE(building.painter && fresh.painter);
+    DrawBoth();
+    GetParam().change(t);
+    DrawBoth();
+    EXPECT_EQ(FirstDifference(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, Repaint, testing::ValuesIn(changes));
+
+TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything) {
+    Load(false);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_EQ(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_EQ(building.painter->RepaintedPixels(), 0);
+    building.painter->Draw(Window().engine(), 0, nullptr, true);
+    EXPECT_EQ(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight);
+}
+
+TEST_F(Repainting, AResizedScreenIsRepaintedWhole) {
+    Load(false);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    building.painter->Resize(1000, kHeight);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_EQ(building.painter->RepaintedPixels(), 1000LL * kHeight);
+}
+
+} // namespace
