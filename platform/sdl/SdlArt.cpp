@@ -33,6 +33,12 @@ SurfacePtr NewSurface(int width, int height) {
     return surface;
 }
 
+// A transparent picture covering `width` × `height` world units at `ppu` pixels a unit.
+Art BlankArt(float width, float height, float ppu) {
+    return {NewSurface(static_cast<int>(std::lround(width * ppu)), static_cast<int>(std::lround(height * ppu))), width,
+            height};
+}
+
 // A paint that runs from `top` to `bottom` down the rows from y0 to y1.
 Paint Vertical(Rgba top, Rgba bottom, float y0, float y1) {
     return [=](float, float y) { return Mix(top, bottom, (y - y0) / (y1 - y0)); };
@@ -231,8 +237,7 @@ Art Chip(int index, SdlFonts& fonts, float ppu) {
     constexpr Rgba kColours[] = {{40, 100, 215}, {30, 150, 75},  {205, 35, 45},
                                  {40, 40, 48},   {125, 55, 170}, {235, 145, 20}};
     const float size = 0.55f, r = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Rgba colour = kColours[index];
@@ -278,8 +283,7 @@ Art Avatar(int index, SdlFonts& fonts, float ppu) {
     };
     const Look& look = kLooks[index];
     const float size = 1.2f, c = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Distance disc = Circle(c, c, 0.57f);
@@ -334,8 +338,7 @@ Art Avatar(int index, SdlFonts& fonts, float ppu) {
 
 Art Dealer(SdlFonts& fonts, float ppu) {
     const float size = 0.6f, c = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     p.Fill(Circle(c, c, c - 0.005f), Rgba{150, 150, 150});
@@ -349,7 +352,7 @@ Art Dealer(SdlFonts& fonts, float ppu) {
 // same from either side rather than a frame around something.
 Art Turn(SdlFonts& fonts, float ppu) {
     const float w = 1.9f, h = 0.75f;
-    Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
+    Art art = BlankArt(w, h, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Distance pill = Box(w / 2, h / 2, 0.86f, 0.28f, 0.28f);
@@ -363,8 +366,7 @@ Art Turn(SdlFonts& fonts, float ppu) {
 // A loudspeaker with sound waves, or crossed out when muted.
 Art Speaker(bool on, SdlFonts& fonts, float ppu) {
     const float size = 0.8f;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     p.Fill(Box(size / 2, size / 2, 0.38f, 0.38f, 0.12f), Rgba{20, 60, 42, 235});
@@ -390,7 +392,7 @@ Art Speaker(bool on, SdlFonts& fonts, float ppu) {
 Art Round(int stage, SdlFonts& fonts, float ppu) {
     constexpr Rgba kStage[] = {{150, 150, 160}, {70, 200, 110}, {70, 160, 240}, {245, 150, 50}, {250, 210, 60}};
     const float w = 1.0f, h = 0.5f;
-    Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
+    Art art = BlankArt(w, h, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Rgba colour = kStage[stage];
@@ -419,7 +421,7 @@ Distance Star(float cx, float cy, float outer, float inner, int points, float tu
 
 Art Win(SdlFonts& fonts, float ppu) {
     const float w = 2.0f, h = 0.8f;
-    Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
+    Art art = BlankArt(w, h, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Distance ribbon = Box(w / 2, h / 2, 0.95f, 0.3f, 0.13f);
@@ -435,8 +437,7 @@ Art Win(SdlFonts& fonts, float ppu) {
 Art Firework(SdlFonts& fonts, float ppu) {
     constexpr Rgba kSparks[] = {{255, 90, 80}, {255, 210, 70}, {120, 220, 255}, {255, 140, 230}, {150, 255, 130}};
     const float size = 1.5f, c = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     constexpr int kRays = 16;
@@ -456,8 +457,7 @@ Art Firework(SdlFonts& fonts, float ppu) {
 
 Art Sparkle(SdlFonts& fonts, float ppu) {
     const float size = 0.4f, c = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     p.Glow(Circle(c, c, 0.03f), Rgba{255, 240, 170, 200}, 0.04f);
@@ -467,7 +467,7 @@ Art Sparkle(SdlFonts& fonts, float ppu) {
 
 Art Logo(SdlFonts& fonts, float ppu) {
     const float w = 5.0f, h = 1.8f;
-    Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
+    Art art = BlankArt(w, h, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Distance plate = Box(w / 2, h / 2, 2.45f, 0.85f, 0.3f);
@@ -488,7 +488,7 @@ Art Logo(SdlFonts& fonts, float ppu) {
 
 Art Table(SdlFonts& fonts, float ppu) {
     const float w = 22.0f, h = 11.5f, cx = w / 2, cy = h / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(w * ppu)), static_cast<int>(std::lround(h * ppu))), w, h};
+    Art art = BlankArt(w, h, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     const Distance rail = Box(cx, cy, 10.85f, 5.6f, 5.6f);
@@ -511,8 +511,7 @@ Art Table(SdlFonts& fonts, float ppu) {
 
 Art Knob(SdlFonts& fonts, float ppu) {
     const float size = 0.5f, c = size / 2;
-    Art art{NewSurface(static_cast<int>(std::lround(size * ppu)), static_cast<int>(std::lround(size * ppu))), size,
-            size};
+    Art art = BlankArt(size, size, ppu);
     if (!art.surface) return art;
     Painter p(*art.surface, ppu, fonts);
     p.Glow(Circle(c, c + 0.015f, 0.2f), Rgba{0, 0, 0, 110}, 0.02f);
