@@ -84,10 +84,9 @@ Template SpriteTemplate(std::string name, std::string image, std::string layer) 
 }
 
 Template EffectTemplate(std::string name, std::string image, float grow, float seconds) {
-    return Template{std::move(name), [image, grow, seconds](GameObject& object) {
-                        SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>();
-                        sprite.sprite = SceneImage(image);
-                        sprite.sortingLayerName = "Effect";
+    Template sprite = SpriteTemplate(std::move(name), std::move(image), "Effect");
+    return Template{std::move(sprite.name), [paint = std::move(sprite.build), grow, seconds](GameObject& object) {
+                        paint(object);
                         FadingEffect& effect = object.AddComponent<FadingEffect>();
                         effect.grow = grow;
                         effect.seconds = seconds;
