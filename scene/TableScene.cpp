@@ -63,7 +63,10 @@ KeyShortcut& AddShortcut(Button& button, Key key) {
     shortcut.key = key;
     return shortcut;
 }
-void AddKeyCap(Button& button, const std::string& cap) {
+void AddKeyCap(Button& button, Key key) {
+    std::string cap = "(";
+    cap += KeyName(key);
+    cap += ')';
     GameObject& object = button.gameObject();
     const float height = object.GetComponent<Image>()->size.y;
     if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.1f;
@@ -140,7 +143,7 @@ void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& 
     for (auto [button, key] : {std::pair{screen.btnFold.get(), Key::F}, std::pair{screen.btnTheo.get(), Key::C},
                                std::pair{screen.btnBet.get(), Key::R}}) {
         AddShortcut(*button, key);
-        AddKeyCap(*button, "(" + KeyName(key) + ")");
+        AddKeyCap(*button, key);
     }
     // All-in is the slider at its far right, then the raise; the key cap sits by that end, and
     // hides with the slider when there is nothing to raise.
@@ -231,7 +234,7 @@ SceneParts BuildTable() {
     });
     AddShortcut(deal, Key::Enter);
     AddShortcut(deal, Key::Space);
-    AddKeyCap(deal, "(Enter)");
+    AddKeyCap(deal, Key::Enter);
     parts.dealButton = deal.gameObject();
     return parts;
 }
