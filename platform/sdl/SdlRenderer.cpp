@@ -352,8 +352,20 @@ std::size_t SdlRenderer::BackgroundCount(const std::vector<Command>& commands) c
     return count;
 }
 
+bool SdlRenderer::IsFill(const Command& command) const {
+    return command.texture == white_.texture && std::fmod(command.angle, 360.0) == 0;
+}
+
+bool SdlRenderer::PlainBackground() const {
+    const std::size_t count = BackgroundCount(commands_);
+    return std::all_of(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(count),
+                       [this](const Command& command) { return IsFill(command); });
+}
+
 bool SdlRenderer::BackgroundKept() const {
-    if (!background_ || BackgroundCount(commands_) != backgroundCount_ || backgroundCount_ > shown_.size()) return false;
+    if ((!background_ && !PlainBackground()) || BackgroundCount(commands_) != backgroundCount_ ||
+        backgroundCount_ > shown_.size())
+        return false;
     for (std::size_t i = 0; i < backgroundCount_; ++i)
         if (commands_[i].object != shown_[i].object || commands_[i].part != shown_[i].part ||
             !commands_[i].SameDrawing(shown_[i]))
@@ -461,6 +473,14 @@ void SdlRenderer::BakeBackground() {
 }
 
 void SdlRenderer::Copy(const Command& command) {
+    // Stretched from the one white pixel, a plain box would make SDL's software renderer scale it
+    // into a temporary surface the box's size and then blend that; a fill touches each pixel once.
+    if (IsFill(command)) {
+        SDL_SetRenderDrawBlendMode(renderer_, command.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, command.r, command.g, command.b, command.a);
+        SDL_RenderFillRectF(renderer_, &command.box);
+        return;
+    }
     SDL_Texture* raw = command.texture.get();
     SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
     SDL_SetTextureAlphaMod(raw, command.a);
@@ -482,10 +502,14 @@ void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
         if (background_) {
             SDL_RenderCopy(renderer_, background_.get(), &region, &region);
         } else {
+            // Fills cut at the region's edge leave exactly the pixels a whole one would.
+            SDL_RenderSetClipRect(renderer_, &region);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
             SDL_RenderFillRect(renderer_, &region);
             for (std::size_t i = 0; i < backgroundCount_; ++i)
                 Copy(commands_[i]);
+            SDL_RenderSetClipRect(renderer_, nullptr);
         }
         for (std::size_t i = backgroundCount_; i < commands_.size(); ++i)
             if (all || SDL_HasIntersection(&commands_[i].bounds, &region)) Copy(commands_[i]);
@@ -516,6 +540,10 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     if (!partial) {
         background_.reset();
         backgroundCount_ = 0;
+    } else if (PlainBackground()) {
+        // Fills are cheaper to repeat in each region than a screen-sized texture is to keep.
+        background_.reset();
+        backgroundCount_ = BackgroundCount(commands_);
     } else if (!BackgroundKept() || whole || repaintAll_) {
         BakeBackground();
     }

@@ -160,8 +160,13 @@ private:
     void Replay(const std::vector<SDL_Rect>& regions);
     // How many of the first calls are large enough to be kept drawn in the background texture.
     std::size_t BackgroundCount(const std::vector<Command>& commands) const;
-    // Whether this Draw's background calls are those already in the background texture.
+    // Whether this Draw's background calls are those the screen shows already.
     bool BackgroundKept() const;
+    // A plain box, drawn as a fill rather than a copy.
+    bool IsFill(const Command& command) const;
+    // Whether this Draw's background calls are all fills, repeated in each region instead of kept
+    // in a texture.
+    bool PlainBackground() const;
     void BakeBackground();
     void Copy(const Command& command);
     void DrawSlider(const Slider& slider, const Image& track, const View& view, float shade);
@@ -181,8 +186,8 @@ private:
     std::vector<Command> commands_; // this Draw's
     std::vector<Command> shown_;    // what the screen shows
     long long repainted_ = 0;
-    // The felt and the first large copies (the table, a screen's backdrop), drawn once at the
-    // screen's size, so a region of it is copied pixel for pixel.
+    // The felt and the first large copies (the table), drawn once at the screen's size, so a region
+    // of it is copied pixel for pixel; none when those are only fills (a screen's backdrop).
     std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> background_{nullptr, SDL_DestroyTexture};
     std::size_t backgroundCount_ = 0;
     bool repaintAll_ = true; // nothing drawn yet at this size

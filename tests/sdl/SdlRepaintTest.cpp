@@ -29,14 +29,16 @@ struct Screen {
     }
 };
 
-// The objects a case plays with: the felt table, a card on it, a chip, a text and a backdrop.
+// The objects a case plays with: the felt table, a card on it, a chip, a translucent panel, a
+// text and a backdrop.
 struct Table {
-    Ref<GameObject> table, card, chip, text, backdrop;
+    Ref<GameObject> table, card, chip, panel, text, backdrop;
 };
 
 struct Change {
     const char* what;
     std::function<void(Table&)> change;
+    bool covered = false; // the backdrop is up before the change
 };
 
 void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
@@ -52,8 +54,14 @@ const Change changes[] = {
     {"a card grows", [](Table& t) { t.card->localScale = {1.6f, 1.6f, 1}; }},
     {"a text gets longer", [](Table& t) { t.text->GetComponent<Text>()->text = "Tiền cược: 1.250.000"; }},
     {"a text is mirrored", [](Table& t) { t.text->localScale = {-1, 1, 1}; }},
-    {"a screen's backdrop goes away", [](Table& t) { t.backdrop->SetActive(false); }},
+    {"a translucent panel slides over the card", [](Table& t) { t.panel->localPosition = {-1.5f, 0.5f, 0}; }},
+    {"a translucent panel fades", [](Table& t) { t.panel->GetComponent<Image>()->color.a = 0.2f; }},
+    {"a screen's backdrop goes away", [](Table& t) { t.backdrop->SetActive(false); }, true},
     {"a screen's backdrop comes up over the table", [](Table& t) { t.backdrop->SetActive(true); }},
+    {"a text over a screen's backdrop changes",
+     [](Table& t) { t.text->GetComponent<Text>()->text = "Chơi ngay"; }, true},
+    {"a translucent panel slides over a screen's backdrop",
+     [](Table& t) { t.panel->localPosition = {2.5f, -1.0f, 0}; }, true},
 };
 
 class Repainting : public WindowFixture {
@@ -74,18 +82,25 @@ protected:
             t.table = sprite("Table", "table", {}, "Back", 0);
             t.card = sprite("Card", "14b", {-1.2f, 0.4f, 0}, "Front", 0);
             t.chip = sprite("Chip", "chip_100", {-0.9f, 0.1f, 0}, "Front", 1);
-            GameObject& text = NewGameObject("Bet");
-            text.localPosition = {0, -3, 0};
-            Text& label = text.AddComponent<Text>();
-            label.text = "Tiền cược";
-            label.fontSize = 24;
-            t.text = text;
+            // Under the panel and the text, as a screen's backdrop is under its widgets.
             GameObject& backdrop = NewGameObject("Backdrop");
             Image& image = backdrop.AddComponent<Image>();
             image.size = {26, 13};
             image.color = {0.04f, 0.16f, 0.11f, 1};
             backdrop.SetActive(covering);
             t.backdrop = backdrop;
+            GameObject& panel = NewGameObject("Panel");
+            panel.localPosition = {1.0f, 1.5f, 0};
+            Image& shade = panel.AddComponent<Image>();
+            shade.size = {4, 2};
+            shade.color = {0.05f, 0.12f, 0.09f, 0.6f};
+            t.panel = panel;
+            GameObject& text = NewGameObject("Bet");
+            text.localPosition = {0, -3, 0};
+            Text& label = text.AddComponent<Text>();
+            label.text = "Tiền cược";
+            label.fontSize = 24;
+            t.text = text;
         });
         return t;
     }
@@ -113,7 +128,7 @@ protected:
 class Repaint : public Repainting, public testing::WithParamInterface<Change> {};
 
 TEST_P(Repaint, RepaintingWhatChangedLeavesTheScreenAsAWholeRedrawWould) {
-    Table t = Load(GetParam().what == std::string("a screen's backdrop goes away"));
+    Table t = Load(GetParam().covered);
     ASSERT_TRUE(building.painter && fresh.painter);
     DrawBoth();
     GetParam().change(t);
@@ -132,6 +147,16 @@ TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything)
     EXPECT_EQ(building.painter->RepaintedPixels(), 0);
     building.painter->Draw(Window().engine(), 0, nullptr, true);
     EXPECT_EQ(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight);
+}
+
+TEST_F(Repainting, ATextChangedOverAScreensBackdropRepaintsOnlyAroundIt) {
+    Table t = Load(true);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    t.text->GetComponent<Text>()->text = "Chơi ngay";
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_GT(building.painter->RepaintedPixels(), 0);
+    EXPECT_LT(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight / 10);
 }
 
 TEST_F(Repainting, AResizedScreenIsRepaintedWhole) {
