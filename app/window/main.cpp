@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
                     "             and services/ServicesSettings.h]\n");
         return 2;
     }
-    if (const std::optional<std::string> why = NoDisplayReason(std::getenv)) {
+    const SdlVideo video(std::getenv);
+    if (const std::optional<std::string>& why = video.noDisplayReason()) {
         std::fprintf(stderr,
                      "poker: no display found (%s); the game needs a window. For a headless run try "
                      "poker-sim (make play-sim).\n",

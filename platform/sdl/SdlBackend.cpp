@@ -65,6 +65,23 @@ double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<d
 
 bool IsSet(const char* value) { return value && *value; }
 
+// The game reads no typed text, so the input method SDL opens for text needs no compose table:
+// left to itself, libX11 (or xkbcommon on Wayland) parses the system's, some 6,000 lines, at every
+// start. The environment is put back at once, so a program the game starts sees the player's.
+// Called before any other thread exists.
+bool StartVideoWithoutCompose() {
+    constexpr const char* kCompose = "XCOMPOSEFILE";
+    const char* own = std::getenv(kCompose);
+    const std::optional<std::string> saved = own ? std::optional<std::string>(own) : std::nullopt;
+    setenv(kCompose, "/dev/null", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (saved)
+        setenv(kCompose, saved->c_str(), 1);
+    else
+        unsetenv(kCompose);
+    return started;
+}
+
 // The shortcut a key press means: the letters by the layout's own keycodes (the key marked F
 // folds on an AZERTY keyboard too), Enter and Space. With Ctrl, Alt or the system key held it is
 // some other command (Alt+Enter is full screen), never a shortcut.
@@ -89,17 +106,20 @@ ScreenSize LogicalScreen(ScreenSize window, int width, int height) {
     return {std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * aspect))), height};
 }
 
-std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv) {
+SdlVideo::SdlVideo(const std::function<const char*(const char*)>& getenv) {
     // Someone who named a driver (dummy, offscreen, kmsdrm) knows what they have; SDL will say.
     const bool chosen = IsSet(getenv("SDL_VIDEODRIVER"));
     if (!chosen) {
         const bool wayland = IsSet(getenv("WAYLAND_DISPLAY")), x11 = IsSet(getenv("DISPLAY"));
-        if (!wayland && !x11) return "DISPLAY is not set";
+        if (!wayland && !x11) {
+            noDisplay_ = "DISPLAY is not set";
+            return;
+        }
         // Only the drivers of the displays there are: probing Wayland without one makes its library
         // print to the terminal, and with none left SDL would open an invisible offscreen window.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && x11 ? "wayland,x11" : wayland ? "wayland" : "x11");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideoWithoutCompose()) {
         std::string why = SDL_GetError();
         if (why.empty()) why = "SDL's video did not start";
         if (!chosen && IsSet(getenv("WAYLAND_DISPLAY")))
@@ -108,10 +128,12 @@ std::optional<std::string> NoDisplayReason(const std::function<const char*(const
             why = std::string("the X display ") + getenv("DISPLAY") + " did not open: " + why;
         // One line, whatever the driver said.
         std::replace(why.begin(), why.end(), '\n', ' ');
-        return why;
+        noDisplay_ = why;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return std::nullopt;
+}
+
+SdlVideo::~SdlVideo() {
+    if (!noDisplay_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,

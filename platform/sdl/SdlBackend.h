@@ -44,13 +44,26 @@ inline constexpr float kNarrowestAspect = 4.0f / 3.0f;
 // shape held between kNarrowestAspect and the settings' own (a portrait settings' shape is kept).
 ScreenSize LogicalScreen(ScreenSize window, int width, int height);
 
-// Why no window can open here, as a short phrase for a one-line message ("DISPLAY is not set"),
-// or nothing when one can. Without $SDL_VIDEODRIVER a display needs $DISPLAY or $WAYLAND_DISPLAY,
-// and SDL is then held to their drivers (a hint that lasts the process), so it neither probes the
-// others nor falls back to its invisible offscreen window; SDL's video is started and stopped
-// again to see that it opens. Call it before SdlBackend; `getenv` reads the environment
-// (production passes std::getenv).
-std::optional<std::string> NoDisplayReason(const std::function<const char*(const char*)>& getenv);
+// SDL's video, started before anything else: a machine without a display is told so in one line,
+// and the window then opens on this connection instead of making a second one. Without
+// $SDL_VIDEODRIVER a display needs $DISPLAY or $WAYLAND_DISPLAY, and SDL is then held to their
+// drivers (a hint that lasts the process), so it neither probes the others nor falls back to its
+// invisible offscreen window. `getenv` reads the environment (production passes std::getenv).
+// Outlives every SdlBackend.
+class SdlVideo {
+public:
+    explicit SdlVideo(const std::function<const char*(const char*)>& getenv);
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    // Why no window can open here, as a short phrase for a one-line message ("DISPLAY is not set"),
+    // or nothing when one can.
+    const std::optional<std::string>& noDisplayReason() const { return noDisplay_; }
+
+private:
+    std::optional<std::string> noDisplay_;
+};
 
 // What a renderer request comes to on this machine, and the reason, for the log.
 struct RendererPlan {

@@ -223,7 +223,8 @@ TEST_P(NoDisplay, SaysWhyInOneLineOrNothingWhenAWindowCanOpen) {
     const Display& c = GetParam();
     for (const auto& [name, value] : c.environment)
         setenv(name, value, 1);
-    const std::optional<std::string> reason = NoDisplayReason(std::getenv);
+    const SdlVideo video(std::getenv);
+    const std::optional<std::string>& reason = video.noDisplayReason();
     ASSERT_EQ(reason.has_value(), c.reason.has_value()) << reason.value_or("no reason");
     if (!reason) return;
     EXPECT_FALSE(reason->empty());
