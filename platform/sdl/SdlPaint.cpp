@@ -48,6 +48,52 @@ Coverage Render(TTF_Font* font, std::string_view text) {
     return out;
 }
 
+// The most coverage within `radius` pixels of each pixel: the ink grown by a disk. Each row of the
+// disk is a run as wide as the circle there, so the ink is first grown sideways by every run
+// width, and a pixel then takes the most of one run per row instead of every pixel of the disk.
+class Rim {
+public:
+    Rim() = default;
+    template <class CoverageAt> Rim(const CoverageAt& coverageAt, int width, int height, int radius)
+        : radius_(radius), width_(width + 2 * radius), height_(height + 2 * radius) {
+        const auto size = static_cast<std::size_t>(width_) * height_;
+        // grown_[k]: the most coverage within k pixels sideways, over the padded box.
+        grown_.assign(static_cast<std::size_t>(radius) + 1, std::vector<float>(size, 0.0f));
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                grown_[0][Index(x, y)] = coverageAt(x - radius, y - radius);
+        for (int k = 1; k <= radius; ++k)
+            for (int y = 0; y < height_; ++y)
+                for (int x = 0; x < width_; ++x) {
+                    float most = grown_[k - 1][Index(x, y)];
+                    if (x > 0) most = std::max(most, grown_[k - 1][Index(x - 1, y)]);
+                    if (x + 1 < width_) most = std::max(most, grown_[k - 1][Index(x + 1, y)]);
+                    grown_[k][Index(x, y)] = most;
+                }
+        for (int dy = -radius; dy <= radius; ++dy)
+            runs_.push_back(static_cast<int>(std::sqrt(static_cast<float>(radius * radius - dy * dy)) + 1e-4f));
+    }
+
+    // At ink pixel (x, y), which may lie up to the radius outside the ink's box.
+    float At(int x, int y) const {
+        float most = 0;
+        for (int dy = -radius_; dy <= radius_; ++dy) {
+            const int row = y + dy + radius_;
+            if (row < 0 || row >= height_) continue;
+            most = std::max(most, grown_[static_cast<std::size_t>(runs_[static_cast<std::size_t>(dy + radius_)])]
+                                        [Index(x + radius_, row)]);
+        }
+        return most;
+    }
+
+private:
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+
+    int radius_ = 0, width_ = 0, height_ = 0;
+    std::vector<std::vector<float>> grown_;
+    std::vector<int> runs_; // half the width of the disk's row, top row first
+};
+
 template <class Pixel>
 void Tiles(float ppu, int left, int top, int right, int bottom, const Distance& shape, float reach, Pixel&& pixel) {
     // Visits the pixels of the box that lie within `reach` of the shape (or inside it), saying
@@ -225,17 +271,12 @@ void Painter::Text(std::string_view text, float x, float y, const TextStyle& sty
         return glyphs.alpha[static_cast<std::size_t>(ink.y + iy) * glyphs.width + ink.x + ix] / 255.0f;
     };
     const int rim = static_cast<int>(std::ceil(style.outline * ppu_));
+    const Rim outline = rim > 0 ? Rim(coverageAt, ink.w, ink.h, rim) : Rim();
     for (int iy = -rim; iy < ink.h + rim; ++iy)
         for (int ix = -rim; ix < ink.w + rim; ++ix) {
             const int px = originX + ix, py = originY + iy;
             if (px < 0 || py < 0 || px >= target_.w || py >= target_.h) continue;
-            if (rim > 0) {
-                float around = 0;
-                for (int dy = -rim; dy <= rim; ++dy)
-                    for (int dx = -rim; dx <= rim; ++dx)
-                        if (dx * dx + dy * dy <= rim * rim) around = std::max(around, coverageAt(ix + dx, iy + dy));
-                Blend(px, py, style.outlineColour, around);
-            }
+            if (rim > 0) Blend(px, py, style.outlineColour, outline.At(ix, iy));
             const float coverage = coverageAt(ix, iy);
             if (coverage > 0) Blend(px, py, paint((px + 0.5f) / ppu_, (py + 0.5f) / ppu_), coverage);
         }
