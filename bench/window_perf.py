@@ -42,7 +42,11 @@ def vm_hwm_kb(pid):
 
 def start_xvfb():
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+    # -noreset: left to itself Xvfb resets the server each time its last client leaves, and the next
+    # run's start-up would wait out that reset (some 30 ms); a desktop's server, with its window
+    # manager and panels connected, never resets between programs.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(write,), stderr=subprocess.DEVNULL)
     os.close(write)
     display = b""
