@@ -54,6 +54,10 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing to a server not yet listening: a test over before this thread got that far
+        // would wait for it forever.
+        while (!server_.is_running())
+            std::this_thread::yield();
     }
     ~DocumentServer() {
         Release();
