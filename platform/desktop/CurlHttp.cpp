@@ -1,10 +1,11 @@
 #include "platform/desktop/CurlHttp.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include <curl/curl.h>
+#include "platform/desktop/CurlLibrary.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ struct Transfer {
     std::string url;
     std::size_t maxBytes = 0;
     HttpCompletion finish;
+    const CurlLibrary* curl = nullptr; // set with `easy`
     CURL* easy = nullptr;
     std::string body;
     bool tooLarge = false;
@@ -20,7 +22,7 @@ struct Transfer {
     Transfer(std::string url, std::size_t maxBytes, HttpCompletion finish)
         : url(std::move(url)), maxBytes(maxBytes), finish(std::move(finish)) {}
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl->easyCleanup(easy);
     }
 };
 
@@ -39,14 +41,14 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
 HttpResult Outcome(Transfer& transfer, CURLcode code) {
     HttpResult result;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    transfer.curl->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
     if (code == CURLE_OK) {
         result.body = std::move(transfer.body);
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "the response is larger than " + std::to_string(transfer.maxBytes) + " bytes";
     } else {
-        result.error = transfer.error[0] ? transfer.error : curl_easy_strerror(code);
+        result.error = transfer.error[0] ? transfer.error : transfer.curl->easyStrerror(code);
     }
     return result;
 }
@@ -55,29 +57,51 @@ HttpResult Outcome(Transfer& transfer, CURLcode code) {
 
 class CurlHttp::Worker {
 public:
-    explicit Worker(HttpTimeouts timeouts)
-        : timeouts_(timeouts), multi_(curl_multi_init()), thread_([this] { Run(); }) {}
+    Worker(HttpTimeouts timeouts, CurlLoader load) : timeouts_(timeouts), load_(load), thread_([this] { Run(); }) {}
 
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            Wake();
         }
-        curl_multi_wakeup(multi_);
         thread_.join();
-        curl_multi_cleanup(multi_);
     }
 
     void Add(std::unique_ptr<Transfer> transfer) {
-        {
-            std::lock_guard lock(mutex_);
-            incoming_.push_back(std::move(transfer));
-        }
-        curl_multi_wakeup(multi_);
+        std::lock_guard lock(mutex_);
+        incoming_.push_back(std::move(transfer));
+        Wake();
     }
 
 private:
+    // With mutex_ held. Polling its transfers, the worker hears only curl_multi_wakeup; until then
+    // (loading libcurl, or running without it) it waits on `changed_`.
+    void Wake() {
+        if (multi_) curl_->multiWakeup(multi_);
+        changed_.notify_one();
+    }
+
     void Run() {
+        // Loading libcurl here keeps the dlopen of it and its TLS libraries off the main thread's
+        // frame. Its global init runs in the load too, once for the process, and so on this thread,
+        // which is safe: no other thread calls into libcurl before it. The main thread's one call,
+        // curl_multi_wakeup, waits for the multi handle made below, and another client's worker
+        // waits in LoadCurl for this load to end.
+        const CurlLoad& load = load_();
+        if (!load.curl) return FailEvery(load.failure);
+        CURLM* multi = load.curl->multiInit();
+        if (!multi) return FailEvery("libcurl could not start a transfer");
+        {
+            std::lock_guard lock(mutex_);
+            curl_ = load.curl;
+            multi_ = multi;
+        }
+        Serve();
+        curl_->multiCleanup(multi_);
+    }
+
+    void Serve() {
         std::vector<std::unique_ptr<Transfer>> active;
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> arrived;
@@ -90,71 +114,93 @@ private:
                 if (Start(*transfer)) active.push_back(std::move(transfer));
             }
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_->multiPerform(multi_, &running);
             FinishDone(active);
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_->multiPoll(multi_, nullptr, 0, 1000, nullptr);
         }
         for (auto& transfer : active)
-            curl_multi_remove_handle(multi_, transfer->easy);
+            curl_->multiRemoveHandle(multi_, transfer->easy);
+    }
+
+    // Without libcurl each request still gets its one answer, saying why there is none.
+    void FailEvery(const std::string& why) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || !incoming_.empty(); });
+            if (stopping_) return;
+            std::vector<std::unique_ptr<Transfer>> arrived;
+            arrived.swap(incoming_);
+            lock.unlock();
+            for (auto& transfer : arrived)
+                transfer->finish(HttpFailure(why));
+            lock.lock();
+        }
     }
 
     bool Start(Transfer& transfer) {
-        transfer.easy = curl_easy_init();
+        transfer.curl = curl_;
+        transfer.easy = curl_->easyInit();
         if (!transfer.easy) {
             transfer.finish(HttpFailure("libcurl could not start a transfer"));
             return false;
         }
+        // Through the table, setopt is plain varargs: every value has exactly the type its option takes.
         CURL* easy = transfer.easy;
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
-        curl_multi_add_handle(multi_, easy);
+        const auto set = curl_->easySetopt;
+        set(easy, CURLOPT_URL, transfer.url.c_str());
+        set(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+        set(easy, CURLOPT_NOSIGNAL, 1L);
+        set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        set(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        set(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+        set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+        set(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
+        set(easy, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(Append));
+        set(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+        set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(transfer.error));
+        curl_->multiAddHandle(multi_, easy);
         return true;
     }
 
     void FinishDone(std::vector<std::unique_ptr<Transfer>>& active) {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
-            Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            char* user = nullptr;
+            curl_->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &user);
+            auto* transfer = reinterpret_cast<Transfer*>(user);
             CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi_, transfer->easy);
+            curl_->multiRemoveHandle(multi_, transfer->easy);
             transfer->finish(Outcome(*transfer, code));
             std::erase_if(active, [transfer](const auto& t) { return t.get() == transfer; });
         }
     }
 
     HttpTimeouts timeouts_;
-    CURLM* multi_;
+    CurlLoader load_;
     std::mutex mutex_;
+    std::condition_variable changed_;
     bool stopping_ = false;
     std::vector<std::unique_ptr<Transfer>> incoming_;
+    // Set once by the worker, with mutex_ held, when it starts polling; the main thread reads
+    // them only with mutex_ held.
+    const CurlLibrary* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
     // Last, so the thread starts once everything it reads is built.
     std::thread thread_;
 };
 
 CurlHttp::CurlHttp() : CurlHttp(HttpTimeouts{}) {}
 
-CurlHttp::CurlHttp(HttpTimeouts timeouts) {
-    // Not thread-safe, so it runs here on the main thread, before any worker exists.
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)initialised;
-    worker_ = std::make_unique<Worker>(timeouts);
-}
+CurlHttp::CurlHttp(HttpTimeouts timeouts) : CurlHttp(timeouts, LoadCurl) {}
+
+CurlHttp::CurlHttp(HttpTimeouts timeouts, CurlLoader load) : timeouts_(timeouts), load_(load) {}
 
 CurlHttp::~CurlHttp() = default;
 
 void CurlHttp::Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) {
+    if (!worker_) worker_ = std::make_unique<Worker>(timeouts_, load_);
     worker_->Add(std::make_unique<Transfer>(url, maxBytes, std::move(finish)));
 }

@@ -10,14 +10,21 @@ struct HttpTimeouts {
     std::chrono::milliseconds total{30'000};   // for the whole request, redirects and body included
 };
 
+struct CurlLoad;
+// Where the worker gets libcurl from; LoadCurl (CurlLibrary.h) unless a test says otherwise.
+using CurlLoader = const CurlLoad& (*)();
+
 // The desktop HTTP client: libcurl on one worker thread that runs every request it is given at
-// the same time. Redirects are followed up to kMaxRedirects, to http and https only.
+// the same time. Redirects are followed up to kMaxRedirects, to http and https only. Neither the
+// thread nor libcurl exists before the first request: a run that fetches nothing (--offline) pays
+// for neither. Without libcurl every request fails, saying why.
 class CurlHttp : public HttpClient {
 public:
     static constexpr long kMaxRedirects = 3;
 
     CurlHttp();
     explicit CurlHttp(HttpTimeouts timeouts);
+    CurlHttp(HttpTimeouts timeouts, CurlLoader load);
     // Stops the worker at once: transfers in progress are cut off and none of their completions
     // runs. Completions already handed to the main thread still arrive.
     ~CurlHttp() override;
@@ -29,5 +36,7 @@ protected:
 
 private:
     class Worker;
+    HttpTimeouts timeouts_;
+    CurlLoader load_;
     std::unique_ptr<Worker> worker_;
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <httplib.h>
 
 #include "platform/desktop/CurlHttp.h"
+#include "platform/desktop/CurlLibrary.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/CaptureLog.h"
 
@@ -287,6 +289,47 @@ TEST(CurlHttp, AnAnswerFinishingAfterItsEngineIsGoneIsDropped) {
     ASSERT_TRUE(PumpUntil([&] { return firstQueue.expired(); }));
     Drain();
     EXPECT_FALSE(*answered);
+}
+
+// libcurl as a machine without it gives it.
+const CurlLoad& AbsentCurl() {
+    static const CurlLoad load = LoadCurlFrom("libcurl-absent.so.4");
+    return load;
+}
+
+TEST(CurlHttp, WithoutLibcurlEveryRequestFailsSayingWhy) {
+    Engine engine; // the requests answer on its main thread
+    LocalServer server;
+    CurlHttp http(HttpTimeouts{}, AbsentCurl);
+    // The first request finds the library missing, the next one a worker already running without it.
+    for (Kind kind : {Kind::Text, Kind::Bytes}) {
+        auto result = Fetch(http, kind, server.Url("/text"));
+        ASSERT_TRUE(result) << "no answer";
+        EXPECT_FALSE(result->ok);
+        EXPECT_TRUE(result->body.empty());
+        EXPECT_NE(result->error.find("libcurl could not be loaded: libcurl-absent.so.4: cannot open"),
+                  std::string::npos)
+            << result->error;
+    }
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+std::size_t Threads() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+}
+
+TEST(CurlHttp, AClientThatIsNeverAskedToFetchStartsNoThread) {
+    Engine engine; // the requests answer on its main thread
+    const std::size_t before = Threads();
+    CurlHttp http;
+    http.SetOffline(true);
+    std::optional<HttpResult> answer;
+    http.GetText("http://127.0.0.1:1/text", [&](HttpResult result) { answer = std::move(result); });
+    Drain();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->error, "offline");
+    // At most: a thread another test joined may still be on its way out of the list.
+    EXPECT_LE(Threads(), before);
 }
 
 } // namespace
