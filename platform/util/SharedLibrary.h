@@ -21,7 +21,7 @@ public:
     // from the library's own header. False, with the reason in Failure(), when there is no such
     // symbol or the library did not open.
     template <class F>
-        requires std::is_function_v<F>
+    requires std::is_function_v<F>
     bool Find(const char* name, F*& function) {
         void* symbol = Symbol(name);
         function = reinterpret_cast<F*>(symbol);
