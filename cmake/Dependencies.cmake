@@ -9,10 +9,15 @@ find_package(PNG REQUIRED)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-# libcurl brings dozens of libraries of its own and most runs need none of them, so the game opens
-# it only when a run does (platform/util/SharedLibrary.h): it takes its headers, never links it.
+# libcurl and SDL2_mixer bring dozens of libraries of their own and most runs need neither, so the
+# game opens each only when a run needs it (platform/util/SharedLibrary.h): it takes their headers,
+# never links them. A test that calls SDL2_mixer itself links PkgConfig::SDL2_MIXER.
 add_library(curl_headers INTERFACE)
 target_include_directories(curl_headers SYSTEM INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+add_library(sdl2_mixer_headers INTERFACE)
+target_include_directories(sdl2_mixer_headers SYSTEM INTERFACE
+                           $<TARGET_PROPERTY:PkgConfig::SDL2_MIXER,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(sdl2_mixer_headers INTERFACE $<TARGET_PROPERTY:PkgConfig::SDL2_MIXER,INTERFACE_COMPILE_OPTIONS>)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 # Debian ships cpp-httplib as a shared library without a CMake config; pkg-config

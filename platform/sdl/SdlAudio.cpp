@@ -75,7 +75,7 @@ bool HasSoundOutput(const std::function<const char*(const char*)>& getenv, const
     return IsSocket(runtime / "pulse" / "native") || IsSocket(runtime / "pipewire-0");
 }
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(MixerLoader load) {
     // With nothing to play on, SDL would still try each driver in turn: ALSA's library prints a
     // screenful of errors on the terminal, and its hot-plug thread holds start-up back by up to a
     // tenth of a second. A driver named in the environment (the tests' dummy) is always tried.
@@ -88,37 +88,44 @@ SdlAudio::SdlAudio() {
         LogWarning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    const MixerLoad& loaded = load();
+    if (!loaded.mixer) {
+        LogWarning("Audio: " + loaded.failure + "; the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    const MixerLibrary& mixer = *loaded.mixer;
+    if (mixer.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         LogWarning(std::string("Audio: no sound device (") + Mix_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    open_ = true;
+    mixer_ = &mixer;
     for (int clip = 0; clip < kClipCount; ++clip) {
         // A whole-tone step between slots: each sound is told apart by its pitch.
         const std::vector<std::uint8_t> wav = Blip(440.0f * std::pow(2.0f, clip / 6.0f));
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        Mix_Chunk* chunk = mixer.loadWavRw(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk) LogWarning("Audio: clip " + std::to_string(clip) + " was not made: " + Mix_GetError());
         clips_.push_back(chunk);
     }
 }
 
 SdlAudio::~SdlAudio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
+    if (!mixer_) return;
+    mixer_->haltChannel(-1);
     for (Mix_Chunk* chunk : clips_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mixer_->freeChunk(chunk);
+    mixer_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::PlayOneShot(int clip) {
-    if (!open_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
+    if (!mixer_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
     // With every channel busy the clip is dropped, as a phone's source drops a voice.
-    Mix_PlayChannel(-1, clips_[clip], 0);
+    mixer_->playChannelTimed(-1, clips_[clip], 0, -1);
 }
 
 void SdlAudio::SetMuted(bool muted) {
     muted_ = muted;
-    if (open_) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    if (mixer_) mixer_->volume(-1, muted ? 0 : MIX_MAX_VOLUME);
 }

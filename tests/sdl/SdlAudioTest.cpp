@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include <SDL_mixer.h>
 
@@ -44,11 +45,34 @@ TEST(SdlAudio, AClipWithNoSlotOrStartedWhileMutedStaysSilent) {
     EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
 }
 
-TEST(SdlAudio, WithoutASoundDeviceTheGameRunsSilentAfterOneLogLine) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+// SDL_mixer as a machine without it gives it.
+const MixerLoad& AbsentMixer() {
+    static const MixerLoad load = LoadMixerFrom("libSDL2_mixer-absent.so.0");
+    return load;
+}
+
+struct SilentCase {
+    const char* what;
+    const char* driver;
+    MixerLoader load;
+    const char* logged; // in the one line, besides "runs silent"
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.what; }
+
+const SilentCase silentCases[] = {
+    {"without a sound device", "no-such-driver", LoadMixer, "no sound device"},
+    {"without SDL_mixer", "dummy", AbsentMixer, "SDL_mixer could not be loaded: libSDL2_mixer-absent.so.0"},
+};
+
+class SdlAudioSilent : public testing::TestWithParam<SilentCase> {};
+
+TEST_P(SdlAudioSilent, TheGameRunsSilentAfterOneLogLine) {
+    const SilentCase& c = GetParam();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
     CaptureLog log;
     {
-        SdlAudio audio;
+        SdlAudio audio(c.load);
         EXPECT_FALSE(audio.IsOpen());
         for (int clip = 0; clip < SdlAudio::kClipCount; ++clip)
             audio.PlayOneShot(clip);
@@ -59,7 +83,10 @@ TEST(SdlAudio, WithoutASoundDeviceTheGameRunsSilentAfterOneLogLine) {
     }
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("runs silent"));
+    EXPECT_TRUE(log.Contains(c.logged)) << log.Lines()[0];
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(SdlAudio, SdlAudioSilent, testing::ValuesIn(silentCases));
 
 } // namespace

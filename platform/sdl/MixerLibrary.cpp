@@ -1,0 +1,21 @@
+#include "platform/sdl/MixerLibrary.h"
+
+#include "platform/util/SharedLibrary.h"
+
+MixerLoad LoadMixerFrom(const char* soname) {
+    SharedLibrary library(soname);
+    MixerLibrary mixer{};
+    const bool found =
+        library.Find("Mix_OpenAudio", mixer.openAudio) && library.Find("Mix_LoadWAV_RW", mixer.loadWavRw) &&
+        library.Find("Mix_PlayChannelTimed", mixer.playChannelTimed) && library.Find("Mix_Volume", mixer.volume) &&
+        library.Find("Mix_HaltChannel", mixer.haltChannel) && library.Find("Mix_FreeChunk", mixer.freeChunk) &&
+        library.Find("Mix_CloseAudio", mixer.closeAudio);
+    if (!found) return {nullptr, "SDL_mixer could not be loaded: " + library.Failure()};
+    // Like the library itself, the table lives as long as the process.
+    return {new MixerLibrary(mixer), ""};
+}
+
+const MixerLoad& LoadMixer() {
+    static const MixerLoad load = LoadMixerFrom("libSDL2_mixer-2.0.so.0");
+    return load;
+}
