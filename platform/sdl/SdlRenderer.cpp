@@ -227,6 +227,9 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
                           pixel(std::ceil(bottom)) + kBoundsMargin - y0};
     commands_.push_back({&object, part, texture.texture, box, angle, centre, flip, Channel(color.r), Channel(color.g),
                          Channel(color.b), Channel(color.a), bounds});
+    // Kept while drawn, whether or not this Draw repaints it.
+    if (const auto made = resampled_.find(CallKey{&object, part}); made != resampled_.end())
+        made->second.lastDrawn = draws_;
 }
 
 void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view) {
@@ -376,18 +379,10 @@ bool SdlRenderer::BackgroundKept() const {
 std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     const SDL_Rect screen{0, 0, width_, height_};
     if (whole || !BackgroundKept()) return {screen};
-    struct Key {
-        const GameObject* object;
-        int part;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const { return std::hash<const void*>{}(k.object) * 8 + k.part; }
-    };
-    std::unordered_map<Key, std::size_t, KeyHash> before;
+    std::unordered_map<CallKey, std::size_t, CallKey::Hash> before;
     before.reserve(shown_.size());
     for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
-        before.emplace(Key{shown_[i].object, shown_[i].part}, i);
+        before.emplace(CallKey{shown_[i].object, shown_[i].part}, i);
 
     std::vector<SDL_Rect> changed;
     std::vector<bool> kept(shown_.size(), false);
@@ -397,7 +392,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     bool anyBefore = false;
     for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
         const Command& now = commands_[j];
-        const auto found = before.find(Key{now.object, now.part});
+        const auto found = before.find(CallKey{now.object, now.part});
         if (found == before.end()) {
             changed.push_back(now.bounds);
             continue;
@@ -481,11 +476,85 @@ void SdlRenderer::Copy(const Command& command) {
         SDL_RenderFillRectF(renderer_, &command.box);
         return;
     }
+    if (resampledCached_ && Resamples(command)) {
+        CopyResampled(command);
+        return;
+    }
+    CopyDirect(command);
+}
+
+bool SdlRenderer::Resamples(const Command& command) {
+    if (std::fmod(command.angle, 360.0) != 0) return true;
+    int width = 0, height = 0;
+    SDL_QueryTexture(command.texture.get(), nullptr, nullptr, &width, &height);
+    return static_cast<int>(command.box.w) != width || static_cast<int>(command.box.h) != height;
+}
+
+void SdlRenderer::CopyDirect(const Command& command) {
     SDL_Texture* raw = command.texture.get();
     SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
     SDL_SetTextureAlphaMod(raw, command.a);
     SDL_RenderCopyExF(renderer_, raw, nullptr, &command.box, command.angle, &command.centre,
                       static_cast<SDL_RendererFlip>(command.flip));
+}
+
+bool SdlRenderer::Resampled::Same(const Resampled& o) const {
+    return source && source == o.source && inside.x == o.inside.x && inside.y == o.inside.y &&
+           inside.w == o.inside.w && inside.h == o.inside.h && angle == o.angle && centre.x == o.centre.x &&
+           centre.y == o.centre.y && flip == o.flip && width == o.width && height == o.height;
+}
+
+void SdlRenderer::CopyResampled(const Command& command) {
+    // SDL's software renderer scales a copy into a temporary surface (and turns it into another)
+    // before blending it, every time: a chip at rest in the pot, repainted because a card flew
+    // past, would pay that again and again. Made once into a texture of the pixels it covers, the
+    // copy is only blended after. A scaled copy lands on whole pixels whatever its place, so a
+    // card sliding at one size keeps its texture; a turned one depends on where it falls between
+    // pixels, and one still moving is drawn as SDL draws it until it is seen the same twice.
+    Resampled& made = resampled_[CallKey{command.object, command.part}];
+    made.lastDrawn = draws_;
+    const bool turned = std::fmod(command.angle, 360.0) != 0;
+    const SDL_Rect at = turned ? command.bounds
+                               : SDL_Rect{static_cast<int>(command.box.x), static_cast<int>(command.box.y),
+                                          static_cast<int>(command.box.w), static_cast<int>(command.box.h)};
+    const SDL_FRect inside = turned ? SDL_FRect{command.box.x - static_cast<float>(at.x),
+                                                command.box.y - static_cast<float>(at.y), command.box.w, command.box.h}
+                                    : SDL_FRect{0, 0, static_cast<float>(at.w), static_cast<float>(at.h)};
+    const Resampled wanted{command.texture, inside, command.angle, command.centre, command.flip, at.w, at.h};
+    if (!made.Same(wanted)) {
+        made = wanted;
+        made.lastDrawn = draws_;
+        if (turned) {
+            CopyDirect(command);
+            return;
+        }
+    }
+    if (!made.result) {
+        made.result.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h),
+                          SDL_DestroyTexture);
+        if (!made.result) {
+            CopyDirect(command);
+            return;
+        }
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_Texture* source = command.texture.get();
+        SDL_SetRenderTarget(renderer_, made.result.get());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyExF(renderer_, source, nullptr, &inside, command.angle, &command.centre,
+                          static_cast<SDL_RendererFlip>(command.flip));
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetTextureBlendMode(made.result.get(), SDL_BLENDMODE_BLEND);
+    }
+    SDL_Texture* raw = made.result.get();
+    SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
+    SDL_SetTextureAlphaMod(raw, command.a);
+    SDL_RenderCopy(renderer_, raw, nullptr, &at);
 }
 
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
@@ -536,6 +605,8 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const bool partial = keepsPixels_ && outputWidth == width_ && outputHeight == height_;
+    // A resampled copy is made at the screen's own pixels.
+    resampledCached_ = partial;
     const std::vector<SDL_Rect> regions = ChangedRegions(whole || repaintAll_ || !partial);
     if (!partial) {
         background_.reset();
@@ -550,6 +621,7 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     Replay(regions);
     repaintAll_ = false;
     shown_.swap(commands_);
+    std::erase_if(resampled_, [this](const auto& entry) { return entry.second.lastDrawn != draws_; });
     TrimTexts();
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,29 @@ private:
         bool SameDrawing(const Command& o) const;
     };
 
+    // Which draw call of which object.
+    struct CallKey {
+        const GameObject* object;
+        int part;
+        bool operator==(const CallKey&) const = default;
+        struct Hash {
+            std::size_t operator()(const CallKey& k) const { return std::hash<const void*>{}(k.object) * 8 + k.part; }
+        };
+    };
+    // A scaled or turned copy made once into a texture covering its bounds, for as long as it
+    // stays the same.
+    struct Resampled {
+        std::shared_ptr<SDL_Texture> source;
+        SDL_FRect inside; // the copy's box within the pixels it covers
+        double angle;
+        SDL_FPoint centre;
+        int flip;
+        int width, height; // of the pixels it covers
+        std::shared_ptr<SDL_Texture> result = nullptr;
+        std::uint64_t lastDrawn = 0;
+        bool Same(const Resampled& other) const;
+    };
+
     struct Box {
         float left, top, width, height;
         bool Contains(float x, float y) const { return x >= left && x < left + width && y >= top && y < top + height; }
@@ -169,6 +193,10 @@ private:
     bool PlainBackground() const;
     void BakeBackground();
     void Copy(const Command& command);
+    // Whether SDL would scale or turn the copy rather than blit it pixel for pixel.
+    static bool Resamples(const Command& command);
+    void CopyResampled(const Command& command);
+    void CopyDirect(const Command& command);
     void DrawSlider(const Slider& slider, const Image& track, const View& view, float shade);
     void TrimTexts();
 
@@ -181,6 +209,8 @@ private:
     std::map<std::string, ArtEntry> art_;
     std::map<const Picture*, PictureEntry> pictures_;
     std::map<std::pair<int, std::string>, TextEntry> texts_;
+    std::unordered_map<CallKey, Resampled, CallKey::Hash> resampled_; // of the calls the last Draw made
+    bool resampledCached_ = false;
     std::uint64_t draws_ = 0;
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
     std::vector<Command> commands_; // this Draw's

@@ -24,7 +24,9 @@ struct Screen {
     std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
         surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
     std::unique_ptr<SdlRenderer> painter;
-    Screen() {
+    Screen() { Reset(); }
+    // A painter that remembers nothing of earlier frames.
+    void Reset() {
         if (renderer) painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
     }
 };
@@ -47,6 +49,7 @@ const Change changes[] = {
     {"a card slides across the table", [](Table& t) { t.card->localPosition = {3.3f, -1.7f, 0}; }},
     {"a card turns a little", [](Table& t) { t.card->localRotation = 17; }},
     {"a chip fades", [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->color.a = 0.4f; }},
+    {"a chip turns the other way", [](Table& t) { t.chip->localRotation = -30; }},
     {"a chip is hidden", [](Table& t) { t.chip->SetActive(false); }},
     {"the chip goes from over the card to under it",
      [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1; }},
@@ -82,6 +85,8 @@ protected:
             t.table = sprite("Table", "table", {}, "Back", 0);
             t.card = sprite("Card", "14b", {-1.2f, 0.4f, 0}, "Front", 0);
             t.chip = sprite("Chip", "chip_100", {-0.9f, 0.1f, 0}, "Front", 1);
+            // At rest turned, as chips lie in the pot.
+            t.chip->localRotation = 30;
             // Under the panel and the text, as a screen's backdrop is under its widgets.
             GameObject& backdrop = NewGameObject("Backdrop");
             Image& image = backdrop.AddComponent<Image>();
@@ -107,6 +112,7 @@ protected:
 
     void DrawBoth() {
         building.painter->Draw(Window().engine(), 0, nullptr);
+        fresh.Reset();
         fresh.painter->Draw(Window().engine(), 0, nullptr, true);
     }
 
