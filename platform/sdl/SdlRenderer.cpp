@@ -227,9 +227,6 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
                           pixel(std::ceil(bottom)) + kBoundsMargin - y0};
     commands_.push_back({&object, part, texture.texture, box, angle, centre, flip, Channel(color.r), Channel(color.g),
                          Channel(color.b), Channel(color.a), bounds});
-    // Kept while drawn, whether or not this Draw repaints it.
-    if (const auto made = resampled_.find(CallKey{&object, part}); made != resampled_.end())
-        made->second.lastDrawn = draws_;
 }
 
 void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view) {
@@ -430,6 +427,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
                 --k;
             }
             for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+                if (ClipsExactly(commands_[j])) continue;
                 SDL_Rect bounds = commands_[j].bounds;
                 if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i])) continue;
                 const SDL_Rect grown = Union(regions[i], bounds);
@@ -498,21 +496,9 @@ void SdlRenderer::CopyDirect(const Command& command) {
                       static_cast<SDL_RendererFlip>(command.flip));
 }
 
-bool SdlRenderer::Resampled::Same(const Resampled& o) const {
-    return source && source == o.source && inside.x == o.inside.x && inside.y == o.inside.y &&
-           inside.w == o.inside.w && inside.h == o.inside.h && angle == o.angle && centre.x == o.centre.x &&
-           centre.y == o.centre.y && flip == o.flip && width == o.width && height == o.height;
-}
-
-void SdlRenderer::CopyResampled(const Command& command) {
-    // SDL's software renderer scales a copy into a temporary surface (and turns it into another)
-    // before blending it, every time: a chip at rest in the pot, repainted because a card flew
-    // past, would pay that again and again. Made once into a texture of the pixels it covers, the
-    // copy is only blended after. A scaled copy lands on whole pixels whatever its place, so a
-    // card sliding at one size keeps its texture; a turned one depends on where it falls between
-    // pixels, and one still moving is drawn as SDL draws it until it is seen the same twice.
-    Resampled& made = resampled_[CallKey{command.object, command.part}];
-    made.lastDrawn = draws_;
+SdlRenderer::Resampled SdlRenderer::Resampled::For(const Command& command) {
+    // A scaled copy lands on whole pixels whatever its place, so a card sliding at one size keeps
+    // its texture; a turned one depends on where it falls between pixels.
     const bool turned = std::fmod(command.angle, 360.0) != 0;
     const SDL_Rect at = turned ? command.bounds
                                : SDL_Rect{static_cast<int>(command.box.x), static_cast<int>(command.box.y),
@@ -520,18 +506,44 @@ void SdlRenderer::CopyResampled(const Command& command) {
     const SDL_FRect inside = turned ? SDL_FRect{command.box.x - static_cast<float>(at.x),
                                                 command.box.y - static_cast<float>(at.y), command.box.w, command.box.h}
                                     : SDL_FRect{0, 0, static_cast<float>(at.w), static_cast<float>(at.h)};
-    const Resampled wanted{command.texture, inside, command.angle, command.centre, command.flip, at.w, at.h};
-    if (!made.Same(wanted)) {
-        made = wanted;
-        made.lastDrawn = draws_;
-        if (turned) {
-            CopyDirect(command);
-            return;
-        }
+    return {command.texture, inside, command.angle, command.centre, command.flip, at};
+}
+
+bool SdlRenderer::Resampled::Same(const Resampled& o) const {
+    return source && source == o.source && inside.x == o.inside.x && inside.y == o.inside.y &&
+           inside.w == o.inside.w && inside.h == o.inside.h && angle == o.angle && centre.x == o.centre.x &&
+           centre.y == o.centre.y && flip == o.flip && at.w == o.at.w && at.h == o.at.h;
+}
+
+bool SdlRenderer::ClipsExactly(const Command& command) const {
+    if (IsFill(command)) return true;
+    if (!resampledCached_) return false;
+    if (!Resamples(command)) return command.flip == 0;
+    if (std::fmod(command.angle, 360.0) == 0) return true;
+    const auto made = resampled_.find(CallKey{command.object, command.part});
+    return made != resampled_.end() && made->second.Same(Resampled::For(command));
+}
+
+void SdlRenderer::CopyResampled(const Command& command) {
+    // SDL's software renderer scales a copy into a temporary surface (and turns it into another)
+    // before blending it, every time: a chip at rest in the pot, repainted because a card flew
+    // past, would pay that again and again. Made once into a texture of the pixels it covers, the
+    // copy is only blended after. One still turning is drawn as SDL draws it until it is seen the
+    // same twice.
+    Resampled& made = resampled_[CallKey{command.object, command.part}];
+    const Resampled wanted = Resampled::For(command);
+    const bool same = made.Same(wanted);
+    if (!same) made = wanted;
+    made.at = wanted.at;
+    made.lastDrawn = draws_;
+    if (!same && std::fmod(command.angle, 360.0) != 0) {
+        CopyDirect(command);
+        return;
     }
     if (!made.result) {
-        made.result.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h),
-                          SDL_DestroyTexture);
+        made.result.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, made.at.w, made.at.h),
+            SDL_DestroyTexture);
         if (!made.result) {
             CopyDirect(command);
             return;
@@ -545,7 +557,7 @@ void SdlRenderer::CopyResampled(const Command& command) {
         SDL_SetTextureColorMod(source, 255, 255, 255);
         SDL_SetTextureAlphaMod(source, 255);
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyExF(renderer_, source, nullptr, &inside, command.angle, &command.centre,
+        SDL_RenderCopyExF(renderer_, source, nullptr, &made.inside, command.angle, &command.centre,
                           static_cast<SDL_RendererFlip>(command.flip));
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_, target);
@@ -554,7 +566,7 @@ void SdlRenderer::CopyResampled(const Command& command) {
     SDL_Texture* raw = made.result.get();
     SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
     SDL_SetTextureAlphaMod(raw, command.a);
-    SDL_RenderCopy(renderer_, raw, nullptr, &at);
+    SDL_RenderCopy(renderer_, raw, nullptr, &made.at);
 }
 
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
@@ -568,20 +580,21 @@ void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
         }
+        // What a region cuts leaves exactly the pixels a whole copy would: the region grew over
+        // every copy that would not.
+        SDL_RenderSetClipRect(renderer_, &region);
         if (background_) {
             SDL_RenderCopy(renderer_, background_.get(), &region, &region);
         } else {
-            // Fills cut at the region's edge leave exactly the pixels a whole one would.
-            SDL_RenderSetClipRect(renderer_, &region);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
             SDL_RenderFillRect(renderer_, &region);
             for (std::size_t i = 0; i < backgroundCount_; ++i)
                 Copy(commands_[i]);
-            SDL_RenderSetClipRect(renderer_, nullptr);
         }
         for (std::size_t i = backgroundCount_; i < commands_.size(); ++i)
             if (all || SDL_HasIntersection(&commands_[i].bounds, &region)) Copy(commands_[i]);
+        SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 
@@ -621,7 +634,10 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     Replay(regions);
     repaintAll_ = false;
     shown_.swap(commands_);
-    std::erase_if(resampled_, [this](const auto& entry) { return entry.second.lastDrawn != draws_; });
+    // A copy at rest may go unrepainted for a long while; what has not been copied for a good many
+    // frames has most likely gone.
+    std::erase_if(resampled_,
+                  [this](const auto& entry) { return entry.second.lastDrawn + kResampledKeptDraws < draws_; });
     TrimTexts();
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
 }

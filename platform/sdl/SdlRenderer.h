@@ -152,9 +152,11 @@ private:
         double angle;
         SDL_FPoint centre;
         int flip;
-        int width, height; // of the pixels it covers
+        SDL_Rect at; // the pixels it covers
         std::shared_ptr<SDL_Texture> result = nullptr;
-        std::uint64_t lastDrawn = 0;
+        std::uint64_t lastDrawn = 0; // the Draw that last copied it
+        static Resampled For(const Command& command);
+        // Whether the two make the same pixels, wherever they land.
         bool Same(const Resampled& other) const;
     };
 
@@ -196,6 +198,8 @@ private:
     // Whether SDL would scale or turn the copy rather than blit it pixel for pixel.
     static bool Resamples(const Command& command);
     void CopyResampled(const Command& command);
+    // Whether a copy cut by a region's edge leaves there exactly the pixels the whole copy would.
+    bool ClipsExactly(const Command& command) const;
     void CopyDirect(const Command& command);
     void DrawSlider(const Slider& slider, const Image& track, const View& view, float shade);
     void TrimTexts();
@@ -209,7 +213,10 @@ private:
     std::map<std::string, ArtEntry> art_;
     std::map<const Picture*, PictureEntry> pictures_;
     std::map<std::pair<int, std::string>, TextEntry> texts_;
-    std::unordered_map<CallKey, Resampled, CallKey::Hash> resampled_; // of the calls the last Draw made
+    // Kept for kResampledKeptDraws after their last copy; an object made where a gone one was finds
+    // an entry that is not the Same and makes its own.
+    static constexpr std::uint64_t kResampledKeptDraws = 600;
+    std::unordered_map<CallKey, Resampled, CallKey::Hash> resampled_;
     bool resampledCached_ = false;
     std::uint64_t draws_ = 0;
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
