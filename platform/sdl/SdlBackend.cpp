@@ -285,7 +285,16 @@ void SdlBackend::Draw(bool screenshot) {
         return;
     painter_->Draw(engine_, halfHeight, pressed, redraw_);
     if (screenshot) SaveScreenshot();
-    SDL_RenderPresent(renderer_.get());
+    if (painter_->RepaintedWhole()) {
+        SDL_RenderPresent(renderer_.get());
+    } else {
+        // Only the software renderer at the window's own size repaints less than the whole screen,
+        // and it draws into the window's surface: sending the server only what changed spares it
+        // copying the whole frame, and the game waiting on that.
+        SDL_RenderFlush(renderer_.get());
+        const std::vector<SDL_Rect>& regions = painter_->RepaintedRegions();
+        SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(), static_cast<int>(regions.size()));
+    }
     redraw_ = false;
     drawnState_ = state;
     drawnHalfHeight_ = halfHeight;

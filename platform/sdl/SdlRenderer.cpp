@@ -164,6 +164,7 @@ SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixel
     // A text that could not be made (no font, too long for a texture) is not tried again every frame.
     if (entry.tried) return entry.texture;
     entry.tried = true;
+    textsMade_ = true;
     TTF_Font* font = fonts_.At(pixels);
     if (!font) return {};
     // A line break starts a new line, each centred under the one before.
@@ -225,6 +226,9 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
     const int x0 = pixel(std::floor(left)) - kBoundsMargin, y0 = pixel(std::floor(top)) - kBoundsMargin;
     const SDL_Rect bounds{x0, y0, pixel(std::ceil(right)) + kBoundsMargin - x0,
                           pixel(std::ceil(bottom)) + kBoundsMargin - y0};
+    // Off the screen (the deck waiting above the table) it neither draws nor needs comparing.
+    const SDL_Rect screen{0, 0, width_, height_};
+    if (!SDL_HasIntersection(&bounds, &screen)) return;
     commands_.push_back({&object, part, texture.texture, box, angle, centre, flip, Channel(color.r), Channel(color.g),
                          Channel(color.b), Channel(color.a), bounds});
 }
@@ -411,6 +415,10 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
 
     // A copy cut by a region's edge would be scaled from a shifted source pixel, so a region grows
     // until every copy it touches lies wholly inside it; regions that touch become one.
+    // Asked once per call, not once per region and pass.
+    std::vector<bool> exact(commands_.size());
+    for (std::size_t j = backgroundCount_; j < commands_.size(); ++j)
+        exact[j] = ClipsExactly(commands_[j]);
     std::vector<SDL_Rect> regions;
     for (SDL_Rect rect : changed) {
         if (!SDL_IntersectRect(&rect, &screen, &rect)) continue;
@@ -427,7 +435,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
                 --k;
             }
             for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
-                if (ClipsExactly(commands_[j])) continue;
+                if (exact[j]) continue;
                 SDL_Rect bounds = commands_[j].bounds;
                 if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i])) continue;
                 const SDL_Rect grown = Union(regions[i], bounds);
@@ -571,10 +579,9 @@ void SdlRenderer::CopyResampled(const Command& command) {
 
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
     const SDL_Rect screen{0, 0, width_, height_};
-    repainted_ = 0;
+    repainted_ = regions;
     for (const SDL_Rect& region : regions) {
         const bool all = SDL_RectEquals(&region, &screen);
-        repainted_ += Area(region);
         if (all) {
             // Black bars where the window's shape leaves the logical screen.
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -638,8 +645,22 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     // frames has most likely gone.
     std::erase_if(resampled_,
                   [this](const auto& entry) { return entry.second.lastDrawn + kResampledKeptDraws < draws_; });
-    TrimTexts();
+    // Only a text made adds to what the cache holds.
+    if (textsMade_) TrimTexts();
+    textsMade_ = false;
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
+}
+
+long long SdlRenderer::RepaintedPixels() const {
+    long long pixels = 0;
+    for (const SDL_Rect& region : repainted_)
+        pixels += Area(region);
+    return pixels;
+}
+
+bool SdlRenderer::RepaintedWhole() const {
+    const SDL_Rect screen{0, 0, width_, height_};
+    return repainted_.size() == 1 && SDL_RectEquals(&repainted_.front(), &screen);
 }
 
 SdlRenderer::Box SdlRenderer::ScreenBox(const GameObject& object, Vec2 size) const {

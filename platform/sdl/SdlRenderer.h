@@ -73,8 +73,11 @@ public:
     // down, over what the previous Draw left; `whole` repaints the whole screen whatever changed
     // (the window lost its pixels). Textures of pictures that are gone are freed.
     void Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
-    // The screen pixels the last Draw repainted: the whole logical screen, or less.
-    long long RepaintedPixels() const { return repainted_; }
+    // The regions of the logical screen the last Draw repainted, none when nothing changed; their
+    // pixels, and whether they are the whole screen.
+    const std::vector<SDL_Rect>& RepaintedRegions() const { return repainted_; }
+    long long RepaintedPixels() const;
+    bool RepaintedWhole() const;
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
@@ -219,10 +222,11 @@ private:
     std::unordered_map<CallKey, Resampled, CallKey::Hash> resampled_;
     bool resampledCached_ = false;
     std::uint64_t draws_ = 0;
+    bool textsMade_ = false; // by this Draw
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
     std::vector<Command> commands_; // this Draw's
     std::vector<Command> shown_;    // what the screen shows
-    long long repainted_ = 0;
+    std::vector<SDL_Rect> repainted_;
     // The felt and the first large copies (the table), drawn once at the screen's size, so a region
     // of it is copied pixel for pixel; none when those are only fills (a screen's backdrop).
     std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> background_{nullptr, SDL_DestroyTexture};
