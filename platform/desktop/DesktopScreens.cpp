@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopScreens.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/KeyShortcut.h"
 
 namespace {
 // The canvas under the fixed UI camera: half-height 5, and wide enough for 16:9.
@@ -43,6 +44,8 @@ DesktopScreen& OpenDesktopScreen(const std::string& name, const std::string& tit
         box.size = {2.8f, 0.8f};
         box.color = kButtonColor;
         object.AddComponent<Button>().onClick.AddListener(screen, buttons[i].onClick);
+        // Back leaves the screen by its last button (close, or refuse), and never reaches the game.
+        if (i + 1 == buttons.size()) object.AddComponent<KeyShortcut>().key = Key::Back;
         AddLine(object, "Text", {0, 0, 0}, buttons[i].caption, 22).color = kInk;
     }
     return screen;

@@ -22,8 +22,8 @@ struct ScreenButton {
     std::function<void()> onClick;
 };
 
-// A screen covering the canvas: a title, lines of text under it, and buttons along the bottom.
-// Destroy its object to take it away.
+// A screen covering the canvas: a title, lines of text under it, and buttons along the bottom, the
+// last of which the Back key presses. Destroy its object to take it away.
 DesktopScreen& OpenDesktopScreen(const std::string& name, const std::string& title,
                                  const std::vector<std::string>& lines, const std::vector<ScreenButton>& buttons);
 

@@ -7,6 +7,21 @@
 
 namespace {
 bool TakesInput(const Behaviour& control, bool interactable) { return interactable && control.isActiveAndEnabled(); }
+
+void Press(Button& target, Key key) {
+    Ref<Button> button(&target);
+    // Gathered first: a handler may add behaviours to the object.
+    std::vector<Ref<KeyShortcut>> shortcuts;
+    for (const auto& behaviour : target.gameObject().behaviours())
+        if (auto* shortcut = dynamic_cast<KeyShortcut*>(behaviour.get()); shortcut && shortcut->key == key)
+            shortcuts.emplace_back(shortcut);
+    for (const Ref<KeyShortcut>& shortcut : shortcuts)
+        if (shortcut && shortcut->enabled) shortcut->onPress.Invoke();
+    // What onPress did may have closed the button's panel or destroyed it.
+    if (!button || !TakesInput(*button, button->interactable)) return;
+    EventSystem::SetSelectedGameObject(&button->gameObject());
+    button->onClick.Invoke();
+}
 } // namespace
 
 bool Input::GetBackKeyDown() {
@@ -17,6 +32,11 @@ bool Input::GetBackKeyDown() {
 
 void Input::PressBack() {
     PostToMainThread([] {
+        // A screen over the game (an ad, a store's dialog) takes Back itself, as another app would.
+        if (Button* target = ShortcutTarget(Key::Back)) {
+            Press(*target, Key::Back);
+            return;
+        }
         Engine& engine = Engine::Instance();
         engine.input().backKeyFrame = engine.clock().frame;
     });
@@ -24,20 +44,7 @@ void Input::PressBack() {
 
 void Input::PressKey(Key key) {
     PostToMainThread([key] {
-        Button* target = ShortcutTarget(key);
-        if (!target) return;
-        Ref<Button> button(target);
-        // Gathered first: a handler may add behaviours to the object.
-        std::vector<Ref<KeyShortcut>> shortcuts;
-        for (const auto& behaviour : target->gameObject().behaviours())
-            if (auto* shortcut = dynamic_cast<KeyShortcut*>(behaviour.get()); shortcut && shortcut->key == key)
-                shortcuts.emplace_back(shortcut);
-        for (const Ref<KeyShortcut>& shortcut : shortcuts)
-            if (shortcut && shortcut->enabled) shortcut->onPress.Invoke();
-        // What onPress did may have closed the button's panel or destroyed it.
-        if (!button || !TakesInput(*button, button->interactable)) return;
-        EventSystem::SetSelectedGameObject(&button->gameObject());
-        button->onClick.Invoke();
+        if (Button* target = ShortcutTarget(key)) Press(*target, key);
     });
 }
 

@@ -9,10 +9,11 @@
 // frame, before any Update, in the order reported.
 namespace Input {
 // True during the whole of the one frame a Back press (Escape on desktop) was delivered in, and
-// false again from the next frame on.
+// false again from the next frame on. A press a Key::Back shortcut took is not seen here.
 bool GetBackKeyDown();
 
-// Reports a press of the phone's Back key.
+// Reports a press of the phone's Back key. On delivery the button ShortcutTarget(Key::Back) names
+// then, if any, gets it as PressKey(Key::Back) would; otherwise GetBackKeyDown sees it.
 void PressBack();
 // Reports a press of `key`. On delivery the button ShortcutTarget(key) names then, if any, gets it:
 // its shortcut's onPress runs, then the button becomes the selected control and its onClick runs,

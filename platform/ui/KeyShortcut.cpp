@@ -9,6 +9,7 @@ std::string KeyName(Key key) {
     switch (key) {
     case Key::Enter: return "Enter";
     case Key::Space: return "Space";
+    case Key::Back: return "Esc";
     default: return std::string(1, static_cast<char>('A' + static_cast<int>(key)));
     }
 }

@@ -5,10 +5,11 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Ui.h"
 
-// The keys a shortcut can be bound to: the letters, and the two that confirm.
-enum class Key { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Enter, Space };
+// The keys a shortcut can be bound to: the letters, the two that confirm, and the phone's Back key
+// (Escape on a desktop; Input::PressBack gives it to a shortcut before the game sees it).
+enum class Key { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Enter, Space, Back };
 
-// The key as a key cap reads: the letter, or "Enter", "Space".
+// The key as a key cap reads: the letter, or "Enter", "Space", "Esc".
 std::string KeyName(Key key);
 
 // A key that presses the button on this object, as a tap at the button's centre would (Input::PressKey

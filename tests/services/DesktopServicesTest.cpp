@@ -9,6 +9,7 @@
 
 #include "platform/desktop/DesktopScreens.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/ui/Input.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSettings.h"
 #include "tests/desktop/TempDir.h"
@@ -203,6 +204,32 @@ TEST_F(LocalGames, ARefusedDialogLeavesThePlayerSignedOutAndScoresUnsaved) {
     h.RunFrames(1);
     EXPECT_FALSE(accepted);
     EXPECT_THAT(games.BestScores("board"), IsEmpty());
+    Platform().games = &h.games;
+}
+
+// Whether the game saw a Back press, as the shell's Back handling would.
+class BackProbe : public Behaviour {
+public:
+    bool seen = false;
+    void Update() override { seen = seen || Input::GetBackKeyDown(); }
+};
+
+TEST_F(LocalGames, BackLeavesAScreenByItsLastButtonAndNeverReachesTheGame) {
+    LocalGamesServices games(dir.Path());
+    Platform().games = &games;
+    Load();
+    BackProbe& probe = NewGameObject("BackProbe").AddComponent<BackProbe>();
+    h.RunFrames(1);
+    LumoSDK::instance->ShowLeaderboard();
+    ASSERT_NE(Screen(h, "SignInDialog"), nullptr);
+    Input::PressBack();
+    h.RunFrames(2);
+    EXPECT_EQ(Screen(h, "SignInDialog"), nullptr);
+    EXPECT_FALSE(games.IsSignedIn()) << "Back refuses, as the dialog's last button does";
+    EXPECT_FALSE(probe.seen);
+    Input::PressBack();
+    h.RunFrames(2);
+    EXPECT_TRUE(probe.seen) << "with no screen over it, the game gets Back";
     Platform().games = &h.games;
 }
 
