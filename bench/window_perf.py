@@ -118,7 +118,7 @@ def main():
     parser.add_argument("poker")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--idle", type=float, default=30)
-    parser.add_argument("--hand", type=float, default=45)  # a whole six-seat hand
+    parser.add_argument("--hand", type=float, default=60)  # a whole six-seat hand and its payout
     args = parser.parse_args()
     work = tempfile.mkdtemp()
     xvfb, display = start_xvfb()
