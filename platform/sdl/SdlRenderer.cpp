@@ -159,7 +159,9 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
 }
 
 SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixels) {
-    TextEntry& entry = texts_[{pixels, text}];
+    auto found = texts_.find(std::pair<int, std::string_view>{pixels, text});
+    if (found == texts_.end()) found = texts_.emplace(std::pair{pixels, text}, TextEntry{}).first;
+    TextEntry& entry = found->second;
     entry.lastDrawn = draws_;
     // A text that could not be made (no font, too long for a texture) is not tried again every frame.
     if (entry.tried) return entry.texture;
@@ -380,10 +382,20 @@ bool SdlRenderer::BackgroundKept() const {
 std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     const SDL_Rect screen{0, 0, width_, height_};
     if (whole || !BackgroundKept()) return {screen};
+    // Most calls come in the order they came last time, so each is looked for first where the one
+    // before it was found; the index of them all is made only when one is not there.
     std::unordered_map<CallKey, std::size_t, CallKey::Hash> before;
-    before.reserve(shown_.size());
-    for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
-        before.emplace(CallKey{shown_[i].object, shown_[i].part}, i);
+    std::size_t next = backgroundCount_;
+    const auto shownAt = [&](CallKey key) -> std::optional<std::size_t> {
+        if (next < shown_.size() && CallKey{shown_[next].object, shown_[next].part} == key) return next++;
+        if (before.empty())
+            for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
+                before.emplace(CallKey{shown_[i].object, shown_[i].part}, i);
+        const auto found = before.find(key);
+        if (found == before.end()) return std::nullopt;
+        next = found->second + 1;
+        return found->second;
+    };
 
     std::vector<SDL_Rect> changed;
     std::vector<bool> kept(shown_.size(), false);
@@ -393,15 +405,15 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     bool anyBefore = false;
     for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
         const Command& now = commands_[j];
-        const auto found = before.find(CallKey{now.object, now.part});
-        if (found == before.end()) {
+        const std::optional<std::size_t> found = shownAt(CallKey{now.object, now.part});
+        if (!found) {
             changed.push_back(now.bounds);
             continue;
         }
-        const Command& then = shown_[found->second];
-        kept[found->second] = true;
-        const bool outOfOrder = anyBefore && found->second < highestBefore;
-        if (!anyBefore || found->second > highestBefore) highestBefore = found->second;
+        const Command& then = shown_[*found];
+        kept[*found] = true;
+        const bool outOfOrder = anyBefore && *found < highestBefore;
+        if (!anyBefore || *found > highestBefore) highestBefore = *found;
         anyBefore = true;
         if (!now.SameDrawing(then)) {
             changed.push_back(then.bounds);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -215,7 +216,15 @@ private:
     Texture white_;
     std::map<std::string, ArtEntry> art_;
     std::map<const Picture*, PictureEntry> pictures_;
-    std::map<std::pair<int, std::string>, TextEntry> texts_;
+    // By pixel size and text, found without copying the text.
+    struct TextOrder {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return a.first != b.first ? a.first < b.first
+                                      : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts_;
     // Kept for kResampledKeptDraws after their last copy; an object made where a gone one was finds
     // an entry that is not the Same and makes its own.
     static constexpr std::uint64_t kResampledKeptDraws = 600;
