@@ -89,12 +89,12 @@ private:
         // curl_multi_wakeup, waits for the multi handle made below, and another client's worker
         // waits in LoadCurl for this load to end.
         const CurlLoad& load = load_();
-        if (!load.curl) return FailEvery(load.failure);
-        CURLM* multi = load.curl->multiInit();
+        if (!load.table) return FailEvery(load.failure);
+        CURLM* multi = load.table->multiInit();
         if (!multi) return FailEvery("libcurl could not start a transfer");
         {
             std::lock_guard lock(mutex_);
-            curl_ = load.curl;
+            curl_ = load.table;
             multi_ = multi;
         }
         Serve();

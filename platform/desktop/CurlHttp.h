@@ -10,7 +10,9 @@ struct HttpTimeouts {
     std::chrono::milliseconds total{30'000};   // for the whole request, redirects and body included
 };
 
-struct CurlLoad;
+struct CurlLibrary;
+template <class Table> struct LoadedLibrary;
+using CurlLoad = LoadedLibrary<CurlLibrary>;
 // Where the worker gets libcurl from; LoadCurl (CurlLibrary.h) unless a test says otherwise.
 using CurlLoader = const CurlLoad& (*)();
 

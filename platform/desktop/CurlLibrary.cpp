@@ -25,7 +25,7 @@ CurlLoad LoadCurlFrom(const char* soname) {
 const CurlLoad& LoadCurl() {
     static const CurlLoad load = [] {
         CurlLoad loaded = LoadCurlFrom("libcurl.so.4");
-        if (!loaded.curl) LogWarning(loaded.failure + "; nothing is downloaded");
+        if (!loaded.table) LogWarning(loaded.failure + "; nothing is downloaded");
         return loaded;
     }();
     return load;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <curl/curl.h>
+
+#include "platform/util/SharedLibrary.h"
 
 // The libcurl functions the HTTP client calls, found in the library while the game runs. Most runs
 // (offline, or with nothing to download yet) need no libcurl, and linked it would load, before
@@ -26,11 +26,7 @@ struct CurlLibrary {
     decltype(&curl_multi_info_read) multiInfoRead;
 };
 
-// What loading libcurl came to: its functions, or why there are none.
-struct CurlLoad {
-    const CurlLibrary* curl = nullptr;
-    std::string failure; // names the library and the loader's reason; empty once loaded
-};
+using CurlLoad = LoadedLibrary<CurlLibrary>;
 
 // libcurl.so.4 for the whole process, opened and globally initialised by the first call; a call
 // made meanwhile on another thread waits for it and gets the same. A failure is logged once, there.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <SDL_mixer.h>
+
+#include "platform/util/SharedLibrary.h"
 
 // The SDL_mixer functions the game's audio calls, found in the library while the game runs: linked,
 // SDL_mixer would load, before `main` and even on a machine with no sound output, its decoders and
@@ -18,11 +18,7 @@ struct MixerLibrary {
     decltype(&Mix_CloseAudio) closeAudio;
 };
 
-// What loading SDL_mixer came to: its functions, or why there are none.
-struct MixerLoad {
-    const MixerLibrary* mixer = nullptr;
-    std::string failure; // names the library and the loader's reason; empty once loaded
-};
+using MixerLoad = LoadedLibrary<MixerLibrary>;
 
 // Where the audio gets SDL_mixer from: LoadMixer unless a test says otherwise.
 using MixerLoader = const MixerLoad& (*)();

@@ -89,12 +89,12 @@ SdlAudio::SdlAudio(MixerLoader load) {
         return;
     }
     const MixerLoad& loaded = load();
-    if (!loaded.mixer) {
+    if (!loaded.table) {
         LogWarning("Audio: " + loaded.failure + "; the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    const MixerLibrary& mixer = *loaded.mixer;
+    const MixerLibrary& mixer = *loaded.table;
     if (mixer.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         LogWarning(std::string("Audio: no sound device (") + Mix_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -34,3 +34,9 @@ private:
     void* handle_ = nullptr;
     std::string failure_;
 };
+
+// What loading a library's table of functions came to: the table, or why there is none.
+template <class Table> struct LoadedLibrary {
+    const Table* table = nullptr;
+    std::string failure; // names the library and the loader's reason; empty once loaded
+};
