@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cards/PlayerModel.h"
 #include "platform/engine/Engine.h"
 #include "scene/Widgets.h"
+#include "services/ServicesSettings.h"
 
 namespace {
 
@@ -103,14 +105,25 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
 
     ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
     constexpr Vec2 kWide{3.0f, 0.75f};
-    ScreenButton(panel, "Guide", {-4.8f, -2.0f, 0}, kWide, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
-    Button& moreApps =
-        ScreenButton(panel, "MoreApps", {-1.6f, -2.0f, 0}, kWide, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
+    Button& guide = ScreenButton(panel, "Guide", {}, kWide, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
+    Button& moreApps = ScreenButton(panel, "MoreApps", {}, kWide, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
     // A badge on the button's corner: how many apps the panel lists.
     Image& badge = AddImage(moreApps.gameObject(), "Badge", {1.45f, 0.4f, 0}, {0.5f, 0.4f}, {0.8f, 0.2f, 0.15f, 1});
     ui->countMoreApp = AddText(badge.gameObject(), "CountMoreApp", {0, 0, 0}, "0", 15, {1, 1, 1, 1});
-    ScreenButton(panel, "Rate", {1.6f, -2.0f, 0}, kWide, "Đánh giá", ui, &UIController::onclickRateBtn);
-    ScreenButton(panel, "Leaderboard", {4.8f, -2.0f, 0}, kWide, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
+    Button& rate = ScreenButton(panel, "Rate", {}, kWide, "Đánh giá", ui, &UIController::onclickRateBtn);
+    Button& leaderboard =
+        ScreenButton(panel, "Leaderboard", {}, kWide, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
+    // A build without a cross-promotion server or a store page of its own leaves out the buttons that
+    // would lead nowhere; the rest of the row closes up around the middle.
+    const ServicesSettings& settings = ServicesSettings::Current();
+    moreApps.gameObject().SetActive(settings.HasMoreApps());
+    rate.gameObject().SetActive(settings.HasStorePage());
+    std::vector<GameObject*> row;
+    for (Button* button : {&guide, &moreApps, &rate, &leaderboard})
+        if (button->gameObject().activeSelf()) row.push_back(&button->gameObject());
+    constexpr float kRowSpacing = 3.2f;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -2.0f, 0};
     ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
     parts.panels->Register("StartPanel", panel);
 }

@@ -71,7 +71,10 @@ void GameMoreApp::Awake() {
 }
 
 void GameMoreApp::Start() {
-    if (NetworkReachable()) StartSequence(LoadDataMoreApp());
+    if (!ServicesSettings::Current().HasMoreApps())
+        Log("GameMoreApp: no cross-promotion server is set; no more apps this run");
+    else if (NetworkReachable())
+        StartSequence(LoadDataMoreApp());
     isShowOneApp = false;
 }
 

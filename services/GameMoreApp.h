@@ -45,8 +45,9 @@ struct App {
 void ReadFields(JsonFields& json, App& record);
 
 // The more-apps panel and the single-app panel "OneAppPanel", filled from the document fetched
-// once per run from moreAppsServer + "/z/" + storePackageId. Store pages open as
-// "market://details?id=" + packageUrl, only for a valid package id. Main thread only.
+// once per run from moreAppsServer + "/z/" + storePackageId; a build that sets neither fetches
+// nothing, and the panels stay empty. Store pages open as "market://details?id=" + packageUrl, only
+// for a valid package id. Main thread only.
 class GameMoreApp : public Behaviour {
 public:
     // A picture wider or taller than this is not used as an icon.

@@ -78,8 +78,18 @@ bool LumoSDKV1::IsVideoRewardReady() {
     return ads && ads->isVideoRewardReady();
 }
 
-void LumoSDKV1::Share() { OpenWebPage(ServicesSettings::Current().socialPageUrl); }
+void LumoSDKV1::Share() { OpenSocialPage(); }
 
-void LumoSDKV1::Rate() { OpenStorePage(ServicesSettings::Current().storePackageId); }
+void LumoSDKV1::Rate() {
+    const ServicesSettings& settings = ServicesSettings::Current();
+    if (!settings.HasStorePage()) return Log("LumoSDKV1: no store package id is set; there is no page to rate");
+    OpenStorePage(settings.storePackageId);
+}
 
-void LumoSDKV1::Like() { OpenWebPage(ServicesSettings::Current().socialPageUrl); }
+void LumoSDKV1::Like() { OpenSocialPage(); }
+
+void LumoSDKV1::OpenSocialPage() {
+    const ServicesSettings& settings = ServicesSettings::Current();
+    if (!settings.HasSocialPage()) return Log("LumoSDKV1: no social page is set; nothing opens");
+    OpenWebPage(settings.socialPageUrl);
+}

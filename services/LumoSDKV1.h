@@ -9,7 +9,8 @@
 // The SDK implementation: the leaderboard through AndroidLeaderboard, ads through
 // AdsManager::instance, analytics through TrackingManager::instance, the store and social pages
 // through the device's URL opener. A manager that is missing turns its calls into a log line
-// (a video request is then answered false). Main thread only.
+// (a video request is then answered false), and so does a page the build has no address for.
+// Main thread only.
 class LumoSDKV1 : public Behaviour, public ILumoSDK {
 public:
     // Made by Init.
@@ -33,4 +34,7 @@ public:
     void Share() override;
     void Rate() override;
     void Like() override;
+
+private:
+    void OpenSocialPage();
 };

@@ -7,12 +7,20 @@
 // What the services need to know about this build of the game. The build gives the defaults
 // (CMake's POKER_STORE_PACKAGE_ID, POKER_SOCIAL_PAGE_URL, POKER_MORE_APPS_SERVER,
 // POKER_LEADERBOARD_ID); a program may change them from its flags before it loads the scene, and
-// the services read them at the moment they use them. Main thread only.
+// the services read them at the moment they use them. An empty address is unset: what needs it is
+// left out of the game, never pointed somewhere else. Main thread only.
 struct ServicesSettings {
     std::string storePackageId; // the game's own store page: "market://details?id=" + this
     std::string socialPageUrl;  // opened by Share and Like
     std::string moreAppsServer; // scheme and host; the document is at + "/z/" + storePackageId
     std::string leaderboardId;  // what "HighScore" is reported under
+
+    // The game has a store page to rate.
+    bool HasStorePage() const { return !storePackageId.empty(); }
+    // Share and Like have a page to open.
+    bool HasSocialPage() const { return !socialPageUrl.empty(); }
+    // The cross-promotion document has an address: a server, and the package id it is kept under.
+    bool HasMoreApps() const { return !moreAppsServer.empty() && HasStorePage(); }
 
     // The values the build was made with.
     static ServicesSettings Build();

@@ -17,6 +17,7 @@
 #include "services/GameMoreApp.h"
 #include "services/ServicesSettings.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/ConfiguredServices.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -123,12 +124,10 @@ std::string AppJson(const std::string& name, const std::string& package, const s
 class MoreApps : public ServicesTest {
 protected:
     void SetUp() override {
-        settings_ = ServicesSettings::Current();
         ServicesSettings::Current().moreAppsServer = server.Root();
         Platform().http = &http;
         Platform().pictures = &decoder;
     }
-    void TearDown() override { ServicesSettings::Current() = settings_; }
 
     // A document listing `count` apps named App0.. with icons of 128 × 128, and `interval`.
     std::string Document(int count, int interval) {
@@ -157,12 +156,10 @@ protected:
     std::string SlotName(int i) { return Slot(i).GetChild(0)->GetComponent<Text>()->text; }
     bool OneAppShowing() { return panels->IsShowing("OneAppPanel"); }
 
+    ConfiguredServices settings;
     DocumentServer server;
     CountingHttp http;
     TextPictureDecoder decoder;
-
-private:
-    ServicesSettings settings_;
 };
 
 TEST_F(MoreApps, FetchesTheDocumentForTheGamesOwnPackage) {
@@ -280,6 +277,37 @@ TEST_F(MoreApps, OfflineAtStartUpFetchesNothing) {
     moreApps().ShowOneApp();
     EXPECT_FALSE(OneAppShowing());
 }
+
+// A build that leaves the cross-promotion address unset, wholly or in part.
+struct UnsetAddress {
+    const char* what;
+    const char* server;
+    const char* package;
+};
+
+class WithoutAnAddress : public ServicesTest, public ::testing::WithParamInterface<UnsetAddress> {
+protected:
+    ConfiguredServices settings;
+};
+
+TEST_P(WithoutAnAddress, NothingIsFetchedAndThePanelsStayEmpty) {
+    ServicesSettings::Current().moreAppsServer = GetParam().server;
+    ServicesSettings::Current().storePackageId = GetParam().package;
+    Load();
+    h.RunFor(61);
+    EXPECT_THAT(h.http.RequestedUrls(), IsEmpty());
+    EXPECT_TRUE(h.log.Contains("GameMoreApp: no cross-promotion server is set"));
+    GameMoreApp::instance->SetTextLoadMoreApp();
+    EXPECT_EQ(counter->text, "0");
+    GameMoreApp::instance->ShowOneApp();
+    EXPECT_FALSE(panels->IsShowing("OneAppPanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WithoutAnAddress,
+                         ::testing::Values(UnsetAddress{"NothingSet", "", ""},
+                                           UnsetAddress{"NoServer", "", "vn.example.poker"},
+                                           UnsetAddress{"NoPackageId", "https://apps.example", ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Documents the game must treat as a failed download.
 struct BadDocument {

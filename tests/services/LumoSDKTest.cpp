@@ -5,6 +5,8 @@
 #include "services/ServicesSettings.h"
 #include "services/StoreKeys.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/ConfiguredServices.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -127,14 +129,29 @@ TEST_F(Facade, CountsAHandAsGameCountWithoutABlank) {
 }
 
 TEST_F(Facade, RatesTheGamesStorePageAndSharesTheSocialPage) {
+    ConfiguredServices configured;
     Load();
     LumoSDK::instance->Rate();
     LumoSDK::instance->Share();
     LumoSDK::instance->Like();
-    const ServicesSettings& settings = ServicesSettings::Current();
-    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=" + settings.storePackageId,
-                                                 settings.socialPageUrl, settings.socialPageUrl));
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.poker",
+                                                 "https://social.example/poker", "https://social.example/poker"));
     EXPECT_EQ(h.device.targetFrameRate, 60);
+}
+
+TEST_F(Facade, WithoutPagesSetRateShareAndLikeOpenNothingAndWarnOfNothing) {
+    ConfiguredServices unset(ServicesSettings::Build());
+    ServicesSettings::Current().storePackageId.clear();
+    ServicesSettings::Current().socialPageUrl.clear();
+    Load();
+    CaptureLog log;
+    LumoSDK::instance->Rate();
+    LumoSDK::instance->Share();
+    LumoSDK::instance->Like();
+    EXPECT_THAT(h.device.openedUrls, IsEmpty());
+    EXPECT_TRUE(log.Contains("LumoSDKV1: no store package id is set"));
+    EXPECT_TRUE(log.Contains("LumoSDKV1: no social page is set"));
+    EXPECT_THAT(log.LinesAtLeast(LogLevel::Warning), IsEmpty()) << "a build without the pages is not a fault";
 }
 
 TEST_F(Leaderboard, SignsInSilentlyAtStartUpEvenAfterThePlayerOpenedIt) {

@@ -8,6 +8,7 @@
 
 #include "money_view/BettingController.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/ConfiguredServices.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ void BackKey(ShellTest& t) { t.Back(); }
 
 const Panels kStartAlone{"StartPanel"};
 
-class ScreenFlow : public ShellTest, public testing::WithParamInterface<FlowCase> {};
+class ScreenFlow : public ShellTest, public testing::WithParamInterface<FlowCase> {
+protected:
+    ConfiguredServices settings; // a build with a cross-promotion server: the more-apps button is there
+};
 
 TEST_P(ScreenFlow, LeadsToTheScreenOfTheFlow) {
     Load();

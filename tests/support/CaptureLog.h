@@ -14,12 +14,21 @@ public:
     const std::vector<std::string>& Lines() const { return sink_->lines; }
     // True when some line contains `fragment`.
     bool Contains(const std::string& fragment) const;
-    void Clear() { sink_->lines.clear(); }
+    // The lines logged at `level` or above (LogLevel::Warning: warnings and errors), in order.
+    std::vector<std::string> LinesAtLeast(LogLevel level) const;
+    void Clear() {
+        sink_->lines.clear();
+        sink_->levels.clear();
+    }
 
 private:
     struct Sink : LogSink {
         std::vector<std::string> lines;
-        void Write(LogLevel, std::string_view line) override { lines.emplace_back(line); }
+        std::vector<LogLevel> levels; // of each line
+        void Write(LogLevel level, std::string_view line) override {
+            lines.emplace_back(line);
+            levels.push_back(level);
+        }
     };
     std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
     std::shared_ptr<void> registration_;
