@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev
+  strace
 )
 
 missing=()
