@@ -23,25 +23,20 @@ void PlayerModel::Reset() {
 }
 
 namespace {
-// A card as the category tests read it: its value and its suit character.
-struct Card {
-    int value;
-    char suit;
-};
+// A card as the evaluator reads it: its value times 256 plus its suit character, so that integers
+// sort by value and the suit is the low byte.
+int Packed(const std::string& code) {
+    return PlayerModel::GetValue(code) * 256 + static_cast<unsigned char>(PlayerModel::GetType(code));
+}
+int ValueOf(int packed) { return packed >> 8; }
+int SuitOf(int packed) { return packed & 0xFF; }
 
-// The same tests as the member functions, on five cards sorted by value, so a seat's every
-// evaluation needs neither copies of the codes nor a sort of strings. Only values and whether the
-// suits are all one are read, so cards of equal value may lie in either order.
+// The same tests as the member functions, on the values of five cards sorted ascending and whether
+// their suits are all one, so a seat's every evaluation needs neither copies of the codes nor a
+// sort of strings. Cards of equal value may lie in either order: nothing else is read.
 class Five {
 public:
-    explicit Five(const std::array<Card, 5>& cards) {
-        for (int i = 0; i < 5; ++i)
-            v_[i] = cards[i].value;
-        std::sort(v_.begin(), v_.end());
-        flush_ = true;
-        for (const Card& card : cards)
-            flush_ = flush_ && card.suit == cards[0].suit;
-    }
+    Five(int v0, int v1, int v2, int v3, int v4, bool flush) : v_{v0, v1, v2, v3, v4}, flush_(flush) {}
 
     // Caculate with newPoint at 0: the category, and the score in `score`.
     int Category(int& score) const {
@@ -141,37 +136,43 @@ private:
         return false;
     }
 
-    std::array<int, 5> v_{};
-    bool flush_ = false;
+    std::array<int, 5> v_;
+    bool flush_;
 };
+
+// Five packed cards, sorted ascending.
+Five FiveOf(int a, int b, int c, int d, int e) {
+    const int suit = SuitOf(a);
+    const bool flush = SuitOf(b) == suit && SuitOf(c) == suit && SuitOf(d) == suit && SuitOf(e) == suit;
+    return Five(ValueOf(a), ValueOf(b), ValueOf(c), ValueOf(d), ValueOf(e), flush);
+}
 } // namespace
 
 void PlayerModel::UpdateCard() {
     // `point` is kept on purpose: within a hand the cards only grow, so the best score so far
     // is a floor the new cards can only beat.
     id = 0;
-    CardList cards;
-    cards.reserve(2 + listHold.size());
     // Only two hole cards take part; a seat not yet dealt both is judged on what it has.
-    for (size_t i = 0; i < 2 && i < l.size(); ++i)
-        cards.push_back(l[i]);
-    cards.insert(cards.end(), listHold.begin(), listHold.end());
-    const int n = static_cast<int>(cards.size());
+    const std::size_t holes = std::min<std::size_t>(l.size(), 2);
+    const std::size_t n = holes + listHold.size();
     if (n < 5) return;
+    const auto code = [&](std::size_t i) -> const std::string& { return i < holes ? l[i] : listHold[i - holes]; };
 
-    std::vector<Card> read;
-    read.reserve(cards.size());
-    for (const std::string& code : cards)
-        read.push_back({GetValue(code), GetType(code)});
-    // The five-card subsets in ToHop's order (it matters: a new category takes that subset's score
-    // even when lower), each judged as Caculate would judge it.
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b)
-            for (int c = b + 1; c < n; ++c)
-                for (int d = c + 1; d < n; ++d)
-                    for (int e = d + 1; e < n; ++e) {
+    // Each code is read once. Sorted, every five-card subset is sorted too; and the order the
+    // subsets are tried in cannot change the result: the best category wins, and within it the
+    // best score (with the kept `point` as a floor only while nothing beats a high card).
+    sorted_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        sorted_.push_back(Packed(code(i)));
+    std::sort(sorted_.begin(), sorted_.end());
+    const int* s = sorted_.data();
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b)
+            for (std::size_t c = b + 1; c < n; ++c)
+                for (std::size_t d = c + 1; d < n; ++d)
+                    for (std::size_t e = d + 1; e < n; ++e) {
                         int score = 0;
-                        const int category = Five({read[a], read[b], read[c], read[d], read[e]}).Category(score);
+                        const int category = FiveOf(s[a], s[b], s[c], s[d], s[e]).Category(score);
                         if (category > id) {
                             id = category;
                             point = score;
@@ -179,10 +180,12 @@ void PlayerModel::UpdateCard() {
                             point = score;
                         }
                     }
-    // What the last subset, the last five cards, leaves in mList and newPoint.
-    mList.assign(cards.end() - 5, cards.end());
-    newPoint = 0;
-    Caculate(mList);
+    // What the last subset in ToHop's order, the last five cards dealt, leaves in mList and newPoint.
+    mList.clear();
+    for (std::size_t i = n - 5; i < n; ++i)
+        mList.push_back(code(i));
+    SortCard(mList);
+    FiveOf(Packed(mList[0]), Packed(mList[1]), Packed(mList[2]), Packed(mList[3]), Packed(mList[4])).Category(newPoint);
 }
 
 void PlayerModel::ToHop(int i, std::array<int, 10>& x, int n, int k, std::vector<std::vector<int>>& result) {

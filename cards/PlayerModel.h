@@ -67,4 +67,7 @@ public:
     // Compare what the last UpdateCard of each model left; neither evaluates.
     bool LonHon(const PlayerModel& other) const;
     bool BangNhau(const PlayerModel& other) const;
+
+private:
+    std::vector<int> sorted_; // UpdateCard's cards, read once; kept to spare an allocation a call
 };
