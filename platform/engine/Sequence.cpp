@@ -85,6 +85,16 @@ SequenceTask* Waiting(SequenceFrame& frame, State state) {
     return &task;
 }
 
+// Tests a waiting task's condition. The condition runs moved out of the task: it may end its own
+// sequence (destroying its owner, say), which would otherwise free the callable while it runs.
+bool ConditionHolds(SequenceTask& task) {
+    std::function<bool()> condition = std::move(task.condition);
+    const bool holds = condition();
+    if (task.state != State::WaitingUntil) return false;
+    if (!holds) task.condition = std::move(condition);
+    return holds;
+}
+
 void Stop(SequenceTask& task) {
     if (task.state == State::Ended) return;
     if (task.state == State::Running || task.state == State::Stopping)
@@ -210,7 +220,7 @@ void SequenceRunner::ResumeDue(const GameClock& clock, bool paused) {
         switch (task.state) {
         case State::WaitingTime: due = !paused && later && clock.now >= task.wakeAt; break;
         case State::WaitingRealTime: due = later && clock.real >= task.wakeAt; break;
-        case State::WaitingUntil: due = !paused && (MakerGone(*task.leaf) || task.condition()); break;
+        case State::WaitingUntil: due = !paused && (MakerGone(*task.leaf) || ConditionHolds(task)); break;
         case State::WaitingCallback: due = !paused && clock.now >= task.wakeAt; break;
         case State::Woken: due = !paused; break;
         default: break;

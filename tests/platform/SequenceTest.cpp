@@ -418,6 +418,26 @@ TEST_F(SequenceTest, WaitUntilIsTestedOnceAFrameAndGoesOnAtOnceWhenItAlreadyHold
     EXPECT_EQ(tested, 6);
 }
 
+TEST_F(SequenceTest, AConditionThatDestroysItsOwnOwnerStillReadsWhatItCapturedAndEndsTheSequence) {
+    Owner& owner = MakeOwner("owner");
+    owner.StartSequence([](Ref<Owner> me, CountingProbe, std::vector<std::string>& out) -> Sequence {
+        const auto ownerLeaves = [me, &out, note = std::string("the condition outlived its owner's end")] {
+            if (Time::frameCount() < 3) return false;
+            Destroy(&me->gameObject());
+            out.push_back(note);
+            return false;
+        };
+        co_await WaitUntil(ownerLeaves);
+        out.push_back("never");
+    }(&owner, CountingProbe(alive), journal));
+
+    headless.RunFrames(5);
+
+    EXPECT_THAT(journal, ElementsAre("the condition outlived its owner's end"));
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(engine.sequences().Count(), 0);
+}
+
 TEST_F(SequenceTest, WaitForWithinATimeOutGivesNothingWhenNoAnswerCameInTime) {
     Owner& owner = MakeOwner("owner");
     std::function<void(int)> late;
