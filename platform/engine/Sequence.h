@@ -30,6 +30,13 @@
 // optionally .Within a time-out), a child sequence (SequenceOf<T> gives its co_return value) and an
 // animation (Tween.h). While the engine's time scale is 0 (the game is paused) only real-time waits
 // end; every other wait holds until the game runs again.
+//
+// Never write a lambda, or any other braced or aggregate temporary, inside a `co_await` operand:
+// g++ 12 destroys such a temporary twice, so whatever a lambda captured is freed twice. Name it on
+// a line of its own and await the name (`scripts/check-co-await.sh` refuses the pattern):
+//
+//     const auto turnedUp = [card] { return !card || card->show; };
+//     co_await WaitUntil(turnedUp);
 
 class Behaviour;
 template <class T> class SequenceOf;
@@ -193,11 +200,17 @@ struct WaitRealSeconds {
 };
 inline WaitRealSeconds WaitRealtime(float seconds) { return {Time::ToMicros(seconds)}; }
 
-// `co_await WaitUntil(condition)` goes on at once when the condition holds, otherwise on the first
-// frame at which it does; it is tested once a frame, in the sequence step.
+// What the awaitables that take a callable accept: a named one (an lvalue), never a temporary
+// written inside the `co_await` operand (see the top of this file).
+template <class F> concept NamedCallable = std::is_lvalue_reference_v<F>;
+
+// `co_await WaitUntil(condition)` goes on at once when the named condition holds, otherwise on the
+// first frame at which it does; it is tested once a frame, in the sequence step, on a copy.
 class WaitUntil {
 public:
-    explicit WaitUntil(std::function<bool()> condition) : condition_(std::move(condition)) {}
+    template <class F>
+    requires NamedCallable<F>
+    explicit WaitUntil(F&& condition) : condition_(condition) {}
     bool await_ready() const { return condition_(); }
     template <class P> void await_suspend(std::coroutine_handle<P> waiting) {
         detail::WaitCondition(waiting.promise(), std::move(condition_));
@@ -208,17 +221,20 @@ private:
     std::function<bool()> condition_;
 };
 
-// `T value = co_await WaitFor<T>([](std::function<void(T)> done) { ...; done(value); })` starts
-// callback-style work and resumes with the value handed to `done`. `done` must run on the main
-// thread (backends post their completions there); only its first call counts, and a call after the
-// sequence ended is dropped. A `done` called inside the start function goes on at once; a later one
-// resumes the sequence in the next resumption pass (the sequence step, or right after the animation
-// step when the answer came from an animation). `.Within(seconds)` gives a std::optional<T> that is
-// empty when no answer came within that much game time.
+// `T value = co_await WaitFor<T>(start)` calls the named `start` with a `std::function<void(T)> done`
+// to begin callback-style work, and resumes with the value handed to `done`. `done` must run on the
+// main thread (backends post their completions there); only its first call counts, and a call after
+// the sequence ended is dropped. A `done` called inside the start function goes on at once; a later
+// one resumes the sequence in the next resumption pass (the sequence step, or right after the
+// animation step when the answer came from an animation). `.Within(seconds)` gives a
+// std::optional<T> that is empty when no answer came within that much game time.
 template <class T> class WaitFor {
 public:
     using Done = std::function<void(T)>;
-    explicit WaitFor(std::function<void(Done)> start) : start_(std::move(start)) {}
+    // Copies the named `start`.
+    template <class F>
+    requires NamedCallable<F>
+    explicit WaitFor(F&& start) : start_(start) {}
 
     bool await_ready() const noexcept { return false; }
     template <class P> bool await_suspend(std::coroutine_handle<P> waiting) { return Begin(waiting.promise()); }

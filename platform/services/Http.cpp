@@ -119,11 +119,13 @@ void DownloadPicture(const std::string& url, const EngineObject& owner,
 
 // In a sequence the wait itself drops an answer that comes after the sequence ended.
 WaitFor<HttpResult> DownloadText(std::string url) {
-    return WaitFor<HttpResult>([url = std::move(url)](HttpCompletion done) { FetchText(url, std::move(done)); });
+    const auto fetch = [url = std::move(url)](HttpCompletion done) { FetchText(url, std::move(done)); };
+    return WaitFor<HttpResult>(fetch);
 }
 
 WaitFor<std::optional<Picture>> DownloadPicture(std::string url) {
-    return WaitFor<std::optional<Picture>>([url = std::move(url)](std::function<void(std::optional<Picture>)> done) {
+    const auto fetch = [url = std::move(url)](std::function<void(std::optional<Picture>)> done) {
         FetchPicture(url, std::move(done));
-    });
+    };
+    return WaitFor<std::optional<Picture>>(fetch);
 }

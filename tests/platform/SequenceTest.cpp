@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -257,10 +258,11 @@ TEST_F(SequenceTest, WaitForAnsweredInsideTheStartFunctionContinuesAtOnceAndASec
     Owner& owner = MakeOwner("owner");
     std::function<void(int)> kept;
     owner.StartSequence([](std::vector<std::string>& out, std::function<void(int)>& keep) -> Sequence {
-        int value = co_await WaitFor<int>([&](std::function<void(int)> done) {
+        const auto answerAtOnce = [&](std::function<void(int)> done) {
             keep = done;
             done(1);
-        });
+        };
+        int value = co_await WaitFor<int>(answerAtOnce);
         out.push_back(std::to_string(value));
         co_await Wait(1);
     }(journal, kept));
@@ -275,7 +277,8 @@ TEST_F(SequenceTest, AnAnswerArrivingAfterTheOwnerDiedIsDropped) {
     Owner& owner = MakeOwner("owner");
     std::function<void(int)> kept;
     owner.StartSequence([](CountingProbe, std::function<void(int)>& keep, std::vector<std::string>& out) -> Sequence {
-        int value = co_await WaitFor<int>([&](std::function<void(int)> done) { keep = std::move(done); });
+        const auto keepDone = [&](std::function<void(int)> done) { keep = std::move(done); };
+        int value = co_await WaitFor<int>(keepDone);
         out.push_back(std::to_string(value));
     }(CountingProbe(alive), kept, journal));
 
@@ -399,12 +402,14 @@ TEST_F(SequenceTest, WaitUntilIsTestedOnceAFrameAndGoesOnAtOnceWhenItAlreadyHold
     int tested = 0;
     bool open = false;
     owner.StartSequence([](std::vector<std::string>& out, bool& gate, int& tests) -> Sequence {
-        co_await WaitUntil([] { return true; });
+        const auto holds = [] { return true; };
+        co_await WaitUntil(holds);
         out.push_back("already@" + std::to_string(Time::frameCount()));
-        co_await WaitUntil([&] {
+        const auto opened = [&] {
             ++tests;
             return gate;
-        });
+        };
+        co_await WaitUntil(opened);
         out.push_back("opened@" + std::to_string(Time::frameCount()));
     }(journal, open, tested));
     EXPECT_EQ(tested, 1);
@@ -416,6 +421,34 @@ TEST_F(SequenceTest, WaitUntilIsTestedOnceAFrameAndGoesOnAtOnceWhenItAlreadyHold
 
     EXPECT_THAT(journal, ElementsAre("already@0", "opened@5"));
     EXPECT_EQ(tested, 6);
+}
+
+TEST_F(SequenceTest, AConditionsCapturesAreDestroyedExactlyOnce) {
+    Owner& owner = MakeOwner("owner");
+    bool open = false;
+    owner.StartSequence([](CountingProbe probe, std::string label, bool& gate, std::vector<std::string>& out) -> Sequence {
+        const auto opened = [probe, label, &gate] { return gate && !label.empty(); };
+        co_await WaitUntil(opened);
+        out.push_back(label);
+    }(CountingProbe(alive), "a label too long for the string to keep it inline", open, journal));
+    headless.RunFrames(2);
+
+    open = true;
+    headless.RunFrames(1);
+
+    EXPECT_THAT(journal, ElementsAre("a label too long for the string to keep it inline"));
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(SequenceAwaitables, TakeACallableOnlyByNameNeverAsATemporaryOfTheCoAwaitOperand) {
+    auto condition = [] { return true; };
+    auto start = [](const std::function<void(int)>&) {};
+    static_assert(std::is_constructible_v<WaitUntil, decltype(condition)&>);
+    static_assert(std::is_constructible_v<WaitUntil, const decltype(condition)&>);
+    static_assert(!std::is_constructible_v<WaitUntil, decltype(condition)>);
+    static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+    static_assert(std::is_constructible_v<WaitFor<int>, decltype(start)&>);
+    static_assert(!std::is_constructible_v<WaitFor<int>, decltype(start)>);
 }
 
 TEST_F(SequenceTest, AConditionThatDestroysItsOwnOwnerStillReadsWhatItCapturedAndEndsTheSequence) {
@@ -444,8 +477,8 @@ TEST_F(SequenceTest, WaitForWithinATimeOutGivesNothingWhenNoAnswerCameInTime) {
     owner.StartSequence([](std::vector<std::string>& out, std::function<void(int)>& keep) -> Sequence {
         std::optional<int> quick = co_await WaitFor<int>(AnswerLater).Within(1);
         out.push_back("quick " + std::to_string(quick.value_or(-1)) + "@" + std::to_string(Time::frameCount()));
-        std::optional<int> slow =
-            co_await WaitFor<int>([&](std::function<void(int)> done) { keep = std::move(done); }).Within(0.5f);
+        const auto keepDone = [&](std::function<void(int)> done) { keep = std::move(done); };
+        std::optional<int> slow = co_await WaitFor<int>(keepDone).Within(0.5f);
         out.push_back(std::string(slow ? "answered" : "timed out") + "@" + std::to_string(Time::frameCount()));
         co_await Wait(10);
     }(journal, late));
@@ -466,7 +499,8 @@ TEST_F(SequenceTest, WhilePausedOnlyRealTimeWaitsEndAndTheRestHoldUntilTheGameRu
         out.push_back("real@" + std::to_string(Time::frameCount()));
     }(journal));
     owner.StartSequence([](std::vector<std::string>& out, std::function<void(int)>& keep) -> Sequence {
-        co_await WaitFor<int>([&](std::function<void(int)> done) { keep = std::move(done); });
+        const auto keepDone = [&](std::function<void(int)> done) { keep = std::move(done); };
+        co_await WaitFor<int>(keepDone);
         out.push_back("answer@" + std::to_string(Time::frameCount()));
     }(journal, answer));
     headless.RunFrames(10);

@@ -231,9 +231,10 @@ TEST_F(TweenTest, ASequenceAwaitingAnAnimationResumesInTheFrameItLandsWithTrue) 
     Animator& animator = NewGameObject("animator").AddComponent<Animator>();
     std::vector<std::string> journal;
     animator.StartSequence([](Ref<GameObject> target, std::vector<std::string>& out) -> Sequence {
-        const bool landed = co_await Tween::Move(target, {5, 5, 0}, 0.5f);
+        const Vec3 to{5, 5, 0};
+        const bool landed = co_await Tween::Move(target, to, 0.5f);
         out.push_back(std::string(landed ? "landed" : "lost") + "@" + std::to_string(Time::frameCount()));
-        const bool refused = co_await Tween::Move(nullptr, {0, 0, 0}, 0.5f);
+        const bool refused = co_await Tween::Move(nullptr, to, 0.5f);
         out.push_back(std::string(refused ? "moved" : "refused") + "@" + std::to_string(Time::frameCount()));
     }(&card, journal));
 
