@@ -108,16 +108,19 @@ bool PanelManager::IsShowing(std::string_view name) const {
 
 PanelManager::Key PanelManager::KeyOf(std::string_view name) const {
     Key key;
-    // Entries are replaced in place, never erased, so the entry's address names it for good.
-    if (auto found = panels_.find(name); found != panels_.end())
+    // Entries are replaced in place, never erased, so the entry's address names it for as long as
+    // this manager lives; the manager's id tells its own keys from those of one that is gone.
+    if (auto found = panels_.find(name); found != panels_.end()) {
+        key.manager_ = id();
         key.panel_ = &found->second;
-    else
+    } else {
         LogWarning("PanelManager: no panel named \"" + std::string(name) + "\" to test");
+    }
     return key;
 }
 
 bool PanelManager::IsShowing(Key key) const {
-    if (!key.panel_) return false;
-    const GameObject* object = static_cast<const Panel*>(key.panel_)->object;
+    if (key.manager_ != id()) return false;
+    const GameObject* object = key.panel_->object;
     return object && object->activeSelf();
 }

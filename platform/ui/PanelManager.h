@@ -14,6 +14,8 @@
 // shows while its object is active (activeSelf). An unknown name, or a panel whose object is gone,
 // gets a log line and changes nothing. Main thread only.
 class PanelManager : public Behaviour {
+    struct Panel;
+
 public:
     // The one live manager, from its Awake until it is destroyed; nullptr otherwise.
     static PanelManager* instance;
@@ -39,12 +41,13 @@ public:
     // True while the panel's object is active, its hide transition included.
     bool IsShowing(std::string_view name) const;
 
-    // A name looked up once, for a caller that tests the panel every frame. It stays good for as
-    // long as this manager lives and follows a later Register of the same name; an unknown name
-    // gets a log line here and an empty key, which never shows.
+    // A name looked up once, for a caller that tests the panel every frame. It follows a later
+    // Register of the same name; an unknown name gets a log line here and an empty key, which never
+    // shows. Only the manager that made it reads it: to any other (the next scene's) it is empty.
     class Key {
         friend class PanelManager;
-        const void* panel_ = nullptr;
+        ObjectId manager_;
+        const Panel* panel_ = nullptr;
     };
     Key KeyOf(std::string_view name) const;
     // IsShowing of the key's name.

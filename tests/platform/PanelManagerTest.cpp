@@ -209,4 +209,21 @@ TEST(PanelManagerLifetimeTest, TheInstanceLivesAsLongAsTheManagersObject) {
     EXPECT_EQ(PanelManager::instance, nullptr);
 }
 
+TEST(PanelManagerLifetimeTest, AKeyKeptPastASceneReloadNeverShowsInTheNextManager) {
+    const auto build = [] {
+        GameObject& canvas = NewGameObject("Canvas");
+        canvas.AddComponent<PanelManager>().Register("Pause", NewGameObject("PausedPanel", &canvas));
+    };
+    Harness harness{build};
+    const PanelManager::Key kept = PanelManager::instance->KeyOf("Pause");
+
+    harness.engine().LoadScene(build);
+    harness.RunFrames(1); // the old manager's memory goes after the frame
+
+    ASSERT_NE(PanelManager::instance, nullptr);
+    EXPECT_TRUE(PanelManager::instance->IsShowing("Pause"));
+    EXPECT_FALSE(PanelManager::instance->IsShowing(kept));
+    EXPECT_TRUE(PanelManager::instance->IsShowing(PanelManager::instance->KeyOf("Pause")));
+}
+
 } // namespace
