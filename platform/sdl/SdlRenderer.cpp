@@ -158,11 +158,66 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
     return entry.texture;
 }
 
-SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixels) {
+SdlRenderer::TextEntry& SdlRenderer::TextEntryOf(const std::string& text, int pixels) {
     auto found = texts_.find(std::pair<int, std::string_view>{pixels, text});
     if (found == texts_.end()) found = texts_.emplace(std::pair{pixels, text}, TextEntry{}).first;
-    TextEntry& entry = found->second;
-    entry.lastDrawn = draws_;
+    found->second.lastDrawn = draws_;
+    return found->second;
+}
+
+int SdlRenderer::TextWidth(const std::string& text, int pixels) {
+    TTF_Font* font = fonts_.At(pixels);
+    if (!font) return 0;
+    int widest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        int width = 0, height = 0;
+        if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &width, &height) == 0)
+            widest = std::max(widest, width);
+        start = end + 1;
+    }
+    return widest;
+}
+
+const SdlRenderer::Fitted& SdlRenderer::FitText(const std::string& text, int pixels, int widthPixels) {
+    TextEntry& entry = TextEntryOf(text, pixels);
+    if (entry.fitWidth == widthPixels) return entry.fitted;
+    entry.fitWidth = widthPixels;
+    entry.fitted = {text, pixels};
+    const int natural = TextWidth(text, pixels);
+    if (natural <= widthPixels) return entry.fitted;
+    // Glyphs are hinted at each size, so widths are not quite proportional: guess, then step down.
+    const int least = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels) * Text::kLeastFitShare)));
+    int size = std::clamp(pixels * widthPixels / std::max(natural, 1), least, pixels);
+    while (size > least && TextWidth(text, size) > widthPixels)
+        --size;
+    entry.fitted.pixels = size;
+    if (TextWidth(text, size) <= widthPixels || text.find('\n') != std::string::npos) return entry.fitted;
+    // The longest run of whole characters that fits with the ellipsis after it.
+    static constexpr const char* kEllipsis = "…";
+    std::vector<std::size_t> ends; // byte offsets just past each character
+    for (std::size_t i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+    auto cut = [&](std::size_t characters) {
+        std::string kept = text.substr(0, characters ? ends[characters - 1] : 0);
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        return kept + kEllipsis;
+    };
+    std::size_t low = 0, high = ends.size(); // `low` characters fit
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (TextWidth(cut(middle), size) <= widthPixels)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    entry.fitted.text = cut(low);
+    return entry.fitted;
+}
+
+SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixels) {
+    TextEntry& entry = TextEntryOf(text, pixels);
     // A text that could not be made (no font, too long for a texture) is not tried again every frame.
     if (entry.tried) return entry.texture;
     entry.tried = true;
@@ -302,7 +357,11 @@ void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, std::size_t from, co
             constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
             const int pixels = static_cast<int>(
                 std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
-            const Texture texture = TextTexture(text->text, pixels);
+            const Fitted& fitted = text->maxWidth > 0
+                                       ? FitText(text->text, pixels,
+                                                 static_cast<int>(text->maxWidth * view.pixelsPerUnit))
+                                       : Fitted{text->text, pixels};
+            const Texture texture = TextTexture(fitted.text, fitted.pixels);
             DrawQuad(texture, view, object, kTextPart, {texture.width, texture.height}, {0.5f, 0.5f},
                      Shaded(text->color, drawn.shade));
         }
@@ -316,6 +375,8 @@ constexpr float kKnobLeast = 0.45f;
 constexpr Color kSliderLit{0.98f, 0.78f, 0.25f, 1};
 
 float KnobSize(Vec2 track) { return std::max(track.y * kKnobPerTrack, kKnobLeast); }
+// How far the knob's centre moves from one end of the range to the other.
+float KnobTravel(Vec2 track) { return std::max(track.x - KnobSize(track), 0.0f); }
 } // namespace
 
 void SdlRenderer::DrawSlider(const Slider& slider, const Image& track, const View& view, float shade) {
@@ -323,16 +384,18 @@ void SdlRenderer::DrawSlider(const Slider& slider, const Image& track, const Vie
     const float along = range > 0 ? std::clamp((slider.value() - slider.minValue()) / range, 0.0f, 1.0f) : 0;
     const GameObject& object = slider.gameObject();
     const Vec3 scale = object.worldScale();
-    // The lit part runs from the left end to the value, as tall as the track and a little inside it.
-    const float litWidth = track.size.x * along;
+    const float knob = KnobSize(track.size);
+    // The knob stays on the track: at either end of the range its edge meets the track's end.
+    const float knobAt = (along - 0.5f) * KnobTravel(track.size);
+    // The lit part runs from the left end to the knob, as tall as the track and a little inside it.
+    const float litWidth = track.size.x / 2 + knobAt;
     if (litWidth > 0)
         DrawQuad(white_, view, object, kSliderLitPart, {litWidth, track.size.y * 0.6f}, {0.5f, 0.5f},
                  Shaded(kSliderLit, shade), {(litWidth - track.size.x) / 2 * scale.x, 0, 0});
-    const float knob = KnobSize(track.size);
     const Texture texture = SpriteTexture(Sprite{kKnobArt, nullptr, {0.5f, 0.5f}},
                                           view.pixelsPerUnit * knob / ArtSize(kKnobArt).y * std::abs(scale.y));
     DrawQuad(texture, view, object, kKnobPart, {knob, knob}, {0.5f, 0.5f}, Shaded(Color{}, shade),
-             {(along - 0.5f) * track.size.x * scale.x, 0, 0});
+             {knobAt * scale.x, 0, 0});
 }
 
 void SdlRenderer::TrimTexts() {
@@ -341,6 +404,13 @@ void SdlRenderer::TrimTexts() {
     std::size_t bytes = 0;
     for (auto it = texts_.begin(); it != texts_.end(); ++it)
         if (it->second.lastDrawn != draws_) hidden.push_back({it->second.lastDrawn, it});
+    // An entry with no texture (a text only measured, or one that could not be made) costs nothing
+    // to find again, and counting it as nothing would keep it for good.
+    std::erase_if(hidden, [this](const auto& entry) {
+        if (entry.second->second.texture.texture) return false;
+        texts_.erase(entry.second);
+        return true;
+    });
     std::sort(hidden.begin(), hidden.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [when, it] : hidden) {
         int w = 0, h = 0;
@@ -716,7 +786,9 @@ SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) 
 float SdlRenderer::SliderValueAt(const Slider& slider, float x) const {
     const auto* track = Enabled<Image>(slider.gameObject());
     if (!track) return slider.value();
-    const Box box = ScreenBox(slider.gameObject(), track->size);
+    // Under the knob's centre, which stops half a knob short of each end: a press anywhere on the
+    // knob drawn at an end means that end.
+    const Box box = ScreenBox(slider.gameObject(), {KnobTravel(track->size), track->size.y});
     const float along = box.width > 0 ? std::clamp((x - box.left) / box.width, 0.0f, 1.0f) : 0;
     return slider.minValue() + along * (slider.maxValue() - slider.minValue());
 }

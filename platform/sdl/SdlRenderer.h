@@ -37,7 +37,8 @@
 //
 // Controls: a Button that is not interactable (or not enabled) draws its object and everything
 // under it dimmed; the one the player holds pressed draws darker. A Slider draws its track (the
-// Image on its object), the part of it below the value lit, and a knob at the value.
+// Image on its object), the part of it below the value lit, and a knob at the value, which stays
+// on the track: its edge meets the track's end at either end of the range.
 //
 // Named images get art made for the density they are drawn at (SdlArt.h), made again only when
 // one is drawn markedly larger than before. Text textures are kept while their text is unchanged,
@@ -89,9 +90,9 @@ public:
         float sliderValue = 0; // the slider's value under the point, left end minimum
     };
     Hit ControlAt(const Engine& engine, float x, float y) const;
-    // The value of `slider` with the pointer at logical x: its left end is the minimum and its right
-    // end the maximum, clamped beyond them. Its track is the Image on its object; without one the
-    // value stays.
+    // The value of `slider` with the pointer at logical x: the value whose knob is centred there,
+    // the minimum within half a knob of the track's left end and the maximum within half a knob of
+    // its right end. Its track is the Image on its object; without one the value stays.
     float SliderValueAt(const Slider& slider, float x) const;
 
 private:
@@ -104,10 +105,17 @@ private:
         std::weak_ptr<const Picture> picture; // the address alone could be reused by a later picture
         Texture texture;
     };
+    // What a text comes to in a width: the size it fits at, and the text cut short when it fits at none.
+    struct Fitted {
+        std::string text;
+        int pixels = 0;
+    };
     struct TextEntry {
         Texture texture;
         std::uint64_t lastDrawn = 0; // the Draw call that last showed it
         bool tried = false;
+        int fitWidth = -1; // the width in pixels `fitted` was found for
+        Fitted fitted;
     };
     struct ArtEntry {
         Texture texture;
@@ -178,6 +186,11 @@ private:
     // `pixelsPerUnit`: the screen pixels one unit of the image covers where it is drawn.
     Texture SpriteTexture(const Sprite& sprite, float pixelsPerUnit);
     Texture TextTexture(const std::string& text, int pixels);
+    // The entry of a text at a size, made empty if there is none; marked as shown by this Draw.
+    TextEntry& TextEntryOf(const std::string& text, int pixels);
+    // The widest of its lines in pixels; 0 without a font.
+    int TextWidth(const std::string& text, int pixels);
+    const Fitted& FitText(const std::string& text, int pixels, int widthPixels);
     Texture Upload(SDL_Surface* surface, float width, float height);
     void DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size, Vec2 pivot,
                   Color color, Vec3 offset = {});

@@ -33,6 +33,7 @@ void Slider::SetRange(float min, float max) {
 void Text::HashVisible(VisibleHash& hash) const {
     hash.Add(text);
     hash.Add(fontSize);
+    hash.Add(maxWidth);
     for (float value : {color.r, color.g, color.b, color.a})
         hash.Add(value);
 }

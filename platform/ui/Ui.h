@@ -49,6 +49,11 @@ public:
     std::string text;  // UTF-8
     int fontSize = 24; // in pixels at the reference screen height
     Color color;       // a Tween::Fade target
+    // The widest the text may be drawn, in units before the object's scale; 0 leaves it as wide as
+    // it comes. A wider text is drawn smaller, down to kLeastFitShare of its font size, and what
+    // still does not fit is cut short with "…". Its lines are measured alike; only a single line is cut.
+    float maxWidth = 0;
+    static constexpr float kLeastFitShare = 0.6f;
 
     void HashVisible(VisibleHash& hash) const override;
 };

@@ -121,10 +121,11 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
         slider = track.AddComponent<Slider>();
         slider->SetRange(10, 50);
     });
-    // The track spans 288 px from x = 496.
-    Push(SDL_MOUSEBUTTONDOWN, 496 + 72, kCentreY);
+    // The track spans 288 px from x = 496; the knob, 1.1 units (79.2 px) across, stays on it, so
+    // its centre travels 208.8 px from x = 535.6.
+    Push(SDL_MOUSEBUTTONDOWN, 588, kCentreY);
     Window().RunFrame();
-    EXPECT_FLOAT_EQ(slider->value(), 20);
+    EXPECT_NEAR(slider->value(), 20, 0.1f);
     EXPECT_EQ(EventSystem::currentSelectedGameObject(), &slider->gameObject());
     // Past the end it stays at the top of the range, even off the track's height.
     Push(SDL_MOUSEMOTION, 496 + 216, kCentreY);
@@ -136,6 +137,22 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
     Push(SDL_MOUSEMOTION, 496 + 72, kCentreY, 0);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
+}
+
+TEST_F(WindowInput, APressAtEitherEndOfTheTrackSetsThatEndOfTheRange) {
+    Ref<Slider> slider;
+    Window().engine().LoadScene([&] {
+        GameObject& track = Box("Raise", {0, 0, 0}, {1.6f, 0.2f});
+        slider = track.AddComponent<Slider>();
+        slider->SetValue(0.5f);
+    });
+    // The track spans 115.2 px from x = 582.4: its last pixel and its first.
+    for (const auto& [x, end] : {std::pair{697, 1.0f}, std::pair{582, 0.0f}}) {
+        Push(SDL_MOUSEBUTTONDOWN, x, kCentreY);
+        Push(SDL_MOUSEBUTTONUP, x, kCentreY);
+        Window().RunFrame();
+        EXPECT_EQ(slider->value(), end) << "pressed at x = " << x;
+    }
 }
 
 // Records whether the Back key was down in each frame it saw.

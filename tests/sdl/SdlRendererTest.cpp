@@ -190,6 +190,67 @@ TEST_F(Renderer, RendersVietnameseTextCentredOnItsObject) {
     EXPECT_LT(topRow(shot), topRow(plain));
 }
 
+// The box around every pixel that differs from the background.
+SDL_Rect InkBox(const SurfacePtr& shot, SDL_Color background) {
+    int left = shot->w, top = shot->h, right = -1, bottom = -1;
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x)
+            if (!(WindowFixture::At(shot, x, y) == background)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+struct Fit {
+    const char* what;
+    float share; // the width allowed, as a share of the text's own
+    bool smaller;
+    bool cut;
+};
+
+void PrintTo(const Fit& c, std::ostream* os) { *os << c.what; }
+
+const Fit fits[] = {
+    {"a text narrower than its width is drawn as it is", 1.1f, false, false},
+    {"a text a little too wide is drawn smaller", 0.8f, true, false},
+    {"a text far too wide is drawn at the least size and cut short", 0.3f, true, true},
+};
+
+class TextFit : public Renderer, public testing::WithParamInterface<Fit> {};
+
+TEST_P(TextFit, AWiderTextThanItsWidthShrinksThenIsCutShort) {
+    Ref<Text> text;
+    Window().engine().LoadScene([&] {
+        text = NewGameObject("Name").AddComponent<Text>();
+        text->text = "Cờ Tướng Online Miễn Phí";
+        text->fontSize = 20;
+        text->gameObject().localScale = {1.5f, 1.5f, 1};
+    });
+    shot = Shoot();
+    const SDL_Color felt = Felt();
+    const SDL_Rect natural = InkBox(shot, felt);
+    // In the text's own units: 72 px a unit, times its scale.
+    text->maxWidth = GetParam().share * static_cast<float>(natural.w) / 72 / 1.5f;
+    SurfacePtr fitted = Shoot();
+    const SDL_Rect box = InkBox(fitted, felt);
+    EXPECT_LE(box.w, static_cast<int>(GetParam().share * static_cast<float>(natural.w)) + 1);
+    EXPECT_NEAR(box.x + box.w / 2, kCentreX, 2) << "still centred on its object";
+    if (GetParam().smaller) {
+        EXPECT_LT(box.h, natural.h);
+    } else {
+        EXPECT_EQ(box.h, natural.h);
+    }
+    // Cut short, the text is drawn at the least size; only shrunk, it keeps all its letters.
+    if (GetParam().cut) {
+        EXPECT_NEAR(box.h, natural.h * Text::kLeastFitShare, natural.h * 0.12f);
+    } else {
+        EXPECT_GT(box.w * 10, natural.w * 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, TextFit, testing::ValuesIn(fits));
+
 TEST_F(Renderer, ALineBreakStartsASecondLineUnderTheFirst) {
     Ref<Text> text;
     Window().engine().LoadScene([&] {

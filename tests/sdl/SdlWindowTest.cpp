@@ -163,7 +163,8 @@ TEST_F(WindowShape, ASliderDrawsItsKnobAtTheValueAndLightsTheTrackBelowIt) {
         slider = track.gameObject().AddComponent<Slider>();
         slider->SetRange(0, 100);
     });
-    // The track runs 288 px from x = 496; the knob is 0.66 units (48 px) across.
+    // The track runs 288 px from x = 496; the knob is 0.66 units (48 px) across and stays on the
+    // track, its centre half a knob in from the end at either end of the range.
     auto knobAt = [](const SurfacePtr& shot, int x) {
         const SDL_Color c = At(shot, x, kCentreY);
         return c.r > 200 && c.b > 180;
@@ -173,7 +174,7 @@ TEST_F(WindowShape, ASliderDrawsItsKnobAtTheValueAndLightsTheTrackBelowIt) {
         return c.r > 200 && c.g > 150 && c.b < 120;
     };
     SurfacePtr low = Shoot();
-    EXPECT_TRUE(knobAt(low, 496));
+    EXPECT_TRUE(knobAt(low, 496 + 24));
     EXPECT_FALSE(knobAt(low, 640));
     EXPECT_FALSE(litAt(low, 640));
 
