@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
             services.http = &http;
             services.pictures = &pictures;
             services.audio = &audio;
+            audio.CloseWhileSilent(backend.engine().mainThread());
             services.device = &backend.device();
             services.random = &random;
             desktop.Install();

@@ -6,8 +6,10 @@ MixerLoad LoadMixerFrom(const char* soname) {
     SharedLibrary library(soname);
     MixerLibrary mixer{};
     const bool found =
-        library.Find("Mix_OpenAudio", mixer.openAudio) && library.Find("Mix_LoadWAV_RW", mixer.loadWavRw) &&
-        library.Find("Mix_PlayChannelTimed", mixer.playChannelTimed) && library.Find("Mix_Volume", mixer.volume) &&
+        library.Find("Mix_OpenAudioDevice", mixer.openAudioDevice) && library.Find("Mix_QuerySpec", mixer.querySpec) &&
+        library.Find("Mix_LoadWAV_RW", mixer.loadWavRw) &&
+        library.Find("Mix_PlayChannelTimed", mixer.playChannelTimed) && library.Find("Mix_Playing", mixer.playing) &&
+        library.Find("Mix_SetPostMix", mixer.setPostMix) && library.Find("Mix_Volume", mixer.volume) &&
         library.Find("Mix_HaltChannel", mixer.haltChannel) && library.Find("Mix_FreeChunk", mixer.freeChunk) &&
         library.Find("Mix_CloseAudio", mixer.closeAudio);
     if (!found) return {nullptr, "SDL_mixer could not be loaded: " + library.Failure()};

@@ -8,10 +8,13 @@
 // SDL_mixer would load, before `main` and even on a machine with no sound output, its decoders and
 // synthesisers (fluidsynth with glib, jack, sndfile, flac, opus, mpg123) into every run.
 struct MixerLibrary {
-    decltype(&Mix_OpenAudio) openAudio;
+    decltype(&Mix_OpenAudioDevice) openAudioDevice;
+    decltype(&Mix_QuerySpec) querySpec;
     decltype(&Mix_LoadWAV_RW) loadWavRw;
     // Mix_PlayChannel is only a function since 2.6; the timed form is in every SDL2_mixer.
     decltype(&Mix_PlayChannelTimed) playChannelTimed;
+    decltype(&Mix_Playing) playing;
+    decltype(&Mix_SetPostMix) setPostMix;
     decltype(&Mix_Volume) volume;
     decltype(&Mix_HaltChannel) haltChannel;
     decltype(&Mix_FreeChunk) freeChunk;

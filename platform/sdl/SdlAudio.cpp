@@ -16,6 +16,19 @@ namespace {
 constexpr int kRate = 22050;
 constexpr float kSeconds = 0.12f;
 
+// What the mixer runs at. Held exactly (SDL converts for a device that differs), so the clips, made
+// in this format once, stay right for every later opening of the device.
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceFrameBytes = kDeviceChannels * 2; // 16-bit samples
+constexpr int kDeviceBufferFrames = 1024;
+
+bool IsDeviceOpen(const MixerLibrary& mixer) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return mixer.querySpec(&rate, &format, &channels) != 0;
+}
+
 void Put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(value & 0xFF);
     out.push_back((value >> 8) & 0xFF);
@@ -94,13 +107,9 @@ SdlAudio::SdlAudio(MixerLoader load) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    const MixerLibrary& mixer = *loaded.table;
-    if (mixer.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        LogWarning(std::string("Audio: no sound device (") + Mix_GetError() + "); the game runs silent");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    mixer_ = &mixer;
+    mixer_ = loaded.table;
+    if (!OpenDevice("no sound device")) return;
+    const MixerLibrary& mixer = *mixer_;
     for (int clip = 0; clip < kClipCount; ++clip) {
         // A whole-tone step between slots: each sound is told apart by its pitch.
         const std::vector<std::uint8_t> wav = Blip(440.0f * std::pow(2.0f, clip / 6.0f));
@@ -111,21 +120,73 @@ SdlAudio::SdlAudio(MixerLoader load) {
 }
 
 SdlAudio::~SdlAudio() {
-    if (!mixer_) return;
-    mixer_->haltChannel(-1);
+    if (mixer_) GoSilent();
+}
+
+bool SdlAudio::OpenDevice(const char* failure) {
+    silentFrames_ = 0;
+    closeAsked_ = false;
+    // Set before the device's thread starts; SDL_mixer keeps the hook through a close.
+    mixer_->setPostMix(mainThread_ ? AfterMix : nullptr, this);
+    if (mixer_->openAudioDevice(kDeviceRate, MIX_DEFAULT_FORMAT, kDeviceChannels, kDeviceBufferFrames, nullptr, 0) !=
+        0) {
+        LogWarning(std::string("Audio: ") + failure + " (" + Mix_GetError() + "); the game runs silent");
+        GoSilent();
+        return false;
+    }
+    return true;
+}
+
+void SdlAudio::GoSilent() {
+    if (IsDeviceOpen(*mixer_)) {
+        mixer_->haltChannel(-1);
+        mixer_->closeAudio();
+    }
+    mixer_->setPostMix(nullptr, nullptr);
     for (Mix_Chunk* chunk : clips_)
         if (chunk) mixer_->freeChunk(chunk);
-    mixer_->closeAudio();
+    clips_.clear();
+    mixer_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread) {
+    if (!mixer_) return;
+    mainThread_ = std::move(mainThread);
+    if (mixer_->playing(-1) == 0) {
+        mixer_->closeAudio();
+        return;
+    }
+    mixer_->setPostMix(AfterMix, this);
+}
+
+void SDLCALL SdlAudio::AfterMix(void* audio, Uint8*, int bytes) {
+    SdlAudio& self = *static_cast<SdlAudio*>(audio);
+    if (self.mixer_->playing(-1) > 0) {
+        self.silentFrames_ = 0;
+        self.closeAsked_ = false;
+        return;
+    }
+    self.silentFrames_ += bytes / kDeviceFrameBytes;
+    if (self.closeAsked_ || self.silentFrames_ < static_cast<long>(kSilenceBeforeClosing * kDeviceRate)) return;
+    self.closeAsked_ = true;
+    // Only the main thread may close the device (closing waits for this very thread to end), and by
+    // the time it does a new clip may have started. The work needs nothing but SDL_mixer, which
+    // outlives any SdlAudio, so it is harmless however late it runs.
+    self.mainThread_->Post([mixer = self.mixer_] {
+        if (IsDeviceOpen(*mixer) && mixer->playing(-1) == 0) mixer->closeAudio();
+    });
 }
 
 void SdlAudio::PlayOneShot(int clip) {
     if (!mixer_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
+    if (!IsDeviceOpen(*mixer_) && !OpenDevice("the sound device did not open again")) return;
     // With every channel busy the clip is dropped, as a phone's source drops a voice.
     mixer_->playChannelTimed(-1, clips_[clip], 0, -1);
 }
 
 void SdlAudio::SetMuted(bool muted) {
     muted_ = muted;
-    if (mixer_) mixer_->volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    // A closed device has nothing sounding, and opens only for a clip played unmuted, at full volume.
+    if (mixer_ && IsDeviceOpen(*mixer_)) mixer_->volume(-1, muted ? 0 : MIX_MAX_VOLUME);
 }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/engine/MainThread.h"
 #include "platform/sdl/MixerLibrary.h"
 #include "platform/services/Audio.h"
 
@@ -21,6 +23,10 @@ bool HasSoundOutput(const std::function<const char*(const char*)>& getenv,
 class SdlAudio : public AudioPlayer {
 public:
     static constexpr int kClipCount = 9;
+    // How long nothing must have played before the device closes: longer than the gaps between
+    // the sounds of a hand, which then keep one device, and long enough for the device's own buffer
+    // to have played out the end of the last sound.
+    static constexpr float kSilenceBeforeClosing = 0.5f;
 
     // `load` gives SDL_mixer; a test points it at a library that is not there.
     explicit SdlAudio(MixerLoader load = LoadMixer);
@@ -35,8 +41,25 @@ public:
     // True when a sound device opened and the clips loaded.
     bool IsOpen() const { return mixer_ != nullptr; }
 
+    // From now on the sound device is closed while nothing plays, and opened again by the next
+    // clip before it starts. Paused, SDL's audio thread would still wake for every buffer (23 ms)
+    // to mix silence; closed, there is no thread. The mixer notices the silence on its own thread
+    // and the closing is work for `mainThread`, posted there. Without this the device stays open.
+    void CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread);
+
 private:
+    // Opens the sound device; on failure logs `failure`, then why, and the game runs silent.
+    bool OpenDevice(const char* failure);
+    void GoSilent();
+    // Called by SDL_mixer on the audio thread after it mixed `bytes` of output.
+    static void SDLCALL AfterMix(void* audio, Uint8* stream, int bytes);
+
     const MixerLibrary* mixer_ = nullptr; // set once a sound device opened
     bool muted_ = false;
     std::vector<Mix_Chunk*> clips_;
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    // The audio thread's: output frames mixed since anything last played, and whether the main
+    // thread was asked to close the device since.
+    long silentFrames_ = 0;
+    bool closeAsked_ = false;
 };

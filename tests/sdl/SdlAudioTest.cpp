@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <ostream>
+#include <string>
 
 #include <SDL_mixer.h>
 
+#include "platform/engine/MainThread.h"
 #include "platform/sdl/SdlAudio.h"
 #include "tests/support/CaptureLog.h"
 
@@ -88,5 +95,133 @@ TEST_P(SdlAudioSilent, TheGameRunsSilentAfterOneLogLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlAudio, SdlAudioSilent, testing::ValuesIn(silentCases));
+
+// The threads of this process. SDL gives each open sound device a thread of its own; it names it
+// only once running, so the test counts them instead.
+int Threads() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// A main thread's queue that tells the test when the audio thread has posted to it.
+struct WatchedQueue {
+    std::shared_ptr<MainThreadQueue> queue = std::make_shared<MainThreadQueue>();
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool any = false;
+
+    WatchedQueue() {
+        queue->SetWakeup([this] {
+            std::lock_guard lock(mutex);
+            any = true;
+            posted.notify_all();
+        });
+    }
+    // Runs what the audio thread posts once it has posted; false if it never does. The bound only
+    // keeps a broken build from hanging: the clips last a tenth of a second and the silence after
+    // them half a second.
+    bool DrainOncePosted() {
+        {
+            std::unique_lock lock(mutex);
+            if (!posted.wait_for(lock, std::chrono::seconds(20), [this] { return any; })) return false;
+            any = false;
+        }
+        queue->Drain();
+        return true;
+    }
+};
+
+class SdlAudioDevice : public testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    // Whether SDL runs a thread for the sound device.
+    bool DeviceThread() const { return Threads() > before; }
+    WatchedQueue main;
+    const int before = Threads();
+};
+
+TEST_F(SdlAudioDevice, IsClosedWhileNothingPlaysAndOpensAgainForTheNextClip) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.IsOpen());
+    EXPECT_TRUE(DeviceThread());
+    audio.CloseWhileSilent(main.queue);
+    EXPECT_FALSE(DeviceThread()) << "nothing plays yet";
+    for (int clip : {4, 7}) {
+        audio.PlayOneShot(clip);
+        EXPECT_EQ(Mix_Playing(-1), 1) << "clip " << clip;
+        EXPECT_TRUE(DeviceThread()) << "clip " << clip;
+        ASSERT_TRUE(main.DrainOncePosted()) << "clip " << clip;
+        EXPECT_FALSE(DeviceThread()) << "after clip " << clip;
+    }
+}
+
+TEST_F(SdlAudioDevice, AClipStartedAfterTheSilenceWasNoticedKeepsItOpen) {
+    SdlAudio audio;
+    audio.CloseWhileSilent(main.queue);
+    audio.PlayOneShot(0);
+    // The audio thread has posted, and the closing waits in the queue while a new clip starts.
+    {
+        std::unique_lock lock(main.mutex);
+        ASSERT_TRUE(main.posted.wait_for(lock, std::chrono::seconds(20), [this] { return main.any; }));
+        main.any = false;
+    }
+    audio.PlayOneShot(1);
+    main.queue->Drain();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(DeviceThread());
+    ASSERT_TRUE(main.DrainOncePosted());
+    EXPECT_FALSE(DeviceThread());
+}
+
+TEST_F(SdlAudioDevice, StaysClosedForAClipStartedWhileMutedAndOpensAtFullVolumeOnceUnmuted) {
+    SdlAudio audio;
+    audio.CloseWhileSilent(main.queue);
+    audio.SetMuted(true);
+    audio.PlayOneShot(3);
+    EXPECT_FALSE(DeviceThread());
+    EXPECT_TRUE(audio.IsMuted());
+    audio.SetMuted(false);
+    EXPECT_FALSE(DeviceThread()) << "unmuting plays nothing";
+    audio.PlayOneShot(3);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+}
+
+} // namespace
+
+namespace {
+
+// SDL_mixer whose device opens once and never again, as when the sound card went away meanwhile.
+int OpenOnce(int rate, Uint16 format, int channels, int frames, const char* device, int changes) {
+    static int opened = 0;
+    if (opened++ > 0) return SDL_SetError("the device went away"), -1;
+    return LoadMixer().table->openAudioDevice(rate, format, channels, frames, device, changes);
+}
+const MixerLoad& MixerOpeningOnce() {
+    static const MixerLibrary table = [] {
+        MixerLibrary mixer = *LoadMixer().table;
+        mixer.openAudioDevice = OpenOnce;
+        return mixer;
+    }();
+    static const MixerLoad load{&table, ""};
+    return load;
+}
+
+TEST_F(SdlAudioDevice, ThatWillNotOpenAgainLeavesTheGameSilentAfterOneLogLine) {
+    CaptureLog log;
+    SdlAudio audio(MixerOpeningOnce);
+    ASSERT_TRUE(audio.IsOpen());
+    audio.CloseWhileSilent(main.queue);
+    audio.PlayOneShot(2);
+    audio.PlayOneShot(3);
+    EXPECT_FALSE(audio.IsOpen());
+    EXPECT_FALSE(DeviceThread());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("did not open again (the device went away); the game runs silent")) << log.Lines()[0];
+    audio.SetMuted(true);
+    EXPECT_TRUE(audio.IsMuted());
+}
 
 } // namespace
