@@ -32,7 +32,7 @@ void BM_FrameOfASixSeatHand(benchmark::State& state) {
         for (auto _ : state) {
             headless.RunFrames(1);
             BettingScreen& panel = *BettingScreen::instance;
-            const bool asked = PanelManager::instance->IsShowing("BettingScreenPanel") && panel.btnTheo->interactable;
+            const bool asked = PanelManager::instance->IsShowing("BettingScreenPanel") && panel.btnTheo->Pressable();
             const bool between = ui.btnReplay->gameObject().activeSelf();
             if (!asked && !between) continue;
             state.PauseTiming();

@@ -28,7 +28,6 @@ Money BettingScreen::RaiseFromSlider() const {
 }
 
 void BettingScreen::Show(bool betShow) {
-    SetButtonsInteractable(true);
     btnBet->gameObject().SetActive(betShow);
     sliderView->gameObject().SetActive(betShow);
     sliderView->SetValue(kPreset);
@@ -91,13 +90,7 @@ void BettingScreen::HandBackTheTurn(bool save) {
 }
 
 void BettingScreen::Hide() {
-    // The panel stays on screen through its hide transition; a second tap meanwhile would act twice
-    // and start a second betting step.
-    SetButtonsInteractable(false);
+    // The panel stays on screen through its hide transition, which keeps its buttons from a second
+    // tap that would act twice and start a second betting step.
     PanelManager::instance->Hide(kPanel, false);
-}
-
-void BettingScreen::SetButtonsInteractable(bool interactable) {
-    for (Button* button : {btnBet.get(), btnTheo.get(), btnFold.get()})
-        if (button) button->interactable = interactable;
 }

@@ -45,5 +45,4 @@ private:
     Money RaiseFromSlider() const;
     // After the human acted: the money label, the next step of the loop on this panel, the save.
     void HandBackTheTurn(bool save);
-    void SetButtonsInteractable(bool interactable);
 };

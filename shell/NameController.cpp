@@ -44,13 +44,6 @@ void NameController::ClearInfoPlayerBot() {
     avatarTemp.clear();
 }
 
-void NameController::ReturnIdentities() {
-    namePlayer.insert(namePlayer.end(), namePlayerTemp.begin(), namePlayerTemp.end());
-    namePlayerTemp.clear();
-    avatar.insert(avatar.end(), avatarTemp.begin(), avatarTemp.end());
-    avatarTemp.clear();
-}
-
 std::string NameController::UnusedName() const {
     auto shown = [](const std::string& name) {
         const TableController* table = TableController::instance;

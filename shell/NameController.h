@@ -27,9 +27,6 @@ public:
     void InfoPlayerBot();
     // No names in the pool or in use; every picture in use back onto the end of the avatar pool.
     void ClearInfoPlayerBot();
-    // The identities still in use back onto the end of their pools, so a game set up while the last
-    // one's bots still hold theirs draws fresh ones instead of running the pools dry.
-    void ReturnIdentities();
 
     // The next name and picture from the pools, and 100 table stakes. An empty name pool (the
     // options panel closed while bots still play) lends a built-in name no seat at the table shows;

@@ -130,13 +130,15 @@ void UIController::OnClickStartMenuAndNewGame(int index) {
         if (table->Human().money < 100 * static_cast<Money>(betting->GetGroundMoney())) {
             Hide("ChooseOptionPanel");
             Show("ThongBaoTienCuocPanel");
+        } else if (table->seating() != TableController::Seating::Away) {
+            // Set up again, the seat would be cut to the limit a second time and the reserve lost.
+            Log("UIController: the player is at the table already; the join is ignored");
         } else {
             Hide("Overlay");
             Hide("StartPanel");
             Hide("ChooseOptionPanel");
             Show("PlayingPanel");
             StartSequence(SetActiveButtonReplay(0, true));
-            if (nameController) nameController->ReturnIdentities();
             table->StartGame(table->numPlayer);
         }
     } else {
@@ -320,6 +322,8 @@ void UIController::OnClickCloseMoneyDonate() {
         table->money_Total = 0;
         table->ScaleMoneyPlayer();
     } else {
+        // The player leaves the table for the start screen, from where Play sets up a new game.
+        table->Stop();
         table->UpdateMoneyPlayerTemp();
         Show("StartPanel");
         if (nameController) nameController->ClearInfoPlayerBot();

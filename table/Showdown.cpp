@@ -37,7 +37,7 @@ std::string SeatName(const PlayerView& seat) {
 void TableController::FinishGame() {
     // The folds of the showdown below repeat the hand's own; the hand's account is closed.
     noting_ = false;
-    handRunning_ = false;
+    seating_ = Seating::Seated;
     StartSequence(VongCount());
     for (PlayerModel& model : playerModels)
         model.UpdateCard();

@@ -91,6 +91,7 @@ void TableController::StartGame(int players) {
     DestroyChildren(vong);
     InitPlayer(numPlayer);
     LimitTienCuocTrong1Ban();
+    seating_ = Seating::Seated;
 }
 
 void TableController::InitPlayer(int numP) {
@@ -168,7 +169,7 @@ void TableController::Reset() {
 
 void TableController::CheckMoneyPlayer() {
     // The deal button goes only at the next frame: a second tap meanwhile must not deal again.
-    if (handRunning_) {
+    if (seating_ == Seating::InHand) {
         Log("TableController: a hand is being played; the deal button is ignored");
         return;
     }
@@ -183,7 +184,7 @@ void TableController::CheckMoneyPlayer() {
         uiController->ThongBaoKhongDuTienCuoc();
     } else {
         StartSequence(uiController->SetActiveButtonReplay(0, false));
-        handRunning_ = true;
+        seating_ = Seating::InHand;
         StartSequence(BatDau());
     }
     SaveMoneyPlayer();
@@ -191,7 +192,7 @@ void TableController::CheckMoneyPlayer() {
 
 void TableController::Stop() {
     StopAllSequences();
-    handRunning_ = false;
+    seating_ = Seating::Away;
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.
     if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
     if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);

@@ -133,6 +133,11 @@ public:
     // The human's seat: scene position 0, seat index 0.
     PlayerView& Human() const { return *initPlayerViews[0]; }
 
+    // Where the human is: away from the table (before the first game is set up and after leaving
+    // it), seated between hands, or in a hand, from the deal to the payout.
+    enum class Seating { Away, Seated, InHand };
+    Seating seating() const { return seating_; }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -150,6 +155,6 @@ private:
 
     std::vector<std::string> handActions_;
     std::vector<std::string> handRefunds_;
-    bool noting_ = false;      // the hand's actions go into its account
-    bool handRunning_ = false; // from the deal to the payout
+    bool noting_ = false; // the hand's actions go into its account
+    Seating seating_ = Seating::Away;
 };

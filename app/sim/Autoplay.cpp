@@ -5,25 +5,44 @@
 #include "money_view/BettingController.h"
 #include "money_view/BettingScreen.h"
 #include "platform/engine/Engine.h"
-#include "seats/CardView.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PanelManager.h"
+#include "seats/CardView.h"
 #include "shell/UIController.h"
 #include "table/TableController.h"
 
 namespace {
 constexpr int kStallFrames = 60 * 600;
 constexpr float kRaiseFraction = 0.3f;
+constexpr Money kFloor = 1000;
 
 bool Showing(const char* panel) { return PanelManager::instance && PanelManager::instance->IsShowing(panel); }
 
-// Autoplay's panels by name, indexed by Autoplay::Panel.
-constexpr const char* kPanelNames[] = {"MoneyVideoPanel",   "MoneyDonatePanel", "ThongBaoTienCuocPanel",
-                                       "ChooseOptionPanel", "StartPanel",       "BettingScreenPanel"};
+// Where Autoplay's buttons are on the canvas, indexed by Autoplay::Control.
+constexpr const char* kControlPaths[] = {
+    "MoneyVideoPanel/Watch", "MoneyDonatePanel/Close", "ThongBaoTienCuocPanel/Close",
+    "PausedPanel/Home",      "ChooseOptionPanel/Play", "ChooseOptionPanel/Close",
+    "StartPanel/Start",      "PlayingPanel/Pause",     "ChiaBai",
+};
+constexpr const char* kBetDownPath = "ChooseOptionPanel/BetDown";
 
-bool Pressable(const Button* button) {
-    return button && button->interactable && button->enabled && button->gameObject().activeInHierarchy();
+// The button at `path` below the canvas ("StartPanel/Start"), or an empty handle.
+Ref<Button> ButtonAt(std::string_view path) {
+    GameObject* at = nullptr;
+    for (GameObject* root : Engine::Instance().Roots())
+        if (root->name == "Canvas") at = root;
+    while (at && !path.empty()) {
+        const std::string_view name = path.substr(0, path.find('/'));
+        path.remove_prefix(std::min(path.size(), name.size() + 1));
+        GameObject* next = nullptr;
+        for (int i = 0; i < at->ChildCount() && !next; ++i)
+            if (at->GetChild(i)->name == name) next = at->GetChild(i);
+        at = next;
+    }
+    return at ? at->GetComponent<Button>() : nullptr;
 }
+
+bool Pressable(const Ref<Button>& button) { return button && button->Pressable(); }
 
 Money Balance(const TableController& table) { return table.Human().money + table.money_Total; }
 
@@ -54,16 +73,27 @@ Money MostAHandLoses(std::size_t seats) { return static_cast<Money>(10 * 4 * 2 *
 } // namespace
 
 Autoplay::Autoplay(Headless& headless, Policy policy, std::uint64_t seed)
-    : headless_(headless), policy_(policy), choices_(seed) {}
+    : headless_(headless), policy_(policy), choices_(seed) {
+    for (int control = 0; control < kControls; ++control)
+        controls_[control] = ButtonAt(kControlPaths[control]);
+    betDown_ = ButtonAt(kBetDownPath);
+}
 
 bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRecord&)>& onHand) {
     TableController& table = *TableController::instance;
-    totals_.startBalance = totals_.lowBalance = totals_.highBalance = totals_.endBalance = Balance(table);
+    totals_.startBalance = totals_.lowBalance = totals_.highBalance = totals_.endBalance = ledger_.start();
     lastGameCount_ = table.gameCount;
     int idle = 0;
     while (totals_.hands < hands) {
         Act();
         headless_.RunFrames(1);
+        const std::string broken = ledger_.AfterFrame(table);
+        totals_.lowBalance = ledger_.low();
+        totals_.highBalance = ledger_.high();
+        if (check && !broken.empty()) {
+            failure_ = "after " + std::to_string(totals_.hands) + " hands: " + broken;
+            return false;
+        }
         if (table.gameCount == lastGameCount_) {
             if (++idle > kStallFrames) {
                 failure_ = "no hand ended within ten minutes of game time (" + Screen() + ")";
@@ -83,15 +113,9 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
         record.hand = totals_.hands;
         record.balance = totals_.endBalance;
         record.pot = BettingController::instance->total;
-        for (std::size_t seat = 0; seat < table.playerViews.size(); ++seat) {
-            if (table.playerViews[seat]->off) continue;
-            const bool won = static_cast<int>(seat) == table.idWinner ||
-                             (table.idWinner >= 0 && table.playerModels[seat].BangNhau(
-                                                         table.playerModels[static_cast<std::size_t>(table.idWinner)]));
-            if (!won) continue;
-            ++record.winners;
-            if (seat == 0) record.humanWon = true;
-        }
+        const std::vector<std::size_t> winners = Winners(table);
+        record.winners = static_cast<int>(winners.size());
+        record.humanWon = !winners.empty() && winners.front() == 0;
         int inHand = 0;
         for (const Ref<PlayerView>& seat : table.playerViews)
             inHand += seat->off ? 0 : 1;
@@ -109,21 +133,19 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
 void Autoplay::NoteHand() {
     const TableController& table = *TableController::instance;
     ++totals_.hands;
-    const Money balance = Balance(table);
-    totals_.endBalance = balance;
-    totals_.lowBalance = std::min(totals_.lowBalance, balance);
-    totals_.highBalance = std::max(totals_.highBalance, balance);
+    totals_.endBalance = Balance(table);
     for (std::size_t seat = 1; seat < table.playerViews.size(); ++seat)
         if (table.playerViews[seat]->money <= 10) ++totals_.botReplacements;
 }
 
-void Autoplay::Tap(const std::string& what) { ++totals_.outOfMoney[what]; }
+void Autoplay::Count(const std::string& path) { ++totals_.outOfMoney[path]; }
 
 std::string Autoplay::Screen() const {
     const TableController& table = *TableController::instance;
     std::string shown;
-    for (const char* panel : {"StartPanel", "PlayingPanel", "ChooseOptionPanel", "ThongBaoTienCuocPanel", "Overlay",
-                              "PausedPanel", "MoneyDonatePanel", "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel"})
+    for (const char* panel :
+         {"StartPanel", "PlayingPanel", "ChooseOptionPanel", "ThongBaoTienCuocPanel", "Overlay", "PausedPanel",
+          "MoneyDonatePanel", "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel"})
         if (Showing(panel)) shown += std::string(shown.empty() ? "" : ", ") + panel;
     const UIController& ui = *UIController::instance;
     return "showing " + (shown.empty() ? std::string("no panel") : shown) + "; seat money " +
@@ -132,96 +154,98 @@ std::string Autoplay::Screen() const {
            (ui.btnReplay && ui.btnReplay->gameObject().activeInHierarchy() ? "shown" : "hidden");
 }
 
-bool Autoplay::Fresh(const std::array<bool, kPanels>& shown, Panel panel) {
-    if (!shown[panel] || answered_.test(panel)) return false;
-    answered_.set(panel);
-    // A tap of the deal button that opened this panel dealt nothing: the button may be tapped again.
-    dealt_ = false;
+bool Autoplay::TapOnce(Control control) {
+    if (tapped_.test(control) || !Pressable(controls_[control])) return false;
+    Input::Click(controls_[control]);
+    tapped_.set(control);
+    // A tap of the deal button that opened a panel dealt nothing: the button may be tapped again.
+    if (control != kDeal) tapped_.reset(kDeal);
     return true;
 }
 
-bool Autoplay::Act() {
-    UIController& ui = *UIController::instance;
+void Autoplay::Act() {
+    // A control that has gone, or whose panel is closing, has been answered; when it comes up again
+    // it is new.
+    for (int control = 0; control < kControls; ++control)
+        if (!Pressable(controls_[control])) tapped_.reset(control);
+    // The video covers the screen until it closes.
+    if (ledger_.VideoPending()) return;
     const TableController& table = *TableController::instance;
-    // Tested once a frame: nothing below changes what shows until a tap, after which Act returns.
-    // The names are looked up once for each manager.
-    PanelManager* manager = PanelManager::instance;
-    if (manager && manager->id() != keysOf_) {
-        keysOf_ = manager->id();
-        for (int panel = 0; panel < kPanels; ++panel)
-            keys_[panel] = manager->KeyOf(kPanelNames[panel]);
-    }
-    std::array<bool, kPanels> shown{};
-    for (int panel = 0; panel < kPanels; ++panel)
-        shown[panel] = manager && manager->IsShowing(keys_[panel]);
-    // A panel counts as showing through its hide transition; it is answered once per opening.
-    for (int panel = 0; panel < kBetting; ++panel)
-        if (!shown[panel]) answered_.reset(panel);
     // The modal panels first: they cover the table.
-    if (Fresh(shown, kVideo)) {
-        Tap("video offer");
-        ui.OnClickXemVideoNhanTien();
-        return true;
+    if (TapOnce(kWatch)) {
+        Count("video offer");
+        ledger_.VideoAsked(table);
+        return;
     }
-    if (Fresh(shown, kDonate)) {
-        Tap(table.money_Total < 1000 ? "donation" : "back to the reserve");
-        ui.OnClickCloseMoneyDonate();
-        return true;
+    if (Pressable(controls_[kDonationClose])) {
+        const bool donation = table.money_Total < kFloor;
+        if (TapOnce(kDonationClose)) {
+            Count(donation ? "donation" : "back to the reserve");
+            if (donation) ledger_.LiftedTo(kFloor);
+        }
+        return;
     }
-    if (Fresh(shown, kNotice)) {
-        Tap("stake notice");
-        ui.OnClickCloseThongBaoHetTien();
-        return true;
+    if (TapOnce(kNoticeClose)) {
+        Count("stake notice");
+        return;
     }
-    if (shown[kChooseOption]) {
-        // A balance that cannot cover the table limit tries the next lower bet level.
+    if (leaving_ && TapOnce(kHome)) {
+        leaving_ = false;
+        return;
+    }
+    if (Pressable(controls_[kPlay])) {
+        // A balance that cannot cover the table limit tries the next lower bet level; below the
+        // lowest (at the table, after the stake notice) the player goes home for the reserve and
+        // the start screen's top-up.
         const Money limit = 100 * static_cast<Money>(BettingController::instance->GetGroundMoney());
         if (table.Human().money >= limit) {
-            ui.OnClickStartMenuAndNewGame(1);
-        } else if (ui.current_bet > 0) {
-            ui.onClickChangeScoreBet(-1);
-        } else {
-            // Not even the lowest level: the start screen's button tops the balance up.
-            Tap("back to the start screen");
-            ui.OnClickCloseChooseOption();
-            ui.OnClickStartMenuAndNewGame(0);
+            TapOnce(kPlay);
+        } else if (UIController::instance->current_bet > 0) {
+            Input::Click(betDown_);
+        } else if (TapOnce(kOptionsClose)) {
+            Count("back to the start screen");
+            leaving_ = true;
         }
-        return true;
+        return;
     }
-    if (Fresh(shown, kStart)) {
-        ui.OnClickStart();
-        return true;
+    if (TapOnce(kStart)) {
+        ledger_.LiftedTo(kFloor);
+        return;
     }
-    if (shown[kBetting]) return ActOnPanel();
-    // The button goes a frame after its tap; until then it is not tapped again.
-    if (!ui.btnReplay || !ui.btnReplay->gameObject().activeInHierarchy()) dealt_ = false;
-    if (!dealt_ && Pressable(ui.btnReplay)) {
-        Input::Click(ui.btnReplay);
-        dealt_ = true;
+    if (leaving_) {
+        TapOnce(kPause);
+        return;
+    }
+    if (BettingScreen::instance && Pressable(BettingScreen::instance->btnTheo)) {
+        ActOnPanel();
+        return;
+    }
+    answered_ = false;
+    // The shade lies over the deal button while a panel shows or closes.
+    if (Showing("Overlay")) return;
+    if (TapOnce(kDeal)) {
         moneyAtDeal_ = TableMoney(table);
         liveAtDeal_ = LiveBehaviours();
         if (++deals_ == 10) liveBaseline_ = liveAtDeal_;
-        return true;
     }
-    return false;
 }
 
-bool Autoplay::ActOnPanel() {
+void Autoplay::ActOnPanel() {
+    if (answered_) return;
+    answered_ = true;
     BettingScreen& panel = *BettingScreen::instance;
     Policy policy = policy_;
     if (policy == Policy::Random) {
-        const int draw = static_cast<int>(choices_() % 20);
-        policy = draw < 3 ? Policy::Fold : draw < 15 ? Policy::Follow : Policy::Raise;
+        const int draw = static_cast<int>(choices_() % 100);
+        policy = draw < 16 ? Policy::Fold : draw < 76 ? Policy::Follow : Policy::Raise;
     }
-    Button* choice = panel.btnTheo;
-    if (policy == Policy::Fold) choice = panel.btnFold;
     if (policy == Policy::Raise && Pressable(panel.btnBet)) {
-        if (panel.sliderView->value() != kRaiseFraction) panel.sliderView->SetValue(kRaiseFraction);
-        choice = panel.btnBet;
+        if (panel.sliderView->value() != kRaiseFraction) Input::DragSlider(panel.sliderView, kRaiseFraction);
+        Input::Click(panel.btnBet);
+        ledger_.Raised();
+        return;
     }
-    if (!Pressable(choice)) return false;
-    Input::Click(choice);
-    return true;
+    Input::Click(policy == Policy::Fold ? panel.btnFold : panel.btnTheo);
 }
 
 std::string Autoplay::Check() const {
@@ -236,8 +260,7 @@ std::string Autoplay::Check() const {
     if (pot != contributions)
         return "a pot of " + std::to_string(pot) + " against contributions of " + std::to_string(contributions);
     const Money after = TableMoney(table);
-    if (after > moneyAtDeal_)
-        return std::to_string(after - moneyAtDeal_) + " appeared at the table";
+    if (after > moneyAtDeal_) return std::to_string(after - moneyAtDeal_) + " appeared at the table";
     if (moneyAtDeal_ - after > MostAHandLoses(table.playerViews.size()))
         return std::to_string(moneyAtDeal_ - after) + " vanished from the table";
     // Chips, badges and markers of the hand live until the next deal; nothing may pile up beyond them.

@@ -8,27 +8,30 @@
 #include <random>
 #include <string>
 
+#include "app/sim/BalanceLedger.h"
 #include "money_view/Money.h"
 #include "platform/engine/Headless.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/PanelManager.h"
+#include "platform/ui/Ui.h"
 
 // How the simulated human answers the betting panel.
 enum class Policy { Follow, Random, Fold, Raise };
 
 // What one finished hand left behind.
 struct HandRecord {
-    int hand = 0;              // 1 for the first hand of the run
-    Money balance = 0;         // the human's seat money plus reserve once the hand is paid
+    int hand = 0;      // 1 for the first hand of the run
+    Money balance = 0; // the human's seat money plus reserve once the hand is paid
     Money pot = 0;
     int winners = 0;
-    int winningCategory = -1;  // 0..9 at a showdown, -1 when all but one folded
+    int winningCategory = -1; // 0..9 at a showdown, -1 when all but one folded
     bool humanWon = false;
 };
 
 // Counters of the whole run.
 struct RunTotals {
     int hands = 0;
+    // The human's balance: on the device before the game was joined, the lowest and highest
+    // between hands, and after the last hand.
     Money startBalance = 0, lowBalance = 0, highBalance = 0, endBalance = 0;
     int botReplacements = 0;
     std::array<int, 10> showdownsByCategory{};
@@ -36,9 +39,10 @@ struct RunTotals {
     std::map<std::string, int> outOfMoney; // which out-of-money path opened, and how often
 };
 
-// Plays the loaded table scene the way a person would: through the start screen and the options,
-// the deal button, the betting panel and the out-of-money panels, never by calling the table
-// itself. One Step is one frame.
+// Plays the loaded table scene the way a person would: it taps the buttons on screen (the start
+// screen, the options, the deal button, the betting panel, the pause panel and the out-of-money
+// panels), each once for each time it comes up, and never calls the game itself. It makes at
+// most one move a frame.
 class Autoplay {
 public:
     Autoplay(Headless& headless, Policy policy, std::uint64_t seed);
@@ -52,35 +56,47 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    // The screen's next input, if it asks for one: returns whether a tap was made.
-    bool Act();
-    bool ActOnPanel();
-    // The panels Act answers, in the order it looks at them.
-    enum Panel { kVideo, kDonate, kNotice, kChooseOption, kStart, kBetting, kPanels };
-    // Panel `panel` shows (in `shown`, what the screen shows this frame) and has not been answered
-    // since it opened.
-    bool Fresh(const std::array<bool, kPanels>& shown, Panel panel);
+    // The buttons Act taps, in the order it looks at them.
+    enum Control {
+        kWatch,
+        kDonationClose,
+        kNoticeClose,
+        kHome,
+        kPlay,
+        kOptionsClose,
+        kStart,
+        kPause,
+        kDeal,
+        kControls
+    };
+    // The screen's next tap, if it asks for one.
+    void Act();
+    void ActOnPanel();
+    // Taps `control` if it takes taps and has not been tapped since it last came up.
+    bool TapOnce(Control control);
     // What the screen shows, for a report of a stalled game.
     std::string Screen() const;
     void NoteHand();
-    void Tap(const std::string& what);
+    void Count(const std::string& path);
     // After every hand: no stack below zero, the 52 cards, the pot equal to what the seats put in, no
-    // money made and none lost beyond the cuts to tens and the shares' remainder, and the number of
-    // live behaviours not growing from hand to hand. The first broken rule, or empty.
+    // money made and none lost at the table beyond the cuts to tens and the shares' remainder, and
+    // the number of live behaviours not growing from hand to hand. The first broken rule, or empty.
     std::string Check() const;
 
     Headless& headless_;
     Policy policy_;
     std::mt19937_64 choices_;
     RunTotals totals_;
+    BalanceLedger ledger_;
+    std::array<Ref<Button>, kControls> controls_;
+    Ref<Button> betDown_;           // the options' lower bet level, tapped as often as needed
+    std::bitset<kControls> tapped_; // since the control last came up
+    bool answered_ = false;         // the betting panel, since it last came up
+    bool leaving_ = false;          // on the way to the start screen: pause, then home
     int lastGameCount_ = 0;
-    std::bitset<kPanels> answered_;
-    ObjectId keysOf_; // the manager `keys_` were looked up in
-    std::array<PanelManager::Key, kPanels> keys_{};
-    bool dealt_ = false;
-    Money moneyAtDeal_ = 0;         // every stack and the reserve when the deal button was tapped
-    std::size_t liveAtDeal_ = 0;    // live behaviours then
-    std::size_t liveBaseline_ = 0;  // live behaviours at the tenth deal
+    Money moneyAtDeal_ = 0;        // every stack and the reserve when the deal button was tapped
+    std::size_t liveAtDeal_ = 0;   // live behaviours then
+    std::size_t liveBaseline_ = 0; // live behaviours at the tenth deal
     int deals_ = 0;
-    std::string failure_; // the deal button was tapped and has not gone yet
+    std::string failure_;
 };

@@ -6,8 +6,6 @@
 #include "platform/engine/MainThread.h"
 
 namespace {
-bool TakesInput(const Behaviour& control, bool interactable) { return interactable && control.isActiveAndEnabled(); }
-
 void Press(Button& target, Key key) {
     Ref<Button> button(&target);
     // Gathered first: a handler may add behaviours to the object.
@@ -18,7 +16,7 @@ void Press(Button& target, Key key) {
     for (const Ref<KeyShortcut>& shortcut : shortcuts)
         if (shortcut && shortcut->enabled) shortcut->onPress.Invoke();
     // What onPress did may have closed the button's panel or destroyed it.
-    if (!button || !TakesInput(*button, button->interactable)) return;
+    if (!button || !button->Pressable()) return;
     EventSystem::SetSelectedGameObject(&button->gameObject());
     button->onClick.Invoke();
 }
@@ -51,7 +49,7 @@ void Input::PressKey(Key key) {
 void Input::Click(Ref<Button> button) {
     PostToMainThread([button] {
         Button* target = button;
-        if (!target || !TakesInput(*target, target->interactable)) return;
+        if (!target || !target->Pressable()) return;
         EventSystem::SetSelectedGameObject(&target->gameObject());
         target->onClick.Invoke();
     });
@@ -60,7 +58,7 @@ void Input::Click(Ref<Button> button) {
 void Input::DragSlider(Ref<Slider> slider, float value) {
     PostToMainThread([slider, value] {
         Slider* target = slider;
-        if (!target || !TakesInput(*target, target->interactable)) return;
+        if (!target || !target->Draggable()) return;
         EventSystem::SetSelectedGameObject(&target->gameObject());
         target->SetValue(value);
     });

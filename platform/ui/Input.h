@@ -20,10 +20,9 @@ void PressBack();
 // once, as a tap's does. With no such button the press is dropped.
 void PressKey(Key key);
 // Reports a tap that landed on `button`. On delivery the button becomes the selected control and
-// its onClick runs, provided it still lives and is interactable, enabled and active in hierarchy;
-// otherwise the tap is dropped.
+// its onClick runs, provided it still lives and is Pressable; otherwise the tap is dropped.
 void Click(Ref<Button> button);
-// Reports the player dragging `slider` to `value`. On delivery, under the same conditions as a
-// tap, the slider becomes the selected control and takes the value as Slider::SetValue does.
+// Reports the player dragging `slider` to `value`. On delivery, if it still lives and is
+// Draggable, the slider becomes the selected control and takes the value as Slider::SetValue does.
 void DragSlider(Ref<Slider> slider, float value);
 } // namespace Input

@@ -57,8 +57,7 @@ Button* ShortcutTarget(Key key) {
     std::vector<std::pair<const GameObject*, const Image*>> above;
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         GameObject& object = **it;
-        if (Button* button = object.GetComponent<Button>();
-            button && button->interactable && button->isActiveAndEnabled() && Answers(object, key)) {
+        if (Button* button = object.GetComponent<Button>(); button && button->Pressable() && Answers(object, key)) {
             const Vec3 centre = object.worldPosition();
             bool covered = false;
             for (const auto& [cover, image] : above)

@@ -23,6 +23,6 @@ public:
 };
 
 // The button a press of `key` would reach now: of the live buttons carrying an enabled shortcut
-// for it that are interactable, enabled, active in hierarchy and not covered at their centre by a
-// picture drawn above them, the one drawn last. nullptr when there is none.
+// for it that are Pressable and not covered at their centre by a picture drawn above them, the
+// one drawn last. nullptr when there is none.
 Button* ShortcutTarget(Key key);

@@ -106,6 +106,13 @@ bool PanelManager::IsShowing(std::string_view name) const {
     return object && object->activeSelf();
 }
 
+bool PanelManager::IsHiding(const GameObject& object) const {
+    for (const GameObject* node = &object; node; node = node->parent())
+        for (const auto& [name, panel] : panels_)
+            if (panel.hiding && panel.object.get() == node) return true;
+    return false;
+}
+
 PanelManager::Key PanelManager::KeyOf(std::string_view name) const {
     Key key;
     // Entries are replaced in place, never erased, so the entry's address names it for as long as

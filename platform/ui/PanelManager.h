@@ -40,6 +40,9 @@ public:
     void Hide(const std::string& name, bool instant);
     // True while the panel's object is active, its hide transition included.
     bool IsShowing(std::string_view name) const;
+    // True while `object`, or an object above it, is a panel playing its hide transition. Such a
+    // panel has been answered, so its buttons and sliders take no taps (Button::Pressable).
+    bool IsHiding(const GameObject& object) const;
 
     // A name looked up once, for a caller that tests the panel every frame. It follows a later
     // Register of the same name; an unknown name gets a log line here and an empty key, which never

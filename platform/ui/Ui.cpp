@@ -6,7 +6,20 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/VisibleHash.h"
+#include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
+
+namespace {
+bool TakesInput(const Behaviour& control, bool interactable) {
+    if (!interactable || !control.isActiveAndEnabled()) return false;
+    const PanelManager* panels = PanelManager::instance;
+    return !panels || !panels->IsHiding(control.gameObject());
+}
+} // namespace
+
+bool Button::Pressable() const { return TakesInput(*this, interactable); }
+
+bool Slider::Draggable() const { return TakesInput(*this, interactable); }
 
 void Slider::SetValue(float newValue) {
     if (std::isnan(newValue)) {

@@ -69,12 +69,16 @@ public:
     void HashVisible(VisibleHash& hash) const override;
 };
 
-// A pressable control. A tap runs `onClick` only while the button is interactable, enabled and
-// its object active in hierarchy; otherwise the tap is dropped.
+// A pressable control. A tap runs `onClick` only while the button is Pressable; otherwise the tap
+// is dropped.
 class Button : public Behaviour {
 public:
     bool interactable = true;
     UiEvent<> onClick;
+
+    // Interactable, enabled, its object active in hierarchy, and not on a panel playing its hide
+    // transition (PanelManager::IsHiding): a panel on its way out takes no second tap.
+    bool Pressable() const;
 
     void HashVisible(VisibleHash& hash) const override;
 };
@@ -82,12 +86,15 @@ public:
 // A value picked on a track between a lower and an upper bound (0..1 unless the scene sets a
 // range). The value is always inside the range; every change of it, from code or from the
 // player's drag, runs `onValueChanged` once with the new value, and a set that leaves the value
-// as it was runs nothing. A drag reaches the slider only while it is interactable, enabled and
-// its object active in hierarchy; code can set the value at any time.
+// as it was runs nothing. A drag reaches the slider only while it is Draggable; code can set the
+// value at any time.
 class Slider : public Behaviour {
 public:
     bool interactable = true;
     UiEvent<float> onValueChanged;
+
+    // As Button::Pressable: interactable, enabled, active in hierarchy and not on a hiding panel.
+    bool Draggable() const;
 
     float value() const { return value_; }
     // Sets `newValue` clamped into the range. NaN is refused with a log line.

@@ -114,7 +114,7 @@ TEST_P(PanelPress, ActsForTheHumanSavesUnlessFoldingAndStartsTheNextStepItself) 
     // The panel's own step of the loop has begun: it counted the step and passed the turn on.
     EXPECT_EQ(table().round, 4);
     EXPECT_EQ(table().turn, 1);
-    EXPECT_FALSE(press->interactable) << "a second tap during the hide transition does nothing";
+    EXPECT_FALSE(press->Pressable()) << "a second tap during the hide transition does nothing";
     harness.RunFor(0.3f);
     EXPECT_FALSE(PanelManager::instance->IsShowing("BettingScreenPanel"));
 }

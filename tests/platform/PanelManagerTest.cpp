@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PanelManager.h"
 #include "tests/support/Harness.h"
 
@@ -149,6 +150,41 @@ TEST_F(PanelManagerTest, AHideRunsOnRealTimeSoItEndsWhileTheGameIsPaused) {
     harness.engine().SetTimeScale(0);
     panels.Hide("Pause", false);
     EXPECT_EQ(FramesUntilHidden("Pause"), kHideFrames);
+}
+
+// A panel on its way out has been answered: a second tap on it would act twice for one intent.
+TEST_F(PanelManagerTest, AHidingPanelsControlsTakeNoTapsOrDragsUntilItIsShownAgain) {
+    GameObject& row = NewGameObject("Row", pause);
+    Button& inPanel = NewGameObject("Continue", &row).AddComponent<Button>();
+    Slider& slider = NewGameObject("Volume", pause).AddComponent<Slider>();
+    Button& elsewhere = NewGameObject("Sound", pause->parent()).AddComponent<Button>();
+    int inPanelTaps = 0;
+    int elsewhereTaps = 0;
+    inPanel.onClick.AddListener(inPanel, [&] { ++inPanelTaps; });
+    elsewhere.onClick.AddListener(elsewhere, [&] { ++elsewhereTaps; });
+
+    harness.Click(inPanel);
+    EXPECT_EQ(inPanelTaps, 1);
+    panels.Hide("Pause", false);
+    EXPECT_FALSE(inPanel.Pressable());
+    EXPECT_FALSE(slider.Draggable());
+    // At the next frame, and twice more before the last frame of the hide.
+    for (int frames : {0, 5, 5}) {
+        harness.RunFrames(frames);
+        Input::Click(inPanel);
+        Input::DragSlider(slider, 0.5f);
+        Input::Click(elsewhere);
+        harness.RunFrames(1);
+        ASSERT_TRUE(panels.IsShowing("Pause"));
+    }
+    EXPECT_EQ(inPanelTaps, 1) << "taps during the hide are dropped";
+    EXPECT_EQ(slider.value(), 0.0f) << "and so are drags";
+    EXPECT_EQ(elsewhereTaps, 3) << "a control outside the panel takes its taps";
+
+    panels.Show("Pause", kCategory);
+    EXPECT_TRUE(inPanel.Pressable());
+    harness.Click(inPanel);
+    EXPECT_EQ(inPanelTaps, 2);
 }
 
 TEST_F(PanelManagerTest, APanelDestroyedWhileHidingEndsQuietly) {

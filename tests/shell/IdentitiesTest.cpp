@@ -99,13 +99,13 @@ TEST_F(Identities, GoingHomeReturnsEveryPictureToThePool) {
                                                                   "avatar_1", "avatar_2", "avatar_3", "avatar_4"}));
 }
 
-TEST_F(Identities, ANewGameSetUpWhileTheBotsStillHoldTheirNamesDrawsFreshOnes) {
+TEST_F(Identities, PlayOnTheOptionsReopenedDuringAGameKeepsTheBotsAtTheTable) {
     Load();
     JoinTable(0, 6);
     BackToTheOptionsDuringAGame();
     Press("ChooseOptionPanel/Play");
-    EXPECT_EQ(BotNames(), Names(5, 5));
-    EXPECT_EQ(BotPictures(), (std::vector<std::string>{"avatar_5", "avatar_6", "avatar_7", "avatar_0", "avatar_1"}));
+    EXPECT_EQ(BotNames(), Names(0, 5));
+    EXPECT_EQ(BotPictures(), (std::vector<std::string>{"avatar_0", "avatar_1", "avatar_2", "avatar_3", "avatar_4"}));
     EXPECT_EQ(names().namePlayer.size(), 27u);
     EXPECT_EQ(names().avatar.size(), 3u);
 }
@@ -127,9 +127,8 @@ TEST_F(Identities, AReplacementAfterThePoolWasEmptiedLendsANameNoSeatShows) {
 TEST_F(Identities, AGameSetUpFromAnEmptiedPoolStillGivesEveryBotADifferentName) {
     Load();
     JoinTable(0, 6);
-    BackToTheOptionsDuringAGame();
     names().ClearInfoPlayerBot();
-    Press("ChooseOptionPanel/Play");
+    table().StartGame(6);
     const std::vector<std::string> shown = BotNames();
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 5u);
 }

@@ -172,6 +172,19 @@ TEST_F(OutOfMoney, GoingHomeAfterTheReserveWasFetchedMovesItOnlyOnce) {
     EXPECT_EQ(Showing(), Panels{"StartPanel"});
 }
 
+TEST_F(OutOfMoney, AfterFetchingTheReservePlayJoinsTheTableAgain) {
+    BrokeAfterAHand(3000, 3, 5000);
+    OpenTheDonationPanel();
+    Press("MoneyDonatePanel/Close");
+    EXPECT_EQ(table().seating(), TableController::Seating::Away);
+    Press("StartPanel/Start");
+    Press("ChooseOptionPanel/Play");
+    EXPECT_EQ(Showing(), Panels{"PlayingPanel"});
+    EXPECT_EQ(human().money, 1000);
+    EXPECT_EQ(table().money_Total, 4003);
+    EXPECT_EQ(table().seating(), TableController::Seating::Seated);
+}
+
 TEST_F(OutOfMoney, GoingHomeBringsTheReserveOntoTheSeatAndStopsTheHand) {
     Load();
     JoinTable();
@@ -203,7 +216,7 @@ TEST_F(OutOfMoney, AnEveningRunsFromTheStartScreenToBrokeAndBackHome) {
     for (int frame = 0; frame < 60 * 60 * 60 && !panels().IsShowing("MoneyVideoPanel"); ++frame) {
         if (panels().IsShowing("BettingScreenPanel") && panel.btnTheo->gameObject().activeInHierarchy()) {
             // All in whenever the raise is on offer, else follow.
-            if (panel.btnBet->gameObject().activeInHierarchy() && panel.btnBet->interactable) {
+            if (panel.btnBet->Pressable()) {
                 h.SetSlider(panel.sliderView, 1);
                 h.Click(panel.btnBet);
             } else {

@@ -111,7 +111,7 @@ TEST_F(HandTimeline, CommunityCardsLieOnePointSevenApartFromTheAnchor) {
     const Vec3 anchor = table().cardExtend->worldPosition();
     ASSERT_GE(FrameOf(
                   [&] {
-                      if (PanelShows() && parts.bettingScreen->btnTheo->interactable) parts.bettingScreen->Follow();
+                      if (PanelShows() && parts.bettingScreen->btnTheo->Pressable()) parts.bettingScreen->Follow();
                       return table().gameCount == 1;
                   },
                   60 * 120),

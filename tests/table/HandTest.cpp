@@ -24,8 +24,7 @@ protected:
         for (int frame = 0; frame < 60 * 600; ++frame) {
             BettingScreen& panel = *parts.bettingScreen;
             Button* choice = act(panel);
-            if (PanelManager::instance->IsShowing("BettingScreenPanel") && choice && choice->interactable &&
-                choice->gameObject().activeInHierarchy()) {
+            if (PanelManager::instance->IsShowing("BettingScreenPanel") && choice && choice->Pressable()) {
                 harness.Click(choice);
                 continue;
             }
@@ -125,7 +124,7 @@ TEST_P(Soak, HandAfterHandNoStackGoesNegativeTheDeckStaysWholeAndEveryUnitIsAcco
                 winners = table().objWinAll->ChildCount();
                 cutsAtShowdown = cuts_;
             }
-            if (!PanelManager::instance->IsShowing("BettingScreenPanel") || !panel.btnTheo->interactable) return {};
+            if (!PanelManager::instance->IsShowing("BettingScreenPanel") || !panel.btnTheo->Pressable()) return {};
             const int pick = static_cast<int>(player() % 20);
             if (pick < 3) return panel.btnFold;
             if (pick < 8 && panel.sliderView->interactable) {
