@@ -19,4 +19,10 @@ std::optional<nlohmann::json> ParseObject(std::string_view text) {
 
 void LogReadFailure(const std::string& why) { LogWarning("JSON read failed: " + why); }
 
+void LogProblems(const JsonProblems& problems) {
+    std::string line = "JSON read: " + problems.first + "; it reads as missing";
+    if (problems.count > 1) line += " (and " + std::to_string(problems.count - 1) + " more)";
+    LogWarning(line);
+}
+
 } // namespace json_detail

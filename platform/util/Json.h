@@ -21,6 +21,11 @@
 //
 // Fields may be bool, any integer type, float or double, std::string, another such record, or a
 // std::vector of any of these.
+//
+// A member that is missing or null leaves its field as it is. So does a member of the wrong type,
+// or a number its field cannot hold, which the read notes in its one log line: a document one
+// server wrote a little differently still gives everything else it holds. In an array, an element
+// that is null or of the wrong type is left out, and the rest are kept in order.
 
 class JsonFields;
 
@@ -29,106 +34,121 @@ concept JsonRecord = requires(JsonFields& json, T& record) {
     ReadFields(json, record);
 };
 
+// What one read found of the wrong type: how many members, and the first of them.
+struct JsonProblems {
+    int count = 0;
+    std::string first;
+};
+
 // One JSON object being read into one record.
 class JsonFields {
 public:
-    JsonFields(const nlohmann::json& object, std::string path, std::string& failure)
-        : object_(object), path_(std::move(path)), failure_(failure) {}
+    JsonFields(const nlohmann::json& object, std::string path, JsonProblems& problems)
+        : object_(object), path_(std::move(path)), problems_(problems) {}
 
-    // Fills `field` from the member called exactly `name`. A missing member leaves the field as
-    // it is; a member of the wrong type, or a number the field cannot hold, fails the whole read.
+    // Fills `field` from the member called exactly `name`, unless that is missing, null or unusable.
     template <class T> void Read(const char* name, T& field) {
-        if (!failure_.empty()) return;
         auto member = object_.find(name);
-        if (member == object_.end()) return;
+        if (member == object_.end() || member->is_null()) return;
         ReadValue(*member, path_.empty() ? std::string(name) : path_ + "." + name, field);
     }
 
 private:
-    void Fail(const std::string& path, const char* problem) { failure_ = "member " + path + " " + problem; }
-
-    void ReadValue(const nlohmann::json& node, const std::string& path, bool& field) {
-        if (!node.is_boolean()) return Fail(path, "is not a boolean");
-        field = node.get<bool>();
+    // Notes a member that reads as missing; false, for the caller to return.
+    bool Wrong(const std::string& path, const char* problem) {
+        if (problems_.count++ == 0) problems_.first = "member " + path + " " + problem;
+        return false;
     }
 
-    template <std::integral T> void ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
+    // Each fills `field` and returns true, or leaves it and returns false.
+    bool ReadValue(const nlohmann::json& node, const std::string& path, bool& field) {
+        if (!node.is_boolean()) return Wrong(path, "is not a boolean");
+        field = node.get<bool>();
+        return true;
+    }
+
+    template <std::integral T> bool ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
         if (node.is_number_unsigned()) {
             auto value = node.get<std::uint64_t>();
-            if (!std::in_range<T>(value)) return Fail(path, "does not fit its field");
+            if (!std::in_range<T>(value)) return Wrong(path, "does not fit its field");
             field = static_cast<T>(value);
         } else if (node.is_number_integer()) {
             auto value = node.get<std::int64_t>();
-            if (!std::in_range<T>(value)) return Fail(path, "does not fit its field");
+            if (!std::in_range<T>(value)) return Wrong(path, "does not fit its field");
             field = static_cast<T>(value);
         } else {
-            Fail(path, "is not an integer");
+            return Wrong(path, "is not an integer");
         }
+        return true;
     }
 
     // Any JSON number fills a floating-point field, rounded to the nearest value it holds. One
-    // beyond the field's largest fails: converting it would be undefined, not a rounding.
-    template <std::floating_point T> void ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
-        if (!node.is_number()) return Fail(path, "is not a number");
+    // beyond the field's largest does not: converting it would be undefined, not a rounding.
+    template <std::floating_point T> bool ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
+        if (!node.is_number()) return Wrong(path, "is not a number");
         auto value = node.get<double>();
-        if (std::abs(value) > std::numeric_limits<T>::max()) return Fail(path, "does not fit its field");
+        if (std::abs(value) > std::numeric_limits<T>::max()) return Wrong(path, "does not fit its field");
         field = static_cast<T>(value);
+        return true;
     }
 
-    void ReadValue(const nlohmann::json& node, const std::string& path, std::string& field) {
-        if (!node.is_string()) return Fail(path, "is not a string");
+    bool ReadValue(const nlohmann::json& node, const std::string& path, std::string& field) {
+        if (!node.is_string()) return Wrong(path, "is not a string");
         field = node.get<std::string>();
+        return true;
     }
 
-    template <class T> void ReadValue(const nlohmann::json& node, const std::string& path, std::vector<T>& field) {
-        if (!node.is_array()) return Fail(path, "is not an array");
+    template <class T> bool ReadValue(const nlohmann::json& node, const std::string& path, std::vector<T>& field) {
+        if (!node.is_array()) return Wrong(path, "is not an array");
         std::vector<T> items;
         items.reserve(node.size());
-        for (std::size_t i = 0; i < node.size() && failure_.empty(); ++i) {
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            if (node[i].is_null()) continue;
             // Read into a T of its own: a std::vector<bool> hands out proxies, not bool&.
             T item{};
-            ReadValue(node[i], path + "[" + std::to_string(i) + "]", item);
-            items.push_back(std::move(item));
+            if (ReadValue(node[i], path + "[" + std::to_string(i) + "]", item)) items.push_back(std::move(item));
         }
         field = std::move(items);
+        return true;
     }
 
-    template <JsonRecord T> void ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
-        if (!node.is_object()) return Fail(path, "is not an object");
-        JsonFields nested(node, path, failure_);
+    template <JsonRecord T> bool ReadValue(const nlohmann::json& node, const std::string& path, T& field) {
+        if (!node.is_object()) return Wrong(path, "is not an object");
+        JsonFields nested(node, path, problems_);
         ReadFields(nested, field);
+        return true;
     }
 
     const nlohmann::json& object_;
     std::string path_;
-    std::string& failure_;
+    JsonProblems& problems_;
 };
 
 // Parses `text` as one JSON object and reads it into a default-constructed T. Members not named
-// by T's ReadFields are ignored. Malformed text, a root that is not an object, or any member that
-// fails gives nullopt and one log line saying why; nothing throws.
+// by T's ReadFields are ignored. Malformed text or a root that is not an object gives nullopt and
+// one log line saying why; members of the wrong type give the record without them and one log
+// line naming the first. Nothing throws.
 template <JsonRecord T> std::optional<T> ReadJson(std::string_view text);
 
 namespace json_detail {
 // Parses without throwing; nullopt (logged) for malformed text or a root that is not an object.
 std::optional<nlohmann::json> ParseObject(std::string_view text);
 void LogReadFailure(const std::string& why);
+void LogProblems(const JsonProblems& problems);
 } // namespace json_detail
 
 template <JsonRecord T> std::optional<T> ReadJson(std::string_view text) {
     auto root = json_detail::ParseObject(text);
     if (!root) return std::nullopt;
     T record{};
-    std::string failure;
+    JsonProblems problems;
     try {
-        JsonFields fields(*root, "", failure);
+        JsonFields fields(*root, "", problems);
         ReadFields(fields, record);
     } catch (const nlohmann::json::exception& e) {
-        failure = e.what();
-    }
-    if (!failure.empty()) {
-        json_detail::LogReadFailure(failure);
+        json_detail::LogReadFailure(e.what());
         return std::nullopt;
     }
+    if (problems.count > 0) json_detail::LogProblems(problems);
     return record;
 }

@@ -55,7 +55,7 @@ struct Case {
     const char* what;
     std::string text;
     std::optional<Document> expected; // nullopt: the read fails
-    std::string logged;               // a fragment of the failure's log line
+    std::string logged;               // a fragment of the read's one log line; empty: no line
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -108,43 +108,53 @@ const Case cases[] = {
          d.configData.slidesShown = {true, false, true};
      }),
      ""},
-    {"a string where a boolean belongs fails", R"({"result": "true"})", std::nullopt, "member result is not a boolean"},
-    {"a number where a boolean belongs fails", R"({"result": 1})", std::nullopt, "member result is not a boolean"},
-    {"null is not a string", R"({"message": null})", std::nullopt, "member message is not a string"},
-    {"a wrong type deep in an array names its place", R"({"crossData": [{"name": "A"}, {"icon128": 5}]})", std::nullopt,
-     "member crossData[1].icon128 is not a string"},
-    {"a string where an integer belongs fails", R"({"configData": {"slideInterval": "60"}})", std::nullopt,
+    {"null reads as missing", R"({"message": null, "crossData": null, "configData": {"bonusRate": null}})", Document{},
+     ""},
+    {"null in an array is left out", R"({"configData": {"slidesShown": [null, true]}, "crossData": [null]})",
+     With([](Document& d) { d.configData.slidesShown = {true}; }), ""},
+    {"a string where a boolean belongs reads as missing", R"({"result": "true"})", Document{},
+     "member result is not a boolean"},
+    {"a number where a boolean belongs reads as missing", R"({"result": 1})", Document{},
+     "member result is not a boolean"},
+    {"a wrong type deep in an array names its place and the entry stays",
+     R"({"crossData": [{"name": "A"}, {"name": "B", "icon128": 5}]})",
+     With([](Document& d) { d.crossData = {{"A", ""}, {"B", ""}}; }), "member crossData[1].icon128 is not a string"},
+    {"a string where an integer belongs reads as missing", R"({"configData": {"slideInterval": "60"}})", Document{},
      "member configData.slideInterval is not an integer"},
-    {"a fraction where an integer belongs fails", R"({"configData": {"slideInterval": 60.5}})", std::nullopt,
-     "member configData.slideInterval is not an integer"},
-    {"an integer above the field's range fails", R"({"configData": {"slideInterval": 2147483648}})", std::nullopt,
-     "member configData.slideInterval does not fit its field"},
-    {"an integer below the field's range fails", R"({"configData": {"slideInterval": -2147483649}})", std::nullopt,
-     "member configData.slideInterval does not fit its field"},
-    {"an integer beyond 64 bits fails", R"({"configData": {"slideInterval": 18446744073709551615}})", std::nullopt,
-     "member configData.slideInterval does not fit its field"},
-    {"a real beyond a float's range fails", R"({"configData": {"slideSeconds": 3.5e38}})", std::nullopt,
+    {"a fraction where an integer belongs reads as missing", R"({"configData": {"slideInterval": 60.5}})",
+     Document{}, "member configData.slideInterval is not an integer"},
+    {"an integer above the field's range reads as missing", R"({"configData": {"slideInterval": 2147483648}})",
+     Document{}, "member configData.slideInterval does not fit its field"},
+    {"an integer below the field's range reads as missing", R"({"configData": {"slideInterval": -2147483649}})",
+     Document{}, "member configData.slideInterval does not fit its field"},
+    {"an integer beyond 64 bits reads as missing", R"({"configData": {"slideInterval": 18446744073709551615}})",
+     Document{}, "member configData.slideInterval does not fit its field"},
+    {"a real beyond a float's range reads as missing", R"({"configData": {"slideSeconds": 3.5e38}})", Document{},
      "member configData.slideSeconds does not fit its field"},
-    {"a real beyond a float's range below zero fails", R"({"configData": {"slideSeconds": -1e300}})", std::nullopt,
-     "member configData.slideSeconds does not fit its field"},
-    {"a string where a float belongs fails", R"({"configData": {"slideSeconds": "2.5"}})", std::nullopt,
+    {"a real beyond a float's range below zero reads as missing", R"({"configData": {"slideSeconds": -1e300}})",
+     Document{}, "member configData.slideSeconds does not fit its field"},
+    {"a string where a float belongs reads as missing", R"({"configData": {"slideSeconds": "2.5"}})", Document{},
      "member configData.slideSeconds is not a number"},
-    {"null where a double belongs fails", R"({"configData": {"bonusRate": null}})", std::nullopt,
+    {"a boolean where a double belongs reads as missing", R"({"configData": {"bonusRate": true}})", Document{},
      "member configData.bonusRate is not a number"},
-    {"a boolean where a double belongs fails", R"({"configData": {"bonusRate": true}})", std::nullopt,
-     "member configData.bonusRate is not a number"},
-    {"a number in an array of booleans names its place", R"({"configData": {"slidesShown": [true, 0]}})", std::nullopt,
+    {"a number in an array of booleans is left out and named", R"({"configData": {"slidesShown": [true, 0, false]}})",
+     With([](Document& d) { d.configData.slidesShown = {true, false}; }),
      "member configData.slidesShown[1] is not a boolean"},
-    {"null in an array of booleans fails", R"({"configData": {"slidesShown": [null]}})", std::nullopt,
-     "member configData.slidesShown[0] is not a boolean"},
-    {"an array where a record belongs fails", R"({"configData": []})", std::nullopt,
-     "member configData is not an object"},
-    {"a record where an array belongs fails", R"({"crossData": {"name": "A"}})", std::nullopt,
+    {"an array where a record belongs reads as missing", R"({"configData": [], "message": "ok"})",
+     With([](Document& d) { d.message = "ok"; }), "member configData is not an object"},
+    {"a record where an array belongs reads as missing", R"({"crossData": {"name": "A"}})", Document{},
      "member crossData is not an array"},
-    {"a scalar in an array of records fails", R"({"crossData": [{"name": "A"}, "B"]})", std::nullopt,
-     "member crossData[1] is not an object"},
-    {"a wrong type after good members still fails the whole read", R"({"result": true, "message": 7})", std::nullopt,
+    {"a scalar in an array of records is left out", R"({"crossData": [{"name": "A"}, "B", {"name": "C"}]})",
+     With([](Document& d) { d.crossData = {{"A", ""}, {"C", ""}}; }), "member crossData[1] is not an object"},
+    {"good members around a wrong one are read", R"({"result": true, "message": 7, "crossData": [{"name": "A"}]})",
+     With([](Document& d) {
+         d.result = true;
+         d.crossData = {{"A", ""}};
+     }),
      "member message is not a string"},
+    {"every wrong member is counted in the one line", R"({"result": 1, "message": 7, "crossData": [{"name": 2}]})",
+     With([](Document& d) { d.crossData = {{"", ""}}; }),
+     "member result is not a boolean; it reads as missing (and 2 more)"},
     {"empty text is malformed", "", std::nullopt, "not valid JSON"},
     {"a truncated object is malformed", R"({"result": true)", std::nullopt, "not valid JSON"},
     {"a trailing comma is malformed", R"({"result": true,})", std::nullopt, "not valid JSON"},
@@ -161,7 +171,7 @@ TEST_P(JsonReadTest, FillsTheRecordOrFailsWithALogLine) {
     CaptureLog log;
     auto document = ReadJson<Document>(c.text);
     EXPECT_EQ(document, c.expected);
-    if (c.expected) {
+    if (c.logged.empty()) {
         EXPECT_TRUE(log.Lines().empty());
     } else {
         ASSERT_EQ(log.Lines().size(), 1u);

@@ -334,10 +334,56 @@ TEST_P(UnusableDocument, LeavesThePanelsAsIfTheDownloadFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, UnusableDocument,
     ::testing::Values(BadDocument{"Malformed", R"({"crossData":[)"}, BadDocument{"NotAnObject", "[1,2,3]"},
-                      BadDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"}})"},
-                      BadDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"},
                       BadDocument{"OverTheSizeCap",
                                   R"({"message":")" + std::string(HttpClient::kMaxTextBytes, 'x') + R"("})"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MoreApps, AnEntryWithNullOrWrongTypedMembersStaysWithThoseMembersAtTheirDefaults) {
+    h.random.QueueInts({0});
+    server.Serve(R"({"result":"yes","crossData":[)"
+                 R"({"name_vi":null,"packageUrl":"vn.app0","icon128":")" + server.Root() + R"(/icon/64x64","ads_l":7},)" +
+                 AppJson("Ứng dụng 1", "vn.app1", server.Root() + "/icon/128x128") + R"(],"configData":{"slideInterval":60}})");
+    Load();
+    Settle();
+    ASSERT_TRUE(moreApps().apps.has_value());
+    ASSERT_EQ(moreApps().apps->crossData.size(), 2u);
+    EXPECT_TRUE(Slot(0).activeSelf()) << "its icon arrived";
+    EXPECT_EQ(SlotName(0), "") << "a null name is no name";
+    EXPECT_EQ(SlotName(1), "Ứng dụng 1");
+    EXPECT_EQ(counter->text, "2");
+    EXPECT_EQ(h.log.LinesAtLeast(LogLevel::Warning).size(), 1u) << "one line for the document's wrong members";
+    panels->Show("MoreAppsPanel", PanelManager::kUncategorized);
+    h.Click(Slot(0).GetComponent<Button>());
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.app0"));
+}
+
+// Members of the wrong type read as missing: these documents are read as if they were not there.
+struct WrongDocument {
+    const char* what;
+    std::string body;
+};
+
+class WrongMember : public MoreApps, public ::testing::WithParamInterface<WrongDocument> {};
+
+TEST_P(WrongMember, ReadsAsMissingAndTheDocumentStillLoads) {
+    server.Serve(GetParam().body);
+    Load();
+    Slot(0).SetActive(true);
+    Settle();
+    h.RunFor(1);
+    ASSERT_TRUE(moreApps().apps.has_value());
+    EXPECT_TRUE(moreApps().apps->crossData.empty());
+    EXPECT_FALSE(Slot(0).activeSelf()) << "as for an empty list";
+    EXPECT_EQ(counter->text, "0");
+    moreApps().ShowOneApp();
+    EXPECT_FALSE(OneAppShowing());
+    EXPECT_TRUE(h.log.Contains("JSON read: member "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, WrongMember,
+    ::testing::Values(WrongDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"},"configData":{"slideInterval":60}})"},
+                      WrongDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MoreApps, AnEmptyListHidesTheFirstSlotAndNeverOffersTheOneAppPanel) {
