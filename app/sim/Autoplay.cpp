@@ -12,7 +12,8 @@
 #include "table/TableController.h"
 
 namespace {
-constexpr int kStallFrames = 60 * 600;
+// In game time, not frames: at --step 0.001 a hand takes about seventeen times the frames it takes at 1/60 s.
+constexpr Micros kStallTime = std::chrono::minutes(10);
 constexpr float kRaiseFraction = 0.3f;
 constexpr Money kFloor = 1000;
 
@@ -83,7 +84,8 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
     TableController& table = *TableController::instance;
     totals_.startBalance = totals_.lowBalance = totals_.highBalance = totals_.endBalance = ledger_.start();
     lastGameCount_ = table.gameCount;
-    int idle = 0;
+    const GameClock& clock = headless_.engine().clock();
+    Micros lastHandEnd = clock.now;
     while (totals_.hands < hands) {
         Act();
         headless_.RunFrames(1);
@@ -95,13 +97,13 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
             return false;
         }
         if (table.gameCount == lastGameCount_) {
-            if (++idle > kStallFrames) {
+            if (clock.now - lastHandEnd > kStallTime) {
                 failure_ = "no hand ended within ten minutes of game time (" + Screen() + ")";
                 return false;
             }
             continue;
         }
-        idle = 0;
+        lastHandEnd = clock.now;
         lastGameCount_ = table.gameCount;
         NoteHand();
         if (check) failure_ = Check();

@@ -101,13 +101,16 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
             if (!ParseNumber(value, seed)) return std::nullopt;
             options.seed = seed;
         } else if (arg == "--step") {
-            // Seconds per frame, as a fraction: 0.1 or 1/10.
-            const double step = std::atof(std::string(value).c_str());
-            if (!(step >= 0.001 && step <= 1)) return std::nullopt;
+            // Seconds per frame, as a decimal: 0.1 is ten frames a second.
+            double step = 0;
+            if (!ParseNumber(value, step) || !(step >= 0.001 && step <= 1)) return std::nullopt;
             options.framesPerSecond = static_cast<int>(1 / step + 0.5);
         } else if (arg == "--csv") {
+            if (value.empty()) return std::nullopt;
             options.csv = value;
-        } else if (arg != "--data-dir") {
+        } else if (arg == "--data-dir") {
+            if (value.empty()) return std::nullopt; // PrepareDataDir reads it
+        } else {
             return std::nullopt;
         }
     }
@@ -224,6 +227,10 @@ int main(int argc, char** argv) {
         if (!finished) {
             std::fprintf(stderr, "poker-sim: stopped after %d hands: %s\n", autoplay.totals().hands,
                          autoplay.failure().c_str());
+            status = 1;
+        }
+        if (csv.is_open() && !csv.flush()) {
+            std::fprintf(stderr, "poker-sim: the rows could not be written to %s\n", options->csv.c_str());
             status = 1;
         }
         PrintSummary(autoplay.totals(), simulated, wall);

@@ -60,7 +60,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         } else if (arg == "--offline") {
             options.offline = true;
         } else if (arg == "--data-dir" && hasValue) {
-            ++i; // PrepareDataDir reads it
+            if (*argv[++i] == '\0') return std::nullopt; // PrepareDataDir reads it
         } else if (arg == "--seed" && hasValue) {
             std::uint64_t seed = 0;
             if (!ParseNumber(argv[++i], seed)) return std::nullopt;

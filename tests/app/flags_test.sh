@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# What the two programs make of their command lines. Every number is read whole or refused: a refused
+# command line prints the usage line and exits 2 before anything runs, in both programs. poker-sim
+# plays at a thousand frames a second (its stall limit counts game time, not frames), and a CSV file
+# it cannot write fails the run with a line saying so.
+#
+# Usage: flags_test.sh PATH_OF_POKER PATH_OF_POKER_SIM
+set -uo pipefail
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PATH_OF_POKER PATH_OF_POKER_SIM" >&2
+    exit 2
+fi
+readonly poker=$1
+readonly sim=$2
+
+work=$(mktemp -d)
+readonly work
+trap 'rm -rf -- "$work"' EXIT
+failures=0
+# A command line taken by mistake must not reach the player's own data directory.
+export HOME=$work/home
+unset POKER_DATA_DIR XDG_DATA_HOME
+
+fail() {
+    echo "FAIL: $*" >&2
+    sed 's/^/    /' "$work/err" >&2
+    failures=$((failures + 1))
+}
+
+# The program refuses the arguments after it with its usage line and status 2.
+refused() {
+    local program=$1
+    shift
+    "$program" "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    if [[ $status -ne 2 ]] || ! grep -q "^usage: $(basename "$program") " "$work/err"; then
+        fail "$(basename "$program") $* ended with status $status, not the usage line and 2"
+    fi
+}
+
+for args in "--step 1/10" "--step 0.1abc" "--step .1x" "--step 0x1p-3" "--step 0.0005" "--step 2" "--step nan" \
+    "--step inf" "--step -0.1" "--hands 1e3" "--hands 10." "--seed 1.5" "--bet-level 1x"; do
+    # shellcheck disable=SC2086 # each case is a list of arguments
+    refused "$sim" $args
+done
+refused "$sim" --step ""
+refused "$sim" --hands ""
+refused "$sim" --data-dir ""
+refused "$sim" --csv ""
+refused "$poker" --data-dir ""
+refused "$poker" --seed ""
+refused "$poker" --frames 1.5
+
+# A thousand frames a second still finds every hand's end well inside the ten minutes of game time.
+if ! "$sim" --hands 2 --step 0.001 --seed 3 --data-dir "$work/fine" >"$work/out" 2>"$work/err" ||
+    ! grep -Eq '^hands played +2$' "$work/out"; then
+    cp "$work/out" "$work/err"
+    fail "poker-sim --step 0.001 did not play its two hands"
+fi
+
+# A CSV file that cannot take the rows fails the run, and says which file.
+"$sim" --hands 2 --seed 3 --csv /dev/full --data-dir "$work/full" >"$work/out" 2>"$work/err"
+status=$?
+if [[ $status -eq 0 ]] || ! grep -q "^poker-sim: .*/dev/full" "$work/err"; then
+    fail "poker-sim --csv /dev/full ended with status $status"
+fi
+
+[[ $failures -eq 0 ]] && echo "ok: every command line read as it should be"
+exit $((failures > 0))
