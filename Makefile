@@ -14,9 +14,11 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game in its window.
+# The game in its window. When the game fails (no display, say) it has said why in its own line;
+# make would add an error line of its own after it, so it is ended by a signal its shell reports
+# without a word instead, and `make play` still fails.
 play: build
-	./$(BUILD)/app/poker
+	@$(BUILD)/app/poker || kill -PIPE $$PPID
 
 # A thousand hands played headless by a simulated player, with their summary.
 play-sim: build

@@ -170,9 +170,10 @@ int main(int argc, char** argv) {
                              "                 services/ServicesSettings.h]\n");
         return 2;
     }
-    // The debug log (one line per hand among others) goes to stderr only when asked for.
-    std::shared_ptr<void> toStderr;
-    if (std::getenv("POKER_SIM_LOG")) toStderr = AddLogSink(std::make_shared<StderrLogSink>());
+    // Warnings and errors go to stderr; the rest of the debug log (one line per hand among others)
+    // only when asked for.
+    auto toStderr = AddLogSink(
+        std::make_shared<StderrLogSink>(std::getenv("POKER_SIM_LOG") ? LogLevel::Info : LogLevel::Warning));
 
     // The simulation keeps its own balance, beside the player's: it never plays away the real one.
     std::optional<std::filesystem::path> dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);

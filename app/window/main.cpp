@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
                      why->c_str());
         return 1;
     }
-    auto toStderr = AddLogSink(std::make_shared<StderrLogSink>());
+    // The player's terminal hears only of what went wrong; poker.log keeps the whole story.
+    auto toStderr = AddLogSink(std::make_shared<StderrLogSink>(LogLevel::Warning));
     const auto dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
     std::shared_ptr<void> toFile;
     if (dataDir) {
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         if (file->IsOpen())
             toFile = AddLogSink(file);
         else
-            LogWarning("poker: " + logPath.string() + " did not open; logging to stderr only");
+            LogWarning("poker: " + logPath.string() + " did not open; this run keeps no log");
     }
 
     // The services outlive the backend, whose engine may still reach them while the scene is destroyed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +19,16 @@ const char* Prefix(LogLevel level) {
     case LogLevel::Error: return "error: ";
     }
     return "";
+}
+
+// One line, whatever the entry holds: an outside text with a line break in it cannot end the
+// line early or pass for a line of its own.
+void WriteLine(std::FILE* file, LogLevel level, std::string_view line) {
+    std::string plain(line);
+    for (char& c : plain)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    std::fprintf(file, "%s%s\n", Prefix(level), plain.c_str());
+    std::fflush(file);
 }
 
 void Emit(LogLevel level, std::string_view line) {
@@ -45,7 +56,7 @@ void LogWarning(std::string_view line) { Emit(LogLevel::Warning, line); }
 void LogError(std::string_view line) { Emit(LogLevel::Error, line); }
 
 void StderrLogSink::Write(LogLevel level, std::string_view line) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+    if (level >= least_) WriteLine(stderr, level, line);
 }
 
 FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
@@ -55,7 +66,5 @@ FileLogSink::~FileLogSink() {
 }
 
 void FileLogSink::Write(LogLevel level, std::string_view line) {
-    if (!file_) return;
-    std::fprintf(file_, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
-    std::fflush(file_);
+    if (file_) WriteLine(file_, level, line);
 }

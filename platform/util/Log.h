@@ -26,13 +26,20 @@ void LogError(std::string_view line);
 // How the game's log lines print a bool: "True" or "False".
 inline const char* LogBool(bool value) { return value ? "True" : "False"; }
 
-// Writes to stderr, one line each, prefixed by the level for warnings and errors.
+// Both sinks below write an entry as one line, a line break or any other control character in it
+// shown as a blank, and prefix warnings and errors with their level ("warning: ", "error: ").
+
+// Writes to stderr the lines at `least` or above: a player's terminal gets warnings and errors.
 class StderrLogSink : public LogSink {
 public:
+    explicit StderrLogSink(LogLevel least) : least_(least) {}
     void Write(LogLevel level, std::string_view line) override;
+
+private:
+    LogLevel least_;
 };
 
-// Appends to a file, flushing every line so a crash keeps what was logged. A file that cannot
+// Appends every line to a file, flushing each so a crash keeps what was logged. A file that cannot
 // be opened makes the sink silent; the caller is told through IsOpen().
 class FileLogSink : public LogSink {
 public:

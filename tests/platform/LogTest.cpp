@@ -35,3 +35,19 @@ TEST(Log, FileSinkAppendsEachLineWithItsLevel) {
     EXPECT_EQ(b, "error: broken");
     std::filesystem::remove(path);
 }
+
+TEST(Log, FileSinkWritesAnEntryWithLineBreaksAsOneLine) {
+    auto path = std::filesystem::temp_directory_path() / ("poker-log-lines-" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    {
+        auto token = AddLogSink(std::make_shared<FileLogSink>(path.string()));
+        Log("Username: Ann\nUser ID: 7\r\nIsUnderage: False");
+        LogWarning("tab\there");
+    }
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Username: Ann User ID: 7  IsUnderage: False", "warning: tab here"}));
+    std::filesystem::remove(path);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the game program with `args` and no display or sound card; its exit status, or -1.
-int RunPoker(std::vector<std::string> args, const std::string& audioDriver = "dummy") {
+// Runs the game program with `args` and no display or sound card, its stderr into `errors` if
+// given; its exit status, or -1.
+int RunPoker(std::vector<std::string> args, const std::string& audioDriver = "dummy", const fs::path& errors = {}) {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
                                     "SDL_AUDIODRIVER=" + audioDriver, "HOME=/nonexistent"};
     args.insert(args.begin(), POKER_PATH);
@@ -31,8 +33,13 @@ int RunPoker(std::vector<std::string> args, const std::string& audioDriver = "du
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
-    if (posix_spawn(&child, POKER_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    const int spawned = posix_spawn(&child, POKER_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
@@ -82,6 +89,23 @@ TEST_F(PokerProgram, RunsItsFramesSavesTheLastOneAndLogsToTheDataDirectory) {
     EXPECT_NE(log.find("saved the screenshot"), std::string::npos) << log;
     EXPECT_NE(log.find("runs silent"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(data / "store.db"));
+}
+
+TEST_F(PokerProgram, TellsTheTerminalOnlyWarningsAndErrorsAndTheLogFileEverything) {
+    const fs::path errors = dir / "stderr.txt";
+    // No sound device: a warning the player should see.
+    ASSERT_EQ(RunPoker({"--frames", "30", "--data-dir", dir / "data", "--seed", "7", "--offline"}, "no-such-driver",
+                       errors),
+              0);
+    std::istringstream terminal(Read(errors));
+    int lines = 0;
+    for (std::string line; std::getline(terminal, line); ++lines)
+        EXPECT_TRUE(line.starts_with("warning: ") || line.starts_with("error: ")) << line;
+    EXPECT_NE(Read(errors).find("runs silent"), std::string::npos);
+    EXPECT_EQ(lines, 1) << Read(errors);
+    const std::string log = Read(dir / "data" / "poker.log");
+    for (const char* line : {"poker: seed 7", "LumoSDK: Init", "Window: first frame shown", "warning: Audio: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
 }
 
 TEST_F(PokerProgram, RefusesFlagsItDoesNotKnow) {
