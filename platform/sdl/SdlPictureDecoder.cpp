@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include "platform/services/Http.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -68,12 +69,16 @@ std::string ChunkName(std::string_view type) {
     return name;
 }
 
-// Walks a PNG's chunks without decoding any. A cut-off file whose data chunk claimed gigabytes
-// once kept the decoder reading and checksumming bytes that were not there for minutes, so a PNG
-// is decoded only when every chunk fits in the bytes there are, some image data is there and IEND
-// closes it. Whatever follows IEND is ignored, as libpng ignores it.
-std::optional<std::string> PngChunkProblem(std::string_view bytes) {
+// Walks a PNG's chunks without decoding any, into `decoded`: the signature and every chunk but
+// the text ones. A cut-off file whose data chunk claimed gigabytes once kept the decoder reading
+// and checksumming bytes that were not there for minutes, so a PNG is decoded only when every chunk
+// fits in the bytes there are, some image data is there and IEND closes it. Text never changes a
+// pixel, and libpng inflates every compressed text chunk it is given: a few kilobytes each that
+// unpack to megabytes held a decode for seconds. Whatever follows IEND is ignored, as libpng
+// ignores it. The problem, or nullopt.
+std::optional<std::string> WalkPng(std::string_view bytes, std::string& decoded) {
     std::size_t at = 8; // past the signature
+    decoded.assign(bytes.substr(0, at));
     std::uint64_t imageData = 0;
     while (bytes.size() - at >= 8) {
         std::uint32_t length = Big32(bytes, at);
@@ -84,6 +89,7 @@ std::optional<std::string> PngChunkProblem(std::string_view bytes) {
             return "PNG chunk " + ChunkName(type) + " at byte " + std::to_string(at) + " claims " +
                    std::to_string(length) + " bytes and its CRC, and only " + std::to_string(left) + " follow";
         if (type == "IDAT") imageData += length;
+        if (type != "tEXt" && type != "zTXt" && type != "iTXt") decoded.append(bytes.substr(at, 12 + length));
         if (type == "IEND") {
             if (imageData == 0) return "PNG has no image data (IDAT)";
             return std::nullopt;
@@ -91,6 +97,15 @@ std::optional<std::string> PngChunkProblem(std::string_view bytes) {
         at += 12 + length;
     }
     return "PNG ends without its IEND chunk";
+}
+
+// Every start-of-scan marker in the file: entropy-coded data never holds one (a 0xFF byte in it is
+// followed by 0 or a restart marker), so this is at least the number of scans, and never fewer.
+int JpegScans(std::string_view bytes) {
+    int scans = 0;
+    for (std::size_t at = bytes.find("\xFF\xDA"); at != std::string_view::npos; at = bytes.find("\xFF\xDA", at + 2))
+        ++scans;
+    return scans;
 }
 
 std::optional<Picture> Refuse(const std::string& why) {
@@ -101,13 +116,14 @@ std::optional<Picture> Refuse(const std::string& why) {
 std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 std::optional<Picture> DecodePng(std::string_view bytes, const Header& header) {
-    if (auto problem = PngChunkProblem(bytes)) return Refuse(*problem);
+    std::string decoded;
+    if (auto problem = WalkPng(bytes, decoded)) return Refuse(*problem);
     // The simplified API catches libpng's errors and warnings in `message` instead of printing
     // them. It keeps only the first warning, so a file full of bad chunks costs one log line.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     std::unique_ptr<png_image, decltype(&png_image_free)> release(&image, png_image_free);
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return Refuse(image.message);
+    if (!png_image_begin_read_from_memory(&image, decoded.data(), decoded.size())) return Refuse(image.message);
     if (image.width != static_cast<png_uint_32>(header.width) ||
         image.height != static_cast<png_uint_32>(header.height))
         return Refuse("decoded as " + Size(static_cast<int>(image.width), static_cast<int>(image.height)) +
@@ -127,6 +143,9 @@ std::optional<Picture> DecodePng(std::string_view bytes, const Header& header) {
 }
 
 std::optional<Picture> DecodeJpeg(std::string_view bytes, const Header& header) {
+    if (const int scans = JpegScans(bytes); scans > SdlPictureDecoder::kMaxJpegScans)
+        return Refuse("a JPEG of " + std::to_string(scans) + " scans; at most " +
+                      std::to_string(SdlPictureDecoder::kMaxJpegScans) + " are read");
     std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> source(
         SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), SDL_RWclose);
     // Asked by name: IMG_LoadTyped_RW takes its type only as a hint and decodes with whichever
@@ -155,7 +174,9 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, const Header& header) 
 } // namespace
 
 std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Refuse("too many bytes for one picture");
+    if (bytes.size() > HttpClient::kMaxPictureBytes)
+        return Refuse(std::to_string(bytes.size()) + " bytes is more than the " +
+                      std::to_string(HttpClient::kMaxPictureBytes) + " a picture may have");
     auto header = PngHeader(bytes);
     if (!header) header = JpegHeader(bytes);
     if (!header) return Refuse("not a PNG or JPEG picture");

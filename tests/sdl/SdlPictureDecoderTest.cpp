@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "platform/sdl/SdlPictureDecoder.h"
+#include "platform/services/Http.h"
 #include "tests/support/CaptureLog.h"
 
 namespace {
@@ -56,6 +57,18 @@ std::string JpegClaiming(int width, int height) {
     bytes[frame + 7] = static_cast<char>(width >> 8);
     bytes[frame + 8] = static_cast<char>(width & 0xFF);
     return bytes;
+}
+
+// An 8x8 grey progressive JPEG of `scans` scans, each its DC coefficients again (after the first,
+// libjpeg warns of a bogus progression and reads on, as it does for any progression however long).
+std::string ProgressiveJpeg(int scans) {
+    std::string bytes("\xFF\xD8", 2);
+    bytes += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');        // a flat quantisation table
+    bytes += std::string("\xFF\xC2\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13); // 8x8, one component
+    bytes += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0');       // one DC code: "0", for 0
+    for (int scan = 0; scan < scans; ++scan)
+        bytes += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x7F", 11); // its one block's DC: 0
+    return bytes + "\xFF\xD9";
 }
 
 // Where the chunk of `type` starts (its length field) in a PNG that has one.
@@ -179,6 +192,16 @@ const Case cases[] = {
     {"a PNG without image data fails", [] { return PngWithout("IDAT"); }, 0, 0, "PNG has no image data"},
     {"a PNG whose image data fails its CRC fails with libpng's reason", [] { return PngWithBadCrc("IDAT"); }, 0, 0,
      "Picture not decoded: IDAT: CRC error"},
+    {"a PNG of more bytes than a download may hold fails before decoding",
+     [] {
+         std::string png = Encode(Pattern(4, 4), Format::Png);
+         return png + std::string(HttpClient::kMaxPictureBytes + 1 - png.size(), '\0');
+     },
+     0, 0, "2097153 bytes is more than the 2097152 a picture may have"},
+    {"a progressive JPEG of as many scans as are read decodes",
+     [] { return ProgressiveJpeg(SdlPictureDecoder::kMaxJpegScans); }, 8, 8, ""},
+    {"a JPEG of more scans fails before decoding",
+     [] { return ProgressiveJpeg(SdlPictureDecoder::kMaxJpegScans + 1); }, 0, 0, "JPEG of 65 scans"},
     {"a BMP is not taken", [] { return Encode(Pattern(4, 4), Format::Bmp); }, 0, 0, "not a PNG or JPEG"},
     {"text is not a picture", [] { return std::string("<html>404</html>"); }, 0, 0, "not a PNG or JPEG"},
     {"no bytes are not a picture", [] { return std::string(); }, 0, 0, "not a PNG or JPEG"},
@@ -208,11 +231,15 @@ TEST_P(SdlPictureDecoderCase, DecodesWithinTheCapOrFailsWithALogLine) {
 
 INSTANTIATE_TEST_SUITE_P(SdlPictureDecoder, SdlPictureDecoderCase, testing::ValuesIn(cases));
 
-TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
-    // A text chunk is ancillary: libpng skips one whose CRC is wrong, with a warning.
+// A PNG of 3x2 with `chunk` before its image data.
+std::string PngWith(const std::string& chunk) {
     std::string png = Encode(Pattern(3, 2), Format::Png);
-    const std::string text("\0\0\0\x0BtEXtTitle\0Poker\0\0\0\0", 23);
-    png.insert(ChunkAt(png, "IDAT"), text);
+    return png.insert(ChunkAt(png, "IDAT"), chunk);
+}
+
+TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
+    // A background colour is ancillary: libpng skips one whose CRC is wrong, with a warning.
+    const std::string png = PngWith(std::string("\0\0\0\x06" "bKGD" "\0\0\0\0\0\0" "\0\0\0\0", 18));
     auto clean = SdlPictureDecoder().Decode(Encode(Pattern(3, 2), Format::Png));
     ASSERT_TRUE(clean);
 
@@ -222,7 +249,23 @@ TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->rgba, clean->rgba);
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("libpng warning: tEXt: CRC error"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find("libpng warning: bKGD: CRC error"), std::string::npos) << log.Lines()[0];
+}
+
+TEST(SdlPictureDecoder, TextChunksAreNeverReadForTheyChangeNoPixel) {
+    // Compressed text may unpack to megabytes for every few kilobytes sent: libpng would inflate each
+    // such chunk, and warn of these, whose CRCs are wrong and whose contents are not deflated at all.
+    const std::string broken("\0\0\0\x0E" "zTXtTitle\0\0garbage" "\0\0\0\0"
+                             "\0\0\0\x0E" "iTXtTitle\0\x01\0\0\0junk" "\0\0\0\0"
+                             "\0\0\0\x0B" "tEXtTitle\0Poker" "\0\0\0\0",
+                             75);
+    auto clean = SdlPictureDecoder().Decode(Encode(Pattern(3, 2), Format::Png));
+    ASSERT_TRUE(clean);
+    CaptureLog log;
+    auto picture = SdlPictureDecoder().Decode(PngWith(broken));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->rgba, clean->rgba);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
 }
 
 } // namespace
