@@ -148,7 +148,7 @@ void TweenRunner::Step(const GameClock& clock, bool paused) {
             const float t = end ? 1.0f
                                 : Tween::Ease(static_cast<float>(elapsed.count()) /
                                               static_cast<float>(animation.duration.count()));
-            animation.apply(t);
+            if (animation.apply) animation.apply(t);
             // The step may have killed its own animation (or destroyed the target) meanwhile.
             if (!end || animation.state != State::Running) continue;
             animation.state = State::Landed;

@@ -76,9 +76,10 @@ void Kill(GameObject* target);
 // Ends the one animation; its completion gets false. Safe on one that already ended.
 void Kill(TweenHandle animation);
 
-// Animates anything: `apply` gets the eased progress 0..1 each frame while `target` lives.
-// A null target is refused with a log line, as in every function here; the refused animation's
-// handle names nothing and awaiting it gives false at once.
+// Animates anything: `apply` gets the eased progress 0..1 each frame while `target` lives; with no
+// `apply` the animation is a timer that completes like any other. A null target is refused with a
+// log line, as in every function here; the refused animation's handle names nothing and awaiting
+// it gives false at once.
 TweenHandle Start(GameObject* target, float duration, std::function<void(float eased)> apply, Done done,
                   Clock clock = Clock::Game);
 
@@ -103,7 +104,8 @@ TweenHandle Fade(T* target, float alpha, float duration, Done done = {}) {
 // marked and complete in the next step.
 class TweenRunner {
 public:
-    // Runs `apply` from `start` (on `clock`) over `duration`; a zero duration applies the end at once.
+    // Runs `apply` (if any) from `start` (on `clock`) over `duration`; a zero duration applies the
+    // end at once.
     TweenHandle Add(GameObject& target, Tween::Clock clock, Micros start, Micros duration,
                     std::function<void(float)> apply, Tween::Done done);
     // Ends every animation of `target`; each completes with false in the next step.

@@ -116,6 +116,16 @@ TEST_F(TweenTest, AZeroDurationLandsAtOnceAndCompletesInTheNextAnimationStep) {
     EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
+TEST_F(TweenTest, AnAnimationOfNothingIsATimerThatCompletesWhenItsDurationHasPassed) {
+    Tween::Start(&card, 0.2f, {}, count);
+
+    headless.RunFrames(11);
+    EXPECT_EQ(completions, 0);
+    headless.RunFrames(1);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(card.worldPosition(), (Vec3{1, 2, 0}));
+}
+
 TEST_F(TweenTest, AnAnimationWhoseTargetIsDestroyedCompletesOnceWithFalse) {
     int alive = 0;
     Tween::Move(&card, {9, 9, 0}, 1, [probe = CountingProbe(alive), this](bool landed) { count(landed); });
