@@ -6,6 +6,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/util/Log.h"
 
+namespace {
+// Counts on across engines: a handle of one engine never names an animation of the next.
+std::uint64_t nextAnimationId = 1;
+} // namespace
+
 float Tween::Ease(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * (2 - t);
@@ -100,7 +105,7 @@ bool TweenHandle::Awaiter::Begin(detail::SequenceFrame& frame) {
 TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Micros start, Micros duration,
                              std::function<void(float)> apply, Tween::Done done) {
     auto animation = std::make_unique<Animation>(
-        Animation{nextId_++, &target, clock, start, duration, std::move(apply), {}, State::Running});
+        Animation{nextAnimationId++, &target, clock, start, duration, std::move(apply), {}, State::Running});
     if (done) animation->done.push_back(std::move(done));
     if (duration <= Micros{0}) {
         if (animation->apply) animation->apply(1.0f);

@@ -15,7 +15,8 @@
 
 // One animation, as the Tween functions give it back. Awaiting it in a sequence resumes the
 // sequence in the same frame the animation lands (right after the animation step) with true, or
-// with false once it is killed or loses its target; it never hangs.
+// with false once it is killed or loses its target; it never hangs. Ids are never reused, not even
+// by a later engine, so a handle kept past its animation (or its engine) names nothing.
 class TweenHandle {
 public:
     TweenHandle() = default;
@@ -136,5 +137,4 @@ private:
     };
     // Each on the heap: an `apply` may start animations, and its own closure must stay where it is.
     std::vector<std::unique_ptr<Animation>> animations_;
-    std::uint64_t nextId_ = 1;
 };

@@ -289,6 +289,22 @@ TEST_F(TweenTest, WhilePausedGameAnimationsHoldAndRealTimeOnesRunOn) {
     EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
+TEST(TweenHandles, AHandleKeptPastItsEngineNeverEndsAnAnimationOfTheNext) {
+    TweenHandle kept;
+    {
+        Headless first;
+        kept = Tween::Move(&NewGameObject("card"), Vec3{1, 1, 0}, 1);
+    }
+    Headless next;
+    std::vector<bool> outcomes;
+    Tween::Move(&NewGameObject("card"), Vec3{5, 5, 0}, 0.1f, [&outcomes](bool landed) { outcomes.push_back(landed); });
+
+    Tween::Kill(kept);
+    next.RunFor(0.1f);
+
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
 TEST(TweenEase, IsAGentleEaseOutFromZeroToOne) {
     EXPECT_EQ(Tween::Ease(0), 0);
     EXPECT_EQ(Tween::Ease(1), 1);
