@@ -271,7 +271,7 @@ void Engine::DestroyTree(GameObject& object) {
                 Behaviour& behaviour = *node.behaviours_[i];
                 if (!behaviour.IsAlive()) continue;
                 behaviour.OnDestroy();
-                engine.sequences_.StopAll(behaviour);
+                engine.sequences_.EndWith(behaviour);
                 behaviour.ReleaseId();
             }
             node.ReleaseId();

@@ -61,6 +61,13 @@ bool MakerGone(const SequenceFrame& frame) {
     return frame.maker.slot != ObjectId::kNoSlot && !EngineObject::Resolve(frame.maker);
 }
 
+// True when a member function of `maker` made one of the task's frames.
+bool MadeBy(const SequenceTask& task, ObjectId maker) {
+    for (const SequenceFrame* frame = task.leaf; frame; frame = frame->parent)
+        if (frame->maker == maker) return true;
+    return false;
+}
+
 void Run(SequenceTask& task) {
     task.state = State::Running;
     while (task.next && task.state == State::Running) {
@@ -203,6 +210,14 @@ void SequenceRunner::StopAll(const Behaviour& owner) {
     }
 }
 
+void SequenceRunner::EndWith(const Behaviour& destroyed) {
+    // By index, holding each task, as in StopAll.
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        std::shared_ptr<SequenceTask> task = tasks_[i];
+        if (task->owner == destroyed.id() || MadeBy(*task, destroyed.id())) ::Stop(*task);
+    }
+}
+
 void SequenceRunner::Resume(const std::shared_ptr<SequenceTask>& task) {
     task->next = task->leaf;
     task->condition = {};
@@ -220,7 +235,7 @@ void SequenceRunner::ResumeDue(const GameClock& clock, bool paused) {
         switch (task.state) {
         case State::WaitingTime: due = !paused && later && clock.now >= task.wakeAt; break;
         case State::WaitingRealTime: due = later && clock.real >= task.wakeAt; break;
-        case State::WaitingUntil: due = !paused && (MakerGone(*task.leaf) || ConditionHolds(task)); break;
+        case State::WaitingUntil: due = !paused && ConditionHolds(task); break;
         case State::WaitingCallback: due = !paused && clock.now >= task.wakeAt; break;
         case State::Woken: due = !paused; break;
         default: break;

@@ -22,9 +22,10 @@
 //
 // A sequence belongs to the behaviour whose StartSequence it was given: stopping that behaviour's
 // sequences, or destroying it, ends it. And no step ever runs on a destroyed behaviour: a sequence
-// made by a behaviour's member function ends, without running, at its first resumption after that
-// behaviour is gone, whoever started it. Take parameters by value (the frame outlives the caller)
-// and reach objects through Ref handles, never raw pointers or captured `this`.
+// one of whose frames a behaviour's member function made ends when that behaviour is destroyed,
+// whoever started it, and a frame whose maker was already gone never runs. Take parameters by
+// value (the frame outlives the caller) and reach objects through Ref handles, never raw pointers
+// or captured `this`.
 //
 // A sequence can await: Wait / WaitRealtime (seconds), WaitUntil (a condition), WaitFor (a callback,
 // optionally .Within a time-out), a child sequence (SequenceOf<T> gives its co_return value) and an
@@ -313,6 +314,9 @@ public:
     void Stop(const SequenceHandle& sequence);
     // Stop for every sequence `owner` started.
     void StopAll(const Behaviour& owner);
+    // Stop for every sequence `destroyed` started or one of whose frames it made (a member
+    // function of it); the engine calls it as it destroys a behaviour.
+    void EndWith(const Behaviour& destroyed);
     // The sequence step: resumes every sequence whose wait is over at `clock`. While `paused` only
     // real-time waits end.
     void ResumeDue(const GameClock& clock, bool paused);

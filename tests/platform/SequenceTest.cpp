@@ -133,7 +133,6 @@ TEST_F(SequenceTest, ASequenceBelongsToItsStarterNotToTheBehaviourWhoseFunctionM
     starter.StartSequence(maker.Holding(CountingProbe(alive)));
 
     maker.StopAllSequences();
-    Destroy(&maker.gameObject());
     EXPECT_EQ(alive, 1);
 
     Destroy(&starter.gameObject());
@@ -332,10 +331,68 @@ public:
         co_await Wait(0.1f);
         co_return value * step_;
     }
+    // Holds a probe in its frame while it awaits `wait`, then reads a field.
+    template <class Awaitable> Sequence Awaiting([[maybe_unused]] CountingProbe probe, Awaitable wait) {
+        co_await std::move(wait);
+        step_ += 1;
+    }
 
 private:
     int step_ = 1;
 };
+
+Sequence Forever() {
+    for (;;)
+        co_await Wait(1);
+}
+
+// Every way a sequence can wait, each of which a maker's destruction must cut short.
+struct EndlessWait {
+    const char* what;
+    Sequence (*make)(Ref<Maker> maker, CountingProbe probe);
+};
+
+void PrintTo(const EndlessWait& wait, std::ostream* out) { *out << wait.what; }
+
+class MakerGoneTest : public SequenceTest, public ::testing::WithParamInterface<EndlessWait> {};
+
+TEST_P(MakerGoneTest, ASequenceEndsAndDropsItsFramesAtOnceWhenItsMakerIsDestroyed) {
+    Owner& starter = MakeOwner("starter");
+    Maker& maker = NewGameObject("maker").AddComponent<Maker>();
+    SequenceHandle waiting = starter.StartSequence(GetParam().make(&maker, CountingProbe(alive)));
+    headless.RunFrames(2);
+    ASSERT_TRUE(waiting.IsRunning());
+    ASSERT_GE(alive, 1);
+
+    Destroy(&maker.gameObject());
+
+    EXPECT_FALSE(waiting.IsRunning());
+    EXPECT_EQ(alive, 0);
+    headless.RunFrames(1);
+    EXPECT_EQ(engine.sequences().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, MakerGoneTest,
+    ::testing::Values(
+        EndlessWait{"Wait", [](Ref<Maker> maker, CountingProbe probe) { return maker->Awaiting(probe, Wait(1000)); }},
+        EndlessWait{"WaitUntil",
+                    [](Ref<Maker> maker, CountingProbe probe) {
+                        static const auto never = [] { return false; };
+                        return maker->Awaiting(probe, WaitUntil(never));
+                    }},
+        EndlessWait{"WaitForNeverAnswered",
+                    [](Ref<Maker> maker, CountingProbe probe) {
+                        static const auto unanswered = [](const std::function<void(int)>&) {};
+                        return maker->Awaiting(probe, WaitFor<int>(unanswered));
+                    }},
+        EndlessWait{"AChildOfItsOwn", [](Ref<Maker> maker, CountingProbe probe) { return maker->Awaiting(probe, Forever()); }},
+        EndlessWait{"AChildMadeByIt",
+                    [](Ref<Maker> maker, CountingProbe probe) {
+                        return [](CountingProbe, Sequence child) -> Sequence { co_await std::move(child); }(
+                            probe, maker->Awaiting(probe, Forever()));
+                    }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SequenceTest, ASequenceEndsWithoutRunningOnceTheBehaviourWhoseMemberItIsIsDestroyed) {
     Owner& starter = MakeOwner("starter");
