@@ -81,8 +81,10 @@ template <> struct ResultOf<void> {
 template <class T> struct Promise : SequenceFrame, ResultOf<T> {
     Promise() = default;
     // The compiler hands a member coroutine's object over as the first argument: that is its maker.
+    // Only behaviours have member sequences; a free coroutine's first argument looks the same, so
+    // one handed a behaviour by reference counts it as its maker too (hand it a Ref instead).
     template <class Self, class... Args> explicit Promise(Self& self, Args&...) {
-        if constexpr (std::is_base_of_v<EngineObject, std::remove_cvref_t<Self>>) maker = self.id();
+        if constexpr (std::is_base_of_v<Behaviour, std::remove_cvref_t<Self>>) maker = self.id();
     }
 
     SequenceOf<T> get_return_object() noexcept;

@@ -394,6 +394,22 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A free step handed the object it works on, as a scene helper would be: not a member of it.
+Sequence RemoveThenReport(GameObject& object, std::vector<std::string>& out) {
+    Destroy(&object);
+    co_await Wait(0.1f);
+    out.push_back("reported");
+}
+
+TEST_F(SequenceTest, AFreeStepWhoseFirstParameterIsAnObjectRunsOnOnceThatObjectIsGone) {
+    Owner& owner = MakeOwner("owner");
+
+    owner.StartSequence(RemoveThenReport(NewGameObject("chip"), journal));
+    headless.RunFor(0.2f);
+
+    EXPECT_THAT(journal, ElementsAre("reported"));
+}
+
 TEST_F(SequenceTest, ASequenceEndsWithoutRunningOnceTheBehaviourWhoseMemberItIsIsDestroyed) {
     Owner& starter = MakeOwner("starter");
     Maker& maker = NewGameObject("maker").AddComponent<Maker>();
