@@ -20,8 +20,9 @@ void Headless::RunFrames(int frames) {
 }
 
 void Headless::RunFor(float seconds) {
-    const Micros until = engine_.clock().now + Time::ToMicros(seconds);
-    while (engine_.clock().now < until)
+    // Frames are real time; game time may stand still (a paused game) and would never get there.
+    const Micros until = engine_.clock().real + Time::ToMicros(seconds);
+    while (engine_.clock().real < until)
         RunFrames(1);
 }
 

@@ -21,7 +21,8 @@ public:
 
     // Ticks `frames` frames.
     void RunFrames(int frames);
-    // Ticks whole frames until at least `seconds` of game time have passed since the call.
+    // Ticks whole frames until at least `seconds` of real time have passed since the call; game
+    // time passes that much times the time scale (none while the game is paused).
     void RunFor(float seconds);
     // Frames ticked so far.
     std::int64_t frame() const { return engine_.clock().frame; }

@@ -31,6 +31,20 @@ TEST(TimeHeadless, RunForTicksWholeFramesUntilAtLeastThatMuchTimeHasPassed) {
     EXPECT_EQ(headless.frame(), 2);
 }
 
+TEST(TimeHeadless, RunForCountsFramesInRealTimeSoAPausedOrSlowedGameStillEndsTheRun) {
+    Headless headless;
+
+    headless.engine().SetTimeScale(0);
+    headless.RunFor(0.5f);
+    EXPECT_EQ(headless.frame(), 30);
+    EXPECT_EQ(headless.engine().clock().now, Micros{0});
+
+    headless.engine().SetTimeScale(0.5f);
+    headless.RunFor(0.5f);
+    EXPECT_EQ(headless.frame(), 60);
+    EXPECT_NEAR(headless.engine().clock().now.count(), 250'000, 30); // each frame's half rounds to the µs
+}
+
 TEST(TimeHeadless, RealTimeRunsWithFramesAndCanAdvanceAlone) {
     Headless headless;
     headless.RunFor(1);
