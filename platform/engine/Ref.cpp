@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,10 @@ void EngineObject::ReleaseId() {
     Registry& registry = TheRegistry();
     detail::RegistrySlot& slot = registry.slots[id_.slot];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1; // generation 0 belongs to empty ids
+    // A generation that came round again would let a stale id name the slot's next object: a slot
+    // whose generations are used up is retired instead, never to be taken again.
+    if (slot.generation == std::numeric_limits<std::uint32_t>::max()) return;
+    ++slot.generation;
     registry.free.push_back(id_.slot);
 }
 

@@ -6,7 +6,8 @@
 #include <utility>
 
 // Where an engine object sits in the world registry: a slot and the generation that slot had
-// when the object took it. Destroying the object bumps the generation, so every id of it goes stale.
+// when the object took it. Destroying the object bumps the generation, so every id of it goes
+// stale; a slot whose generations are used up is retired, so no id ever names a second object.
 struct ObjectId {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     std::uint32_t slot = kNoSlot;

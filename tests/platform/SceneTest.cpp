@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,27 @@ TEST_F(SceneTest, AStaleHandleStaysEmptyWhenItsSlotIsReused) {
     EXPECT_EQ(stale.get(), nullptr);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->name, "second");
+}
+
+TEST_F(SceneTest, ASlotWhoseGenerationsAreUsedUpIsRetiredSoNoOldIdNamesANewObject) {
+    Ref<GameObject> first = NewGameObject("first");
+    const std::uint32_t slot = first.id().slot;
+    Destroy(first);
+    // As if the slot had been taken and given back 2^32 times since.
+    detail::registrySlots[slot].generation = std::numeric_limits<std::uint32_t>::max();
+    Ref<GameObject> last = NewGameObject("last");
+    ASSERT_EQ(last.id().slot, slot);
+
+    Destroy(last);
+    std::vector<Ref<GameObject>> later;
+    for (int i = 0; i < 8; ++i)
+        later.push_back(NewGameObject("later"));
+
+    EXPECT_EQ(last.get(), nullptr);
+    for (std::uint32_t generation : {1u, 2u, std::numeric_limits<std::uint32_t>::max()})
+        EXPECT_EQ(EngineObject::Resolve(ObjectId{slot, generation}), nullptr) << generation;
+    for (const Ref<GameObject>& object : later)
+        EXPECT_NE(object.id().slot, slot);
 }
 
 TEST_F(SceneTest, DestroyRunsOnDestroyParentsFirstAndOnlyOnce) {
