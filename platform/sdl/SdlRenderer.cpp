@@ -257,11 +257,17 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
     const float pivotX = (scale.x < 0 ? 1 - pivot.x : pivot.x) * width;
     const float pivotY = (scale.y < 0 ? pivot.y : 1 - pivot.y) * height;
     const SDL_FPoint at = view.Screen(object.worldPosition() + offset);
-    const SDL_FRect box{at.x - pivotX, at.y - pivotY, width, height};
+    SDL_FRect box{at.x - pivotX, at.y - pivotY, width, height};
     const SDL_FPoint centre{pivotX, pivotY};
     const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     // The world turns counter-clockwise with y up; the screen's y runs down.
     const double angle = -object.worldRotation();
+    // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy serves
+    // it as it slides (the pot going to the winner) and every other copy at its angle and size.
+    if (resampledCached_ && std::fmod(angle, 360.0) != 0) {
+        box.x = std::round(box.x);
+        box.y = std::round(box.y);
+    }
     // The turned box's corners bound what the copy touches.
     float left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
     if (std::fmod(angle, 360.0) != 0) {
@@ -311,8 +317,8 @@ void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view)
         const Vec3 scale = entry.sprite->gameObject().worldScale();
         const Texture texture =
             SpriteTexture(sprite, view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
-        DrawQuad(texture, view, entry.sprite->gameObject(), kSpritePart, {texture.width, texture.height},
-                 sprite.pivot, entry.sprite->color);
+        DrawQuad(texture, view, entry.sprite->gameObject(), kSpritePart, {texture.width, texture.height}, sprite.pivot,
+                 entry.sprite->color);
     }
 }
 
@@ -357,10 +363,9 @@ void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, std::size_t from, co
             constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
             const int pixels = static_cast<int>(
                 std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
-            const Fitted& fitted = text->maxWidth > 0
-                                       ? FitText(text->text, pixels,
-                                                 static_cast<int>(text->maxWidth * view.pixelsPerUnit))
-                                       : Fitted{text->text, pixels};
+            const Fitted& fitted =
+                text->maxWidth > 0 ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
+                                   : Fitted{text->text, pixels};
             const Texture texture = TextTexture(fitted.text, fitted.pixels);
             DrawQuad(texture, view, object, kTextPart, {texture.width, texture.height}, {0.5f, 0.5f},
                      Shaded(text->color, drawn.shade));
@@ -519,7 +524,8 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
             for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
                 if (exact[j]) continue;
                 SDL_Rect bounds = commands_[j].bounds;
-                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i])) continue;
+                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
+                    continue;
                 const SDL_Rect grown = Union(regions[i], bounds);
                 if (SDL_RectEquals(&grown, &regions[i])) continue;
                 regions[i] = grown;
@@ -530,7 +536,8 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     long long area = 0;
     for (const SDL_Rect& r : regions)
         area += Area(r);
-    if (regions.size() > kMostRegions || static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen)))
+    if (regions.size() > kMostRegions ||
+        static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen)))
         return {screen};
     return regions;
 }
@@ -586,9 +593,7 @@ void SdlRenderer::CopyDirect(const Command& command) {
                       static_cast<SDL_RendererFlip>(command.flip));
 }
 
-SdlRenderer::Resampled SdlRenderer::Resampled::For(const Command& command) {
-    // A scaled copy lands on whole pixels whatever its place, so a card sliding at one size keeps
-    // its texture; a turned one depends on where it falls between pixels.
+std::pair<SdlRenderer::Look, SDL_Rect> SdlRenderer::Look::Of(const Command& command) {
     const bool turned = std::fmod(command.angle, 360.0) != 0;
     const SDL_Rect at = turned ? command.bounds
                                : SDL_Rect{static_cast<int>(command.box.x), static_cast<int>(command.box.y),
@@ -596,67 +601,110 @@ SdlRenderer::Resampled SdlRenderer::Resampled::For(const Command& command) {
     const SDL_FRect inside = turned ? SDL_FRect{command.box.x - static_cast<float>(at.x),
                                                 command.box.y - static_cast<float>(at.y), command.box.w, command.box.h}
                                     : SDL_FRect{0, 0, static_cast<float>(at.w), static_cast<float>(at.h)};
-    return {command.texture, inside, command.angle, command.centre, command.flip, at};
+    return {{command.texture.get(), inside, at.w, at.h, command.angle, command.centre, command.flip}, at};
 }
 
-bool SdlRenderer::Resampled::Same(const Resampled& o) const {
-    return source && source == o.source && inside.x == o.inside.x && inside.y == o.inside.y &&
-           inside.w == o.inside.w && inside.h == o.inside.h && angle == o.angle && centre.x == o.centre.x &&
-           centre.y == o.centre.y && flip == o.flip && at.w == o.at.w && at.h == o.at.h;
+bool SdlRenderer::Look::operator==(const Look& o) const {
+    return source == o.source && inside.x == o.inside.x && inside.y == o.inside.y && inside.w == o.inside.w &&
+           inside.h == o.inside.h && width == o.width && height == o.height && angle == o.angle &&
+           centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip;
+}
+
+std::size_t SdlRenderer::Look::Hash::operator()(const Look& look) const {
+    std::size_t hash = std::hash<const void*>{}(look.source);
+    const auto mix = [&hash](std::size_t part) { hash = (hash ^ part) * 0x100000001b3ull; };
+    for (float value : {look.inside.x, look.inside.y, look.inside.w, look.inside.h, look.centre.x, look.centre.y})
+        mix(std::hash<float>{}(value));
+    mix(std::hash<double>{}(look.angle));
+    mix(static_cast<std::size_t>(look.width) << 32 | static_cast<std::size_t>(look.height) << 2 |
+        static_cast<std::size_t>(look.flip));
+    return hash;
 }
 
 bool SdlRenderer::ClipsExactly(const Command& command) const {
     if (IsFill(command)) return true;
     if (!resampledCached_) return false;
     if (!Resamples(command)) return command.flip == 0;
-    if (std::fmod(command.angle, 360.0) == 0) return true;
-    const auto made = resampled_.find(CallKey{command.object, command.part});
-    return made != resampled_.end() && made->second.Same(Resampled::For(command));
+    // A made copy is only blended, pixel for pixel; SDL's own resampling of a cut copy is not.
+    const auto made = madeCopies_.find(Look::Of(command).first);
+    return made != madeCopies_.end() && made->second.result && !made->second.source.expired();
 }
 
 void SdlRenderer::CopyResampled(const Command& command) {
     // SDL's software renderer scales a copy into a temporary surface (and turns it into another)
-    // before blending it, every time: a chip at rest in the pot, repainted because a card flew
-    // past, would pay that again and again. Made once into a texture of the pixels it covers, the
-    // copy is only blended after. One still turning is drawn as SDL draws it until it is seen the
-    // same twice.
-    Resampled& made = resampled_[CallKey{command.object, command.part}];
-    const Resampled wanted = Resampled::For(command);
-    const bool same = made.Same(wanted);
-    if (!same) made = wanted;
-    made.at = wanted.at;
+    // before blending it, every time: a chip in the pot, repainted because a card flew past, or the
+    // whole pot sliding to the winner, would pay that in every frame. Made once into a texture of
+    // the pixels it covers, a look is only blended after, wherever it lands. A turned look is drawn
+    // as SDL draws it (the same pixels) until it rests, drawn in a second Draw: chips turning as they
+    // fly never rest. A scaled one is always made, since SDL scales a blended copy differently.
+    const auto [look, at] = Look::Of(command);
+    MadeCopy& made = madeCopies_[look];
+    if (made.source.expired()) {
+        // New, or a texture made where a freed one was.
+        madeCopyBytes_ -= made.bytes;
+        made = MadeCopy{};
+        made.source = command.texture;
+        made.firstDrawn = draws_;
+    }
     made.lastDrawn = draws_;
-    if (!same && std::fmod(command.angle, 360.0) != 0) {
+    const bool turned = std::fmod(command.angle, 360.0) != 0;
+    if (!made.result && ((turned && made.firstDrawn == draws_) || !Make(made, look, command))) {
         CopyDirect(command);
         return;
-    }
-    if (!made.result) {
-        made.result.reset(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, made.at.w, made.at.h),
-            SDL_DestroyTexture);
-        if (!made.result) {
-            CopyDirect(command);
-            return;
-        }
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        SDL_Texture* source = command.texture.get();
-        SDL_SetRenderTarget(renderer_, made.result.get());
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyExF(renderer_, source, nullptr, &made.inside, command.angle, &command.centre,
-                          static_cast<SDL_RendererFlip>(command.flip));
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer_, target);
-        SDL_SetTextureBlendMode(made.result.get(), SDL_BLENDMODE_BLEND);
     }
     SDL_Texture* raw = made.result.get();
     SDL_SetTextureColorMod(raw, command.r, command.g, command.b);
     SDL_SetTextureAlphaMod(raw, command.a);
-    SDL_RenderCopy(renderer_, raw, nullptr, &made.at);
+    SDL_RenderCopy(renderer_, raw, nullptr, &at);
+}
+
+bool SdlRenderer::Make(MadeCopy& made, const Look& look, const Command& command) {
+    made.result.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, look.width, look.height));
+    if (!made.result) return false;
+    made.bytes = static_cast<std::size_t>(look.width) * static_cast<std::size_t>(look.height) * 4;
+    madeCopyBytes_ += made.bytes;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* source = command.texture.get();
+    SDL_SetRenderTarget(renderer_, made.result.get());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(renderer_, source, nullptr, &look.inside, look.angle, &look.centre,
+                      static_cast<SDL_RendererFlip>(look.flip));
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(made.result.get(), SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlRenderer::TrimMadeCopies() {
+    std::erase_if(madeCopies_, [this](const auto& entry) {
+        const MadeCopy& made = entry.second;
+        // Drawn in one Draw only, and not this one: a look a tween passed through.
+        const bool passed = made.firstDrawn == made.lastDrawn && made.lastDrawn != draws_;
+        const bool gone = made.source.expired() || passed;
+        if (gone) madeCopyBytes_ -= made.bytes;
+        return gone;
+    });
+    if (madeCopyBytes_ <= kMadeCopyBytes) return;
+    std::vector<decltype(madeCopies_)::iterator> made;
+    for (auto it = madeCopies_.begin(); it != madeCopies_.end(); ++it)
+        if (it->second.result) made.push_back(it);
+    std::sort(made.begin(), made.end(), [](auto a, auto b) { return a->second.lastDrawn < b->second.lastDrawn; });
+    for (auto it : made) {
+        if (madeCopyBytes_ <= kMadeCopyBytes) break;
+        madeCopyBytes_ -= it->second.bytes;
+        madeCopies_.erase(it);
+    }
+}
+
+std::size_t SdlRenderer::MadeCopies() const {
+    return static_cast<std::size_t>(std::count_if(madeCopies_.begin(), madeCopies_.end(),
+                                                  [](const auto& entry) { return entry.second.result != nullptr; }));
 }
 
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
@@ -695,13 +743,6 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
         texts_.clear();
         textPixelsPerUnit_ = perUnit;
     }
-    const std::vector<Drawn> objects = ActiveObjects<Drawn>(engine, pressed);
-    const View canvas = CanvasView();
-    // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
-    const std::optional<std::size_t> backdrop = Backdrop(objects, canvas);
-    commands_.clear();
-    if (!backdrop) DrawWorld(objects, WorldView(cameraHalfHeight));
-    DrawUi(objects, backdrop.value_or(0), canvas);
     // A partial repaint needs the screen's pixels to be the logical screen's, one for one: a scaled
     // background cut at a region's edge would sample differently there.
     int outputWidth = 0, outputHeight = 0;
@@ -709,6 +750,13 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     const bool partial = keepsPixels_ && outputWidth == width_ && outputHeight == height_;
     // A resampled copy is made at the screen's own pixels.
     resampledCached_ = partial;
+    const std::vector<Drawn> objects = ActiveObjects<Drawn>(engine, pressed);
+    const View canvas = CanvasView();
+    // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
+    const std::optional<std::size_t> backdrop = Backdrop(objects, canvas);
+    commands_.clear();
+    if (!backdrop) DrawWorld(objects, WorldView(cameraHalfHeight));
+    DrawUi(objects, backdrop.value_or(0), canvas);
     const std::vector<SDL_Rect> regions = ChangedRegions(whole || repaintAll_ || !partial);
     if (!partial) {
         background_.reset();
@@ -723,10 +771,7 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     Replay(regions);
     repaintAll_ = false;
     shown_.swap(commands_);
-    // A copy at rest may go unrepainted for a long while; what has not been copied for a good many
-    // frames has most likely gone.
-    std::erase_if(resampled_,
-                  [this](const auto& entry) { return entry.second.lastDrawn + kResampledKeptDraws < draws_; });
+    TrimMadeCopies();
     // Only a text made adds to what the cache holds.
     if (textsMade_) TrimTexts();
     textsMade_ = false;

@@ -81,6 +81,16 @@ public:
     long long RepaintedPixels() const;
     bool RepaintedWhole() const;
 
+    // A scaled or turned copy is made once per look into a texture of the pixels it covers, shared by
+    // every copy of that look and kept while only its place changes: a turned one once it rests (is
+    // drawn again in a later Draw), a scaled one at once. Looks a tween passes through are not kept.
+    // After every Draw the copies hold at most this many bytes of pixels, the least recently drawn
+    // going first.
+    static constexpr std::size_t kMadeCopyBytes = 4u << 20;
+    // The copies kept now, and the bytes of their pixels.
+    std::size_t MadeCopies() const;
+    std::size_t MadeCopyBytes() const { return madeCopyBytes_; }
+
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
     // when there is none (a panel's backdrop shields the controls under it). Rotation is ignored.
@@ -156,20 +166,30 @@ private:
             std::size_t operator()(const CallKey& k) const { return std::hash<const void*>{}(k.object) * 8 + k.part; }
         };
     };
-    // A scaled or turned copy made once into a texture covering its bounds, for as long as it
-    // stays the same.
-    struct Resampled {
-        std::shared_ptr<SDL_Texture> source;
-        SDL_FRect inside; // the copy's box within the pixels it covers
+    // What the pixels of a scaled or turned copy depend on. Wherever it lands, the same look makes
+    // the same pixels, moved by whole ones: a scaled copy lands on whole pixels, and a turned one is
+    // placed on them.
+    struct Look {
+        SDL_Texture* source;
+        SDL_FRect inside;  // the copy's box within the pixels it covers
+        int width, height; // the pixels it covers
         double angle;
         SDL_FPoint centre;
         int flip;
-        SDL_Rect at; // the pixels it covers
-        std::shared_ptr<SDL_Texture> result = nullptr;
-        std::uint64_t lastDrawn = 0; // the Draw that last copied it
-        static Resampled For(const Command& command);
-        // Whether the two make the same pixels, wherever they land.
-        bool Same(const Resampled& other) const;
+        bool operator==(const Look& o) const;
+        struct Hash {
+            std::size_t operator()(const Look& look) const;
+        };
+        // The look of `command`, and the pixels it covers on the screen.
+        static std::pair<Look, SDL_Rect> Of(const Command& command);
+    };
+    // A look drawn, and its copy once made.
+    struct MadeCopy {
+        std::weak_ptr<SDL_Texture> source; // the key's address alone could be reused by a later texture
+        std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> result{nullptr, SDL_DestroyTexture};
+        std::size_t bytes = 0;
+        std::uint64_t firstDrawn = 0; // the Draws that first and last drew it: it rests once they differ
+        std::uint64_t lastDrawn = 0;
     };
 
     struct Box {
@@ -215,6 +235,10 @@ private:
     // Whether SDL would scale or turn the copy rather than blit it pixel for pixel.
     static bool Resamples(const Command& command);
     void CopyResampled(const Command& command);
+    // Makes `made` the copy of `look`; false when SDL could not.
+    bool Make(MadeCopy& made, const Look& look, const Command& command);
+    // Keeps the made copies within kMadeCopyBytes and forgets the looks this Draw did not draw again.
+    void TrimMadeCopies();
     // Whether a copy cut by a region's edge leaves there exactly the pixels the whole copy would.
     bool ClipsExactly(const Command& command) const;
     void CopyDirect(const Command& command);
@@ -233,18 +257,15 @@ private:
     struct TextOrder {
         using is_transparent = void;
         template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return a.first != b.first ? a.first < b.first
-                                      : std::string_view(a.second) < std::string_view(b.second);
+            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
         }
     };
     std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts_;
-    // Kept for kResampledKeptDraws after their last copy; an object made where a gone one was finds
-    // an entry that is not the Same and makes its own.
-    static constexpr std::uint64_t kResampledKeptDraws = 600;
-    std::unordered_map<CallKey, Resampled, CallKey::Hash> resampled_;
-    bool resampledCached_ = false;
+    std::unordered_map<Look, MadeCopy, Look::Hash> madeCopies_;
+    std::size_t madeCopyBytes_ = 0;
+    bool resampledCached_ = false; // this Draw makes copies: it draws at the screen's own pixels
     std::uint64_t draws_ = 0;
-    bool textsMade_ = false; // by this Draw
+    bool textsMade_ = false;        // by this Draw
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
     std::vector<Command> commands_; // this Draw's
     std::vector<Command> shown_;    // what the screen shows
@@ -253,7 +274,7 @@ private:
     // of it is copied pixel for pixel; none when those are only fills (a screen's backdrop).
     std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> background_{nullptr, SDL_DestroyTexture};
     std::size_t backgroundCount_ = 0;
-    bool repaintAll_ = true; // nothing drawn yet at this size
+    bool repaintAll_ = true;                            // nothing drawn yet at this size
     float cameraHalfHeight_ = kDefaultCameraHalfHeight; // the last Draw's
     float textPixelsPerUnit_ = 0;                       // the canvas scale the cached texts were sized at
 };

@@ -50,6 +50,8 @@ const Change changes[] = {
     {"a card turns a little", [](Table& t) { t.card->localRotation = 17; }},
     {"a chip fades", [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->color.a = 0.4f; }},
     {"a chip turns the other way", [](Table& t) { t.chip->localRotation = -30; }},
+    {"a turned chip slides a fraction of a pixel", [](Table& t) { t.chip->localPosition.x += 0.4f / 48; }},
+    {"a turned chip slides across the table", [](Table& t) { t.chip->localPosition = {2.37f, -1.13f, 0}; }},
     {"a chip is hidden", [](Table& t) { t.chip->SetActive(false); }},
     {"the chip goes from over the card to under it",
      [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1; }},
