@@ -17,6 +17,7 @@
 #include "platform/desktop/CurlLibrary.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/CaseName.h"
 
 using namespace std::chrono_literals;
 
@@ -193,7 +194,7 @@ TEST_P(CurlHttpCase, AnswersAsTheServerDid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpCase, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpCase, testing::ValuesIn(cases), NamedAfterWhat{});
 
 TEST(CurlHttp, RefusesOtherSchemesWithoutAnyRequest) {
     Engine engine; // the requests answer on its main thread

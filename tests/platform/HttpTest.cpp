@@ -14,6 +14,7 @@
 #include "platform/services/Platform.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/FakeHttp.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_P(HttpClientCase, SucceedsOnlyForA2xxAnswerOverHttp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClient, HttpClientCase, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpClientCase, testing::ValuesIn(cases), NamedAfterWhat{});
 
 // Decodes the bytes "PNG!" into one red pixel and nothing else.
 class OnePixelDecoder : public PictureDecoder {

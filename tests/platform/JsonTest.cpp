@@ -7,6 +7,7 @@
 
 #include "platform/util/Json.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -179,6 +180,6 @@ TEST_P(JsonReadTest, FillsTheRecordOrFailsWithALogLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, JsonReadTest, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Json, JsonReadTest, testing::ValuesIn(cases), NamedAfterWhat{});
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/sdl/SdlAudio.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_P(SdlAudioSilent, TheGameRunsSilentAfterOneLogLine) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(SdlAudio, SdlAudioSilent, testing::ValuesIn(silentCases));
+INSTANTIATE_TEST_SUITE_P(SdlAudio, SdlAudioSilent, testing::ValuesIn(silentCases), NamedAfterWhat{});
 
 // The threads of this process. SDL gives each open sound device a thread of its own; it names it
 // only once running, so the test counts them instead.

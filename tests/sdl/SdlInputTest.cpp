@@ -7,6 +7,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_P(WindowPress, ReachesOnlyTheTopmostControlPressedAndReleasedOn) {
     EXPECT_EQ(pressed.clicks, c.clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowInput, WindowPress, testing::ValuesIn(presses));
+INSTANTIATE_TEST_SUITE_P(WindowInput, WindowPress, testing::ValuesIn(presses), NamedAfterWhat{});
 
 TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
     Ref<Slider> slider;

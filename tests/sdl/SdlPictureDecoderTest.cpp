@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlPictureDecoder.h"
 #include "platform/services/Http.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_P(SdlPictureDecoderCase, DecodesWithinTheCapOrFailsWithALogLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SdlPictureDecoder, SdlPictureDecoderCase, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(SdlPictureDecoder, SdlPictureDecoderCase, testing::ValuesIn(cases), NamedAfterWhat{});
 
 // A PNG of 3x2 with `chunk` before its image data.
 std::string PngWith(const std::string& chunk) {

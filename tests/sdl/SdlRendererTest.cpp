@@ -9,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_P(SpritePlacement, DrawsThePictureWhereTheCameraSeesIt) {
     EXPECT_EQ(At(shot, c.outside.x, c.outside.y), Felt());
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, SpritePlacement, testing::ValuesIn(placements));
+INSTANTIATE_TEST_SUITE_P(Renderer, SpritePlacement, testing::ValuesIn(placements), NamedAfterWhat{});
 
 TEST_F(Renderer, StacksByTheSceneLayersThenByOrderWithUnknownLayersOnTop) {
     Window({"Bottom", "Top"});
@@ -249,7 +250,7 @@ TEST_P(TextFit, AWiderTextThanItsWidthShrinksThenIsCutShort) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, TextFit, testing::ValuesIn(fits));
+INSTANTIATE_TEST_SUITE_P(Renderer, TextFit, testing::ValuesIn(fits), NamedAfterWhat{});
 
 TEST_F(Renderer, ALineBreakStartsASecondLineUnderTheFirst) {
     Ref<Text> text;
@@ -311,7 +312,8 @@ TEST_P(GeneratedArt, NamedImagesGetCardsInTheirSuitColourOrAPlainBox) {
     EXPECT_GT(coloured, 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, GeneratedArt, testing::ValuesIn(arts));
+INSTANTIATE_TEST_SUITE_P(Renderer, GeneratedArt, testing::ValuesIn(arts),
+                         [](const testing::TestParamInfo<Art>& info) { return CaseName(info.param.name); });
 
 TEST_F(Renderer, ADownloadedPictureIsDrawnAgainWhenItsSpriteChanges) {
     Ref<SpriteRenderer> sprite;

@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
+#include "tests/support/CaseName.h"
 
 // A Draw that repaints only what changed must leave the screen exactly as a Draw of the whole of it
 // would: two renderers draw the same scene, one building on its previous frame, one from nothing.
@@ -144,7 +145,7 @@ TEST_P(Repaint, RepaintingWhatChangedLeavesTheScreenAsAWholeRedrawWould) {
     EXPECT_EQ(FirstDifference(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, Repaint, testing::ValuesIn(changes));
+INSTANTIATE_TEST_SUITE_P(Renderer, Repaint, testing::ValuesIn(changes), NamedAfterWhat{});
 
 TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything) {
     Load(false);

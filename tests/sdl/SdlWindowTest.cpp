@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_P(LogicalScreens, FollowTheWindowBetweenTheNarrowestAndTheScenesShape) {
     EXPECT_EQ(logical.height, c.logical.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, LogicalScreens, testing::ValuesIn(shapes));
+INSTANTIATE_TEST_SUITE_P(Window, LogicalScreens, testing::ValuesIn(shapes), NamedAfterWhat{});
 
 class WindowShape : public WindowFixture {
 protected:
@@ -235,6 +236,6 @@ TEST_P(NoDisplay, SaysWhyInOneLineOrNothingWhenAWindowCanOpen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, NoDisplay, testing::ValuesIn(displays));
+INSTANTIATE_TEST_SUITE_P(Window, NoDisplay, testing::ValuesIn(displays), NamedAfterWhat{});
 
 } // namespace

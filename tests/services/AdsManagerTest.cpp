@@ -3,6 +3,7 @@
 
 #include "services/AdsManager.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -81,11 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, InterstitialPacing,
                                            PacingCase{"at 130 s", -1, 130, "showInterstitial"},
                                            PacingCase{"60 s after the last", 140, 200, "Not enought wait time"},
                                            PacingCase{"130 s after the last", 140, 270, "showInterstitial"}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                             return name;
-                         });
+                         NamedAfterWhat{});
 
 TEST_F(Ads, ARequestWhileStillLoadingDiscardsItAndLoadsAFreshOne) {
     WaitReal(200);

@@ -14,6 +14,7 @@
 #include "services/ServicesSettings.h"
 #include "tests/desktop/TempDir.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "https://play.google.com/store/apps/details?id=vn.app"},
                       AddressCase{"WebPage", "https://example.org/page", "https://example.org/page"},
                       AddressCase{"OtherMarketLink", "market://search?q=poker", "market://search?q=poker"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    NamedAfterWhat{});
 
 TEST(StoreLinkDevice, OpensTheWebPageThroughTheDeviceItWraps) {
     FakeDevice inner;
@@ -340,6 +341,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, ServicesFlags,
                                            FlagCase{"PackageId", {"--store-package-id", "vn.test.game"}, 2},
                                            FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
                                            FlagCase{"NotOurs", {"--seed", "4"}, 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         NamedAfterWhat{});
 
 } // namespace

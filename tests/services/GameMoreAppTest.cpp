@@ -18,6 +18,7 @@
 #include "services/ServicesSettings.h"
 #include "tests/services/ServicesFixture.h"
 #include "tests/support/ConfiguredServices.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -307,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, WithoutAnAddress,
                          ::testing::Values(UnsetAddress{"NothingSet", "", ""},
                                            UnsetAddress{"NoServer", "", "vn.example.poker"},
                                            UnsetAddress{"NoPackageId", "https://apps.example", ""}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         NamedAfterWhat{});
 
 // Documents the game must treat as a failed download.
 struct BadDocument {
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadDocument{"Malformed", R"({"crossData":[)"}, BadDocument{"NotAnObject", "[1,2,3]"},
                       BadDocument{"OverTheSizeCap",
                                   R"({"message":")" + std::string(HttpClient::kMaxTextBytes, 'x') + R"("})"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    NamedAfterWhat{});
 
 TEST_F(MoreApps, AnEntryWithNullOrWrongTypedMembersStaysWithThoseMembersAtTheirDefaults) {
     h.random.QueueInts({0});
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, WrongMember,
     ::testing::Values(WrongDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"},"configData":{"slideInterval":60}})"},
                       WrongDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    NamedAfterWhat{});
 
 TEST_F(MoreApps, AnEmptyListHidesTheFirstSlotAndNeverOffersTheOneAppPanel) {
     server.Serve(R"({"crossData":[],"configData":{"slideInterval":60}})");
@@ -441,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Icons, UnusableIcon,
                          ::testing::Values(BadIcon{"NotAPicture", "/icon/garbage"}, BadIcon{"Missing", "/icon/none"},
                                            BadIcon{"TooWide", "/icon/1025x16"}, BadIcon{"TooTall", "/icon/16x1025"},
                                            BadIcon{"NotHttp", "file:///etc/passwd"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         NamedAfterWhat{});
 
 TEST_F(MoreApps, ADownloadAnsweredAfterTheObjectIsGoneIsDropped) {
     server.Hold();

@@ -4,6 +4,7 @@
 #include "services/StoreKeys.h"
 #include "services/TrackingManager.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{"FourthSendsNothing", true, 3, nullptr, 4},
                       CounterCase{"NegativeSendsNothing", true, -5, nullptr, -4},
                       CounterCase{"TopOfTheRangeStaysThere", true, 2147483647, nullptr, 2147483647}),
-    [](const auto& info) { return std::string(info.param.what); });
+    NamedAfterWhat{});
 
 TEST_F(Tracking, AReloadDoesNotCountANewLaunch) {
     Load();

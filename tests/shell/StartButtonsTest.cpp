@@ -5,6 +5,7 @@
 
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/ConfiguredServices.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -50,6 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"OnlyAStorePage", false, true, {"Guide", "Rate", "Leaderboard"}},
                     // The document is kept under the game's package id: a server alone has nothing to ask for.
                     RowCase{"OnlyAServer", true, false, {"Guide", "Leaderboard"}}),
-    [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.what); });
+    NamedAfterWhat{});
 
 } // namespace
