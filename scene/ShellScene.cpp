@@ -194,6 +194,8 @@ void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
     ScreenButton(panel, "Continue", {0, 0.3f, 0}, {3.6f, 0.8f}, "Tiếp tục", ui, &UIController::OnClickContinue);
     ScreenButton(panel, "Home", {0, -1.0f, 0}, {3.6f, 0.8f}, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
+    ui->leaveFoldsLine = AddText(panel, "LeaveFolds", {0, -1.75f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", 16, kQuiet);
+    ui->leaveFoldsLine->gameObject().SetActive(false);
 }
 
 void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {

@@ -63,6 +63,8 @@ void UIController::Start() {
 
 void UIController::Update() {
     if (Input::GetBackKeyDown()) onClickOverlay();
+    // A hand can end, or begin, under the pause panel.
+    if (leaveFoldsLine) leaveFoldsLine->gameObject().SetActive(table->seating() == TableController::Seating::InHand);
 }
 
 void UIController::OnDestroy() {
@@ -299,10 +301,13 @@ void UIController::OnClickXemVideoNhanTien() {
 }
 
 void UIController::OnVideoReward(bool success) {
-    if (success)
+    if (success) {
         table->Receive10PercentMoney();
-    else
+    } else {
         table->Human().money = kStartingFloor;
+        // A video closed early answers after the offer's own refresh of the label.
+        table->ScaleMoneyPlayer();
+    }
 }
 
 void UIController::OnClickKhongXemVideoNhanTien() {

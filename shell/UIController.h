@@ -37,6 +37,7 @@ public:
     Ref<Text> limitTienCuoc;             // the table limit line
     Ref<Button> btnReplay;               // the deal button
     Ref<Button> btnCloseThongBaoHetTien; // the stake notice's close button
+    Ref<Text> leaveFoldsLine;            // on the pause panel while a hand runs: leaving folds it
     Ref<Image> logo;
     std::array<int, 6> betValue{10, 20, 50, 100, 200, 500}; // the stake of each bet level
     // True stops the logo effect at its next step; false from the scene's start on.

@@ -191,6 +191,16 @@ void TableController::CheckMoneyPlayer() {
 }
 
 void TableController::Stop() {
+    if (seating_ == Seating::InHand) {
+        // Leaving folds the hand. What the other seats matched stays in the pot; what none of them
+        // matched, the excess the showdown would hand back, comes back before the balance is saved.
+        PlayerView& human = Human();
+        Money matched = 0;
+        for (const Ref<PlayerView>& seat : playerViews)
+            if (seat.get() != &human) matched = std::max(matched, seat->betting);
+        if (const Money excess = human.betting - matched; excess > 0) human.ReceivedMoney(excess);
+        SaveMoneyPlayer();
+    }
     StopAllSequences();
     seating_ = Seating::Away;
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.

@@ -77,8 +77,9 @@ public:
     void LimitTienCuocTrong1Ban();
     void Reset();
     void CheckMoneyPlayer() override;
-    // Ends whatever hand is running (the table's sequences and the betting panel's next step) and
-    // removes the chips.
+    // The human leaves the table: a running hand is folded, with what no other seat matched back
+    // on the seat and the balance saved; then the table's sequences and the betting panel's next
+    // step end and the chips go.
     void Stop();
     void InitCard();
     void Shuffle(GameObject* tr);

@@ -239,6 +239,15 @@ void Autoplay::ActOnPanel() {
     Policy policy = policy_;
     if (policy == Policy::Random) {
         const int draw = static_cast<int>(choices_() % 100);
+        if (draw == 0) {
+            // All in, then away to the start screen before anyone answers: what nobody matched
+            // must come back.
+            ++totals_.handsLeft;
+            leaving_ = true;
+            Input::DragSlider(panel.sliderView, 1);
+            Input::Click(Pressable(panel.btnBet) ? panel.btnBet : panel.btnTheo);
+            return;
+        }
         policy = draw < 16 ? Policy::Fold : draw < 76 ? Policy::Follow : Policy::Raise;
     }
     if (policy == Policy::Raise && Pressable(panel.btnBet)) {

@@ -36,13 +36,15 @@ struct RunTotals {
     int botReplacements = 0;
     std::array<int, 10> showdownsByCategory{};
     int foldWins = 0;
+    int handsLeft = 0;                     // hands the human left for the start screen before they were paid
     std::map<std::string, int> outOfMoney; // which out-of-money path opened, and how often
 };
 
 // Plays the loaded table scene the way a person would: it taps the buttons on screen (the start
 // screen, the options, the deal button, the betting panel, the pause panel and the out-of-money
-// panels), each once for each time it comes up, and never calls the game itself. It makes at
-// most one move a frame.
+// panels), each once for each time it comes up, and never calls the game itself. The random policy
+// now and then goes all in and leaves the hand at once for the start screen, then joins again.
+// It makes at most one move a frame.
 class Autoplay {
 public:
     Autoplay(Headless& headless, Policy policy, std::uint64_t seed);

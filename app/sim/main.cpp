@@ -150,6 +150,7 @@ void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallS
                 static_cast<long long>(totals.highBalance), static_cast<long long>(totals.endBalance));
     std::printf("bot replacements  %d\n", totals.botReplacements);
     std::printf("won by folds      %d\n", totals.foldWins);
+    std::printf("hands left        %d\n", totals.handsLeft);
     for (std::size_t category = 0; category < totals.showdownsByCategory.size(); ++category)
         if (totals.showdownsByCategory[category] > 0)
             std::printf("showdown won by   %s %d\n", Padded(std::string(kCategoryNames[category]), 16).c_str(),

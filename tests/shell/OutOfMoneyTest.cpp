@@ -87,6 +87,17 @@ TEST_F(OutOfMoney, AVideoWithoutTheRewardLeavesOneThousandOnTheSeatAndSavesNothi
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(OutOfMoney, AVideoClosedBeforeItsRewardShowsTheThousandOnTheSeat) {
+    BrokeAfterAHand(3000, 0);
+    h.ads.video.FireLoaded();
+    OfferTheVideo();
+    Press("MoneyVideoPanel/Watch");
+    EXPECT_EQ(human().moneyTxt->text, "$ 0");
+    h.ads.video.FireClosed();
+    EXPECT_EQ(human().money, 1000);
+    EXPECT_EQ(human().moneyTxt->text, "$ 1,000,000");
+}
+
 TEST_F(OutOfMoney, WithNoVideoReadyTheAnswerComesAtOnceAndTheLabelShowsIt) {
     BrokeAfterAHand(3000);
     OfferTheVideo();
