@@ -245,7 +245,12 @@ void Autoplay::ActOnPanel() {
             ++totals_.handsLeft;
             leaving_ = true;
             Input::DragSlider(panel.sliderView, 1);
-            Input::Click(Pressable(panel.btnBet) ? panel.btnBet : panel.btnTheo);
+            if (Pressable(panel.btnBet)) {
+                Input::Click(panel.btnBet);
+                ledger_.Raised();
+            } else {
+                Input::Click(panel.btnTheo);
+            }
             return;
         }
         policy = draw < 16 ? Policy::Fold : draw < 76 ? Policy::Follow : Policy::Raise;
