@@ -17,14 +17,15 @@ float Tween::Ease(float t) {
 }
 
 TweenHandle Tween::Start(GameObject* target, float duration, std::function<void(float)> apply, Done done,
-                         Clock clock) {
+                         Clock clock, Writes writes) {
     if (!target || !target->IsAlive()) {
         LogError("Tween: an animation of a missing object was refused");
         return {};
     }
     Engine& engine = Engine::Instance();
     const Micros start = clock == Clock::Real ? engine.clock().real : engine.clock().now;
-    return engine.tweens().Add(*target, clock, start, Time::ToMicros(duration), std::move(apply), std::move(done));
+    return engine.tweens().Add(*target, clock, writes, start, Time::ToMicros(duration), std::move(apply),
+                               std::move(done));
 }
 
 TweenHandle Tween::Move(GameObject* target, Vec3 to, float duration, Done done) {
@@ -34,7 +35,7 @@ TweenHandle Tween::Move(GameObject* target, Vec3 to, float duration, Done done) 
         [ref = Ref<GameObject>(target), from = target->worldPosition(), to](float t) {
             if (GameObject* live = ref) live->SetWorldPosition(Lerp(from, to, t));
         },
-        std::move(done));
+        std::move(done), Clock::Game, {target->id(), Writes::Value::Position});
 }
 
 TweenHandle Tween::MoveY(GameObject* target, float y, float duration, Done done) {
@@ -48,7 +49,7 @@ TweenHandle Tween::MoveY(GameObject* target, float y, float duration, Done done)
                 live->SetWorldPosition(position);
             }
         },
-        std::move(done));
+        std::move(done), Clock::Game, {target->id(), Writes::Value::PositionY});
 }
 
 TweenHandle Tween::Rotate(GameObject* target, float degrees, float duration, Done done) {
@@ -58,7 +59,7 @@ TweenHandle Tween::Rotate(GameObject* target, float degrees, float duration, Don
         [ref = Ref<GameObject>(target), from = target->worldRotation(), degrees](float t) {
             if (GameObject* live = ref) live->SetWorldRotation(std::lerp(from, degrees, t));
         },
-        std::move(done));
+        std::move(done), Clock::Game, {target->id(), Writes::Value::Rotation});
 }
 
 TweenHandle Tween::Scale(GameObject* target, float scale, float duration, Done done) {
@@ -68,7 +69,7 @@ TweenHandle Tween::Scale(GameObject* target, float scale, float duration, Done d
         [ref = Ref<GameObject>(target), from = target->localScale, to = Vec3{scale, scale, scale}](float t) {
             if (GameObject* live = ref) live->localScale = Lerp(from, to, t);
         },
-        std::move(done));
+        std::move(done), Clock::Game, {target->id(), Writes::Value::Scale});
 }
 
 TweenHandle Tween::ScaleX(GameObject* target, float x, float duration, Done done) {
@@ -78,7 +79,7 @@ TweenHandle Tween::ScaleX(GameObject* target, float x, float duration, Done done
         [ref = Ref<GameObject>(target), from = target->localScale.x, x](float t) {
             if (GameObject* live = ref) live->localScale.x = std::lerp(from, x, t);
         },
-        std::move(done));
+        std::move(done), Clock::Game, {target->id(), Writes::Value::ScaleX});
 }
 
 void Tween::Kill(GameObject* target) {
@@ -102,10 +103,23 @@ bool TweenHandle::Awaiter::Begin(detail::SequenceFrame& frame) {
     return running && detail::SuspendForCallback(frame, Micros::max());
 }
 
-TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Micros start, Micros duration,
-                             std::function<void(float)> apply, Tween::Done done) {
+namespace {
+// Whether an animation writing `newer` leaves nothing for one writing `older` to write.
+bool Covers(Tween::Writes newer, Tween::Writes older) {
+    using Value = Tween::Writes::Value;
+    if (newer.value == Value::Nothing || newer.of != older.of) return false;
+    return newer.value == older.value || (newer.value == Value::Position && older.value == Value::PositionY) ||
+           (newer.value == Value::Scale && older.value == Value::ScaleX);
+}
+} // namespace
+
+TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writes writes, Micros start,
+                             Micros duration, std::function<void(float)> apply, Tween::Done done) {
+    // Marked only, as by Kill: the replaced ones complete with false in the next step.
+    for (auto& running : animations_)
+        if (running->state == State::Running && Covers(writes, running->writes)) running->state = State::Killed;
     auto animation = std::make_unique<Animation>(
-        Animation{nextAnimationId++, &target, clock, start, duration, std::move(apply), {}, State::Running});
+        Animation{nextAnimationId++, &target, clock, writes, start, duration, std::move(apply), {}, State::Running});
     if (done) animation->done.push_back(std::move(done));
     if (duration <= Micros{0}) {
         if (animation->apply) animation->apply(1.0f);

@@ -45,10 +45,12 @@ private:
 // given end value over `duration` game seconds, shaped by Ease, and lands exactly on the end
 // value on the first frame at which the duration has passed. Its completion `done` is called
 // exactly once, in the animation step: with true in the frame it lands, with false in the first
-// step after it was killed or its target was destroyed (it never writes again after either). A
-// zero (or negative) duration sets the end value at once, inside the call, and completes in the
-// next animation step. Animations of one value made later write after earlier ones. While the
-// game is paused (Engine::SetTimeScale(0)) game-time animations stand still.
+// step after it was killed, replaced or its target was destroyed (it never writes again after
+// any of them). A zero (or negative) duration sets the end value at once, inside the call, and
+// completes in the next animation step. A new animation of a value replaces the running ones of
+// that value on the same object (Move the running MoveY too, Scale the running ScaleX), a
+// zero-length one included; a single-axis one made while a whole one runs writes after it, every
+// frame. While the game is paused (Engine::SetTimeScale(0)) game-time animations stand still.
 //
 // Every function returns a handle: kill that one animation with Kill(handle), or wait for it in a
 // sequence with `bool landed = co_await Tween::Move(card, to, 0.4f);`.
@@ -58,6 +60,14 @@ using Done = std::function<void(bool landed)>;
 // Which clock an animation runs on: the game's, or real time (UI transitions that must go on
 // while the game is paused).
 enum class Clock { Game, Real };
+
+// What an animation writes: `value` of the object or behaviour `of`, so that a later animation of
+// it replaces this one. Nothing (the default) is replaced by none and replaces none.
+struct Writes {
+    enum class Value { Nothing, Position, PositionY, Rotation, Scale, ScaleX, Alpha };
+    ObjectId of;
+    Value value = Value::Nothing;
+};
 
 // The one easing: ease-out quadratic, t·(2 − t). Fast start, gentle landing; 0 → 0, 1 → 1 exactly.
 float Ease(float t);
@@ -78,11 +88,11 @@ void Kill(GameObject* target);
 void Kill(TweenHandle animation);
 
 // Animates anything: `apply` gets the eased progress 0..1 each frame while `target` lives; with no
-// `apply` the animation is a timer that completes like any other. A null target is refused with a
-// log line, as in every function here; the refused animation's handle names nothing and awaiting
-// it gives false at once.
+// `apply` the animation is a timer that completes like any other. `writes` names what `apply`
+// writes, for replacing. A null target is refused with a log line, as in every function here; the
+// refused animation's handle names nothing and awaiting it gives false at once.
 TweenHandle Start(GameObject* target, float duration, std::function<void(float eased)> apply, Done done,
-                  Clock clock = Clock::Game);
+                  Clock clock = Clock::Game, Writes writes = {});
 
 // The alpha of `target`'s tint: any behaviour with a `Color color` (SpriteRenderer, UI widgets).
 template <class T>
@@ -96,7 +106,7 @@ TweenHandle Fade(T* target, float alpha, float duration, Done done = {}) {
         [ref, from, alpha](float t) {
             if (T* live = ref) live->color.a = std::lerp(from, alpha, t);
         },
-        std::move(done));
+        std::move(done), Clock::Game, {ref.id(), Writes::Value::Alpha});
 }
 } // namespace Tween
 
@@ -105,9 +115,9 @@ TweenHandle Fade(T* target, float alpha, float duration, Done done = {}) {
 // marked and complete in the next step.
 class TweenRunner {
 public:
-    // Runs `apply` (if any) from `start` (on `clock`) over `duration`; a zero duration applies the
-    // end at once.
-    TweenHandle Add(GameObject& target, Tween::Clock clock, Micros start, Micros duration,
+    // Runs `apply` (if any) from `start` (on `clock`) over `duration`, first ending the running
+    // animations whose value `writes` covers; a zero duration applies the end at once.
+    TweenHandle Add(GameObject& target, Tween::Clock clock, Tween::Writes writes, Micros start, Micros duration,
                     std::function<void(float)> apply, Tween::Done done);
     // Ends every animation of `target`; each completes with false in the next step.
     void Kill(ObjectId target);
@@ -129,6 +139,7 @@ private:
         std::uint64_t id;
         Ref<GameObject> target;
         Tween::Clock clock;
+        Tween::Writes writes;
         Micros start;
         Micros duration;
         std::function<void(float)> apply;

@@ -39,6 +39,8 @@ struct KindCase {
     float to;
 };
 
+void PrintTo(const KindCase& kind, std::ostream* out) { *out << kind.name; }
+
 class TweenKindTest : public TweenTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(TweenKindTest, EasesTowardsTheEndAndLandsExactlyOnItWhenTheDurationHasPassed) {
@@ -56,6 +58,21 @@ TEST_P(TweenKindTest, EasesTowardsTheEndAndLandsExactlyOnItWhenTheDurationHasPas
     headless.RunFrames(5);
     EXPECT_EQ(c.read(card, face), c.to);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_P(TweenKindTest, ANewAnimationOfTheSameValueReplacesTheRunningOneEvenAtZeroLength) {
+    const KindCase& c = GetParam();
+    c.start(card, face, 1, count);
+    headless.RunFrames(10);
+
+    c.start(card, face, 0, count);
+    EXPECT_EQ(c.read(card, face), c.to);
+    headless.RunFrames(5);
+
+    EXPECT_EQ(c.read(card, face), c.to);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+    headless.RunFor(1);
+    EXPECT_EQ(completions, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,6 +107,42 @@ TEST_F(TweenTest, SingleAxisAnimationsLeaveTheOtherAxesAlone) {
 
     EXPECT_EQ(card.worldPosition(), (Vec3{1, 6, 0}));
     EXPECT_EQ(card.localScale, (Vec3{2, 1, 1}));
+}
+
+TEST_F(TweenTest, AnimationsOfDifferentValuesOfOneObjectRunSideBySide) {
+    SpriteRenderer& shadow = card.AddComponent<SpriteRenderer>();
+    Tween::Move(&card, {5, 6, 0}, 0.2f, count);
+    Tween::Rotate(&card, 90, 0.2f, count);
+    Tween::Scale(&card, 2, 0.2f, count);
+    Tween::Fade(&face, 0, 0.2f, count);
+    Tween::Fade(&shadow, 0.5f, 0.2f, count);
+
+    headless.RunFor(0.2f);
+
+    EXPECT_EQ(card.worldPosition(), (Vec3{5, 6, 0}));
+    EXPECT_EQ(card.worldRotation(), 90);
+    EXPECT_EQ(card.localScale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(face.color.a, 0);
+    EXPECT_EQ(shadow.color.a, 0.5f);
+    EXPECT_EQ(outcomes, std::vector<bool>(5, true));
+}
+
+TEST_F(TweenTest, AWholeMoveOrScaleReplacesARunningSingleAxisOneWhichOnlyWritesAfterAWholeOne) {
+    Tween::MoveY(&card, 9, 1, count);
+    Tween::ScaleX(&card, 3, 1, count);
+    headless.RunFrames(5);
+
+    Tween::Move(&card, {5, 6, 0}, 0.5f, count);
+    Tween::Scale(&card, 2, 0.5f, count);
+    Tween::MoveY(&card, 7, 0.25f, count);
+    headless.RunFor(0.25f);
+    EXPECT_EQ(card.worldPosition().y, 7);
+    EXPECT_GT(card.worldPosition().x, 1);
+    headless.RunFor(0.25f);
+
+    EXPECT_EQ(card.worldPosition(), (Vec3{5, 6, 0}));
+    EXPECT_EQ(card.localScale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, true, true, true}));
 }
 
 TEST_F(TweenTest, MoveTargetsTheWorldPositionUnderATransformedParent) {

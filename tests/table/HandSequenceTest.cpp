@@ -52,6 +52,17 @@ TEST_F(HandTimeline, TheFirstHandOfSixSeatsFollowsItsTimeline) {
     EXPECT_EQ(seat(4).optionTxt->text, "");
 }
 
+TEST_F(HandTimeline, TheHandLabelVanishesAtOneSecondAndStaysGoneWhileItsFadeInWouldStillRun) {
+    StartGame(6, 1000);
+    Deal();
+    const Text& label = *screens->countVan;
+    EXPECT_NEAR(FrameOf([&] { return label.color.a == 0; }), 60, 1);
+
+    harness.RunFor(0.4f); // the fade in, 1.5 s long, would have 0.1 s left
+
+    EXPECT_EQ(label.color.a, 0);
+}
+
 TEST_F(HandTimeline, HoleCardsGoRoundTwiceFromTheLastWinner) {
     for (const int winner : {0, 2}) {
         SCOPED_TRACE(winner);
