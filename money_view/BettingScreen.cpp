@@ -29,6 +29,7 @@ Money BettingScreen::RaiseFromSlider() const {
 
 void BettingScreen::Show(bool betShow) {
     btnBet->gameObject().SetActive(betShow);
+    if (btnAllIn) btnAllIn->gameObject().SetActive(betShow);
     sliderView->gameObject().SetActive(betShow);
     sliderView->SetValue(kPreset);
     const Money follow = player->GetValueFollow();
@@ -69,6 +70,11 @@ void BettingScreen::OnSliderChange() {
 void BettingScreen::Bet() {
     player->Bet(RaiseFromSlider());
     HandBackTheTurn(true);
+}
+
+void BettingScreen::AllIn() {
+    sliderView->SetValue(1.0f);
+    Bet();
 }
 
 void BettingScreen::Follow() {

@@ -15,22 +15,26 @@ public:
     // The one live instance, from its Awake until it is destroyed.
     static BettingScreen* instance;
 
-    Ref<BettingSeat> player;      // the human seat (scene)
-    Ref<Slider> sliderView;       // the raise, as a fraction 0..1 (scene)
-    Ref<Text> valueSliderView;    // the slider's caption: the raise, "Theo" or "Tất Tay"
-    Ref<Text> followValue;        // the amount to follow, or "Tất Tay"
-    Ref<Text> txtValue;           // what the raise button puts in
-    Ref<Button> btnBet;           // raise
-    Ref<Button> btnTheo;          // follow
-    Ref<Button> btnFold;          // fold
-    Ref<TableSide> table;         // the next betting step, the money label, the save (scene)
+    Ref<BettingSeat> player;   // the human seat (scene)
+    Ref<Slider> sliderView;    // the raise, as a fraction 0..1 (scene)
+    Ref<Text> valueSliderView; // the slider's caption: the raise, "Theo" or "Tất Tay"
+    Ref<Text> followValue;     // the amount to follow, or "Tất Tay"
+    Ref<Text> txtValue;        // what the raise button puts in
+    Ref<Button> btnBet;        // raise
+    Ref<Button> btnAllIn;      // all-in: the slider to its far right, then the raise
+    Ref<Button> btnTheo;       // follow
+    Ref<Button> btnFold;       // fold
+    Ref<TableSide> table;      // the next betting step, the money label, the save (scene)
 
-    // Opens the panel for the human's turn; with `betShow` the raise button and the slider show.
+    // Opens the panel for the human's turn; with `betShow` the raise and all-in buttons and the
+    // slider show.
     void Show(bool betShow);
     // The slider moved: the captions follow the raise it now means.
     void OnSliderChange();
     // The three buttons. Follow and raise save the balance; fold does not.
     void Bet();
+    // The raise with the slider at 1.0: all the money left after following.
+    void AllIn();
     void Follow();
     void OffCard();
     // Closes the panel through its hide transition.

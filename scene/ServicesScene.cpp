@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
+#include "scene/Layout.h"
 #include "scene/Widgets.h"
 #include "services/AnalyticsTracker.h"
 #include "services/LumoSDKV1.h"
@@ -34,6 +35,9 @@ constexpr float kSlotSpacingX = 3.0f;
 constexpr float kSlotSpacingY = 2.7f;
 constexpr Vec2 kIconSize{1.6f, 1.6f};
 constexpr float kNameDrop = 1.1f;
+// Under each icon, a strip as wide as its column holds the app's name, drawn smaller or cut short
+// to fit; a tap on it opens the app as the icon does.
+constexpr Vec2 kNameStrip{2.8f, 0.5f};
 
 // A button with a caption whose handler the caller (or another part of the scene) binds.
 Button& AddPlainButton(GameObject& parent, const std::string& name, Vec3 position, Vec2 size,
@@ -62,7 +66,10 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
             Image& icon = AddImage(box, "App" + std::to_string(index + 1), position, kIconSize, kSlotColor);
             icon.gameObject().AddComponent<Button>().onClick.AddListener(moreApps, [target] { target->onClickApp(); });
             // The slot's name is its first child: the cross-promotion object writes it there.
-            AddText(icon.gameObject(), "Name", {0, -kNameDrop, 0}, "", 16);
+            GameObject& name = AddText(icon.gameObject(), "Name", {0, -kNameDrop, 0}, "", 16).gameObject();
+            name.GetComponent<Text>()->maxWidth = kNameStrip.x - 0.1f;
+            name.AddComponent<Image>().size = kNameStrip;
+            name.GetComponent<Image>()->color = {0, 0, 0, 0};
             icon.gameObject().SetActive(false);
         }
     moreApps.boxMoreApps = box;
@@ -72,20 +79,22 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
     return root;
 }
 
-// A small card in the lower right corner, clear of the human's seat and the betting panel.
+// A card in the lower right corner, where the betting panel opens during a hand: it covers no seat
+// and no button of the table or of the start screen. The icon opens the app's page.
 GameObject& BuildOneAppPanel(GameObject& canvas, GameMoreApp& moreApps) {
-    Image& panel = AddImage(canvas, "OneAppPanel", {6.3f, -1.6f, 0}, {4.4f, 3.8f}, kPanelColor);
+    Image& panel = AddImage(canvas, "OneAppPanel", kCornerPanel, kCornerPanelSize, kPanelColor);
     GameObject& root = panel.gameObject();
     Ref<GameMoreApp> target = moreApps;
-    AddText(root, "Title", {0, 1.5f, 0}, "Có thể bạn thích", 18, kTitleColor);
+    AddText(root, "Title", {-0.3f, 0.62f, 0}, "Có thể bạn thích", 15, kTitleColor).maxWidth = 2.9f;
 
-    Image& icon = AddImage(root, "BtnOneApp", {0, 0.2f, 0}, kIconSize, kSlotColor);
+    Image& icon = AddImage(root, "BtnOneApp", {-1.2f, -0.28f, 0}, {1.0f, 1.0f}, kSlotColor);
     Button& open = icon.gameObject().AddComponent<Button>();
     open.onClick.AddListener(moreApps, [target] { target->onClickOneApp(); });
     moreApps.btnOneApp = open;
-    moreApps.txtAppName = AddText(root, "TxtAppName", {0, -1.2f, 0}, "", 18);
+    moreApps.txtAppName = AddText(root, "TxtAppName", {0.55f, -0.28f, 0}, "", 14);
+    moreApps.txtAppName->maxWidth = 2.3f;
 
-    Button& close = AddPlainButton(root, "Close", {1.85f, 1.55f, 0}, {0.55f, 0.55f}, "×", 20);
+    Button& close = AddPlainButton(root, "Close", {1.55f, 0.62f, 0}, {0.5f, 0.5f}, "×", 20);
     close.onClick.AddListener(moreApps, [target] { target->onClickCloseOneApp(); });
     root.SetActive(false);
     return root;

@@ -8,6 +8,7 @@
 
 #include "cards/PlayerModel.h"
 #include "platform/engine/Engine.h"
+#include "scene/FadingEffect.h"
 #include "scene/Widgets.h"
 #include "services/ServicesSettings.h"
 
@@ -102,6 +103,20 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     ui->startPanel = panel;
     // The logo picture carries the game's name.
     ui->logo = AddImage(panel, "Logo", {0, 2.5f, 0}, {6.0f, 2.2f}, {1, 1, 1, 1}, "logo");
+    // The decoration around the logo: a sparkle for a second and a half. A glyph rather than a
+    // picture: an image would take the taps meant for the buttons under it. It belongs to the start
+    // screen, so the shade and any panel over the screen cover it too.
+    Ref<GameObject> screen = panel;
+    parts.table->btnBetPrefab = Template{"Sparkle", [screen](GameObject& object) {
+                                             if (screen) object.SetParent(screen.get(), false);
+                                             Text& glyph = object.AddComponent<Text>();
+                                             glyph.text = "✦";
+                                             glyph.fontSize = 30;
+                                             glyph.color = kGold;
+                                             FadingEffect& effect = object.AddComponent<FadingEffect>();
+                                             effect.seconds = 1.5f;
+                                             effect.animates = false;
+                                         }};
 
     ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
     constexpr Vec2 kWide{3.0f, 0.75f};
@@ -123,7 +138,8 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
         if (button->gameObject().activeSelf()) row.push_back(&button->gameObject());
     constexpr float kRowSpacing = 3.2f;
     for (std::size_t i = 0; i < row.size(); ++i)
-        row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -2.0f, 0};
+        row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -2.0f,
+                                 0};
     ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
     parts.panels->Register("StartPanel", panel);
 }
@@ -141,11 +157,12 @@ void BuildSoundButton(SceneParts& parts, Ref<UIController> ui, SoundController& 
     sound.soundIcon = icon;
 }
 
-void BuildOverlay(SceneParts& parts) {
+GameObject& BuildOverlay(SceneParts& parts) {
     // A shield as well as a shade: taps on it reach nothing underneath.
     GameObject& overlay = AddImage(*parts.canvas, "Overlay", {0, 0, 0}, kFullScreen, kDim).gameObject();
     overlay.SetActive(false);
     parts.panels->Register("Overlay", overlay);
+    return overlay;
 }
 
 void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
@@ -178,11 +195,11 @@ void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
 }
 
 void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "ThongBaoTienCuocPanel", {8.4f, 4});
+    GameObject& panel = ModalPanel(parts, "ThongBaoTienCuocPanel", {9.4f, 4});
     ui->thongBaoTienCuocPanel = panel;
     AddText(panel, "Title", {0, 1.3f, 0}, "Không đủ tiền cược", kTitleSize, kGold);
-    AddText(panel, "Line1", {0, 0.45f, 0}, "Số tiền của bạn không đủ cho mức cược này.", kLineSize, kPale);
-    AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", kLineSize, kPale);
+    AddText(panel, "Line1", {0, 0.45f, 0}, "Số tiền của bạn không đủ cho mức cược này.", 18, kPale);
+    AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", 18, kPale);
     ui->btnCloseThongBaoHetTien =
         ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseThongBaoHetTien);
 }
@@ -191,8 +208,9 @@ void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 4.4f});
     ui->pausedPanel = panel;
     AddText(panel, "Title", {0, 1.4f, 0}, "Tạm dừng", kTitleSize, kGold);
-    ScreenButton(panel, "Continue", {0, 0.3f, 0}, {3.6f, 0.8f}, "Tiếp tục", ui, &UIController::OnClickContinue);
-    ScreenButton(panel, "Home", {0, -1.0f, 0}, {3.6f, 0.8f}, "Về màn hình chính", ui,
+    constexpr Vec2 kWideButton{4.6f, 0.8f};
+    ScreenButton(panel, "Continue", {0, 0.3f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue);
+    ScreenButton(panel, "Home", {0, -1.0f, 0}, kWideButton, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
     ui->leaveFoldsLine = AddText(panel, "LeaveFolds", {0, -1.75f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", 16, kQuiet);
     ui->leaveFoldsLine->gameObject().SetActive(false);
@@ -217,13 +235,14 @@ void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
         AddText(panel, "Hand" + std::to_string(id), {x, top - 0.42f * static_cast<float>(id % 5), 0}, entry, kGuideSize,
                 kPale);
     }
-    ScreenButton(panel, "Close", {0, -4.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
+    // Clear of the banner, which covers the foot of the panel.
+    ScreenButton(panel, "Close", {0, -3.5f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
 }
 
 void BuildQuitPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "QuitPanel", {7.4f, 3.6f});
+    GameObject& panel = ModalPanel(parts, "QuitPanel", {9.4f, 3.6f});
     ui->quitPanel = panel;
-    AddText(panel, "Question", {0, 0.8f, 0}, "Bạn có muốn thoát trò chơi không?", 24, kPale);
+    AddText(panel, "Question", {0, 0.8f, 0}, "Bạn có muốn thoát trò chơi không?", 22, kPale);
     ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame);
     ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui, &UIController::OnClickNoQuitGame);
 }
@@ -275,7 +294,7 @@ ShellParts BuildShell(SceneParts& parts) {
     BuildPlayingPanel(parts, screens);
     BuildStartPanel(parts, screens);
     BuildSoundButton(parts, screens, sound);
-    BuildOverlay(parts);
+    shell.overlay = BuildOverlay(parts);
     BuildOptionsPanel(parts, screens);
     BuildStakeNotice(parts, screens);
     BuildPausePanel(parts, screens);
@@ -288,9 +307,12 @@ ShellParts BuildShell(SceneParts& parts) {
 
 void ConnectShellToServices(const ShellParts& shell, const ServicesParts& services) {
     UIController& ui = *shell.ui;
-    // The services' panels open over the start screen and the shade, so they draw after them
-    // whichever part was built first.
-    if (services.oneAppPanel) services.oneAppPanel->SetAsLastSibling();
+    // Drawn in place whichever part was built first: the single-app panel over the start screen and
+    // the table but under the shade, the more-apps panel over the shade like every modal panel.
+    if (services.oneAppPanel && shell.overlay) {
+        services.oneAppPanel->SetAsLastSibling();
+        services.oneAppPanel->SetSiblingIndex(shell.overlay->GetSiblingIndex()); // just before the shade
+    }
     if (services.moreAppsPanel) services.moreAppsPanel->SetAsLastSibling();
     ui.moreAppsPanel = services.moreAppsPanel;
     if (services.moreApps) services.moreApps->countMoreApp = ui.countMoreApp;

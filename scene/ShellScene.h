@@ -12,6 +12,7 @@ struct ShellParts {
     Ref<UIController> ui;
     Ref<NameController> names;
     Ref<SoundController> sound;
+    Ref<GameObject> overlay; // "Overlay", the shade under every modal panel
 };
 
 // Inside a scene build, after BuildTable: the screen controller, the bots' names with eight avatar
@@ -24,5 +25,6 @@ struct ShellParts {
 ShellParts BuildShell(SceneParts& parts);
 
 // The services' part of the screens: the more-apps panel the Back key closes, its close button, and
-// the app counter on the start screen's more-apps button.
+// the app counter on the start screen's more-apps button. The more-apps panel draws over the shade;
+// the single-app panel under it, over the start screen and the table.
 void ConnectShellToServices(const ShellParts& shell, const ServicesParts& services);

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyShortcut.h"
 #include "scene/CardDeck.h"
 #include "scene/FadingEffect.h"
+#include "scene/Layout.h"
 #include "scene/ServicesScene.h"
 #include "scene/ShellScene.h"
 #include "scene/Widgets.h"
@@ -19,14 +20,16 @@ namespace {
 // The world: a landscape table under a camera of half-height 7.5, the human at the bottom and the
 // other places counter-clockwise from the right. The table marks each seat's turn 2.5 units beside
 // its cards, on the side facing the middle, with the dealer marker above that spot; so the info
-// panel goes on the other side of the cards, or under them where the screen's edge is near.
+// panel goes on the other side of the cards, or under them where the screen's edge is near. The
+// human's cards sit high enough that their turn marker clears the dealer's point below it, and a
+// line under them clears the banner; the middle of the table is laid out above them.
 struct Place {
     Vec3 cards; // where the seat's cards lie
     int direct; // 1 left, 2 right, 0 top or bottom: the way the info panel slides
     Vec3 info;  // the info panel, world units
 };
 constexpr std::array<Place, 6> kPlaces{{
-    {{0, -5.2f, 0}, 0, {3.45f, -5.2f, 0}},
+    {{0, -3.8f, 0}, 0, {3.68f, -3.8f, 0}},
     {{9.5f, -1.8f, 0}, 2, {9.5f, -3.75f, 0}},
     {{9.5f, 4.4f, 0}, 2, {9.5f, 2.35f, 0}},
     {{0.9f, 5.5f, 0}, 0, {4.35f, 5.5f, 0}},
@@ -34,11 +37,15 @@ constexpr std::array<Place, 6> kPlaces{{
     {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.35f, 0}},
 }};
 constexpr float kOptionRise = 1.4f; // the option text above the cards
-constexpr Vec3 kCommunity{-3.4f, 1.0f, 0};
-constexpr Vec3 kPotArea{0, -2.4f, 0};
-// Under the chips, which land up to 1.3 units above the pot's point.
-constexpr Vec3 kPotLabel{0, -2.85f, 0};
-constexpr Vec3 kRoundMarker{0, 3.3f, 0};
+// The widest an option text is drawn: it stays clear of the screen's edge beside the seats at the
+// sides, even on a 4:3 screen.
+constexpr float kOptionWidth = 3.2f;
+constexpr Vec3 kCommunity{-3.4f, 1.6f, 0};
+constexpr Vec3 kPotArea{0, -1.25f, 0};
+// Under the chips, which land up to 1.3 units above the pot's point, and above the human's option text.
+constexpr Vec3 kPotLabel{0, -1.7f, 0};
+constexpr float kPotLabelWidth = 7.0f; // canvas units, between the seats at the sides
+constexpr Vec3 kRoundMarker{0, 3.9f, 0};
 constexpr Vec3 kOffScreen{0, -20, 0};
 
 // Every widget of the game is laid out on a canvas 10 units high, which the window draws at 1.5
@@ -58,19 +65,15 @@ std::function<void()> Clicking(std::function<void()> handler) {
 
 // A keyboard's way to the same button, and its key cap in small type at the button's foot, so the
 // player learns the key where they would tap. The caption moves up to make room.
-KeyShortcut& AddShortcut(Button& button, Key key) {
-    KeyShortcut& shortcut = button.gameObject().AddComponent<KeyShortcut>();
-    shortcut.key = key;
-    return shortcut;
-}
+void AddShortcut(Button& button, Key key) { button.gameObject().AddComponent<KeyShortcut>().key = key; }
 void AddKeyCap(Button& button, Key key) {
     std::string cap = "(";
     cap += KeyName(key);
     cap += ')';
     GameObject& object = button.gameObject();
     const float height = object.GetComponent<Image>()->size.y;
-    if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.1f;
-    AddText(object, "KeyCap", {0, -height * 0.34f, 0}, cap, 10, {0.15f, 0.1f, 0.02f, 0.8f});
+    if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.15f;
+    AddText(object, "KeyCap", {0, -height * 0.31f, 0}, cap, 9, {0.15f, 0.1f, 0.02f, 0.8f});
 }
 
 constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.9f};
@@ -105,55 +108,71 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
     view.direct = place.direct;
     view.table = Ref<TableSide>(&table);
 
-    Image& info =
-        AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info), {2.8f, 0.9f}, kPanelColour);
+    const bool human = position == 0;
+    // The human's stack is written in full, the longest money text of the table: it gets the whole
+    // width of a taller panel, under the avatar and the name.
+    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info),
+                           human ? Vec2{3.0f, 1.1f} : Vec2{2.8f, 0.9f}, kPanelColour);
     GameObject& panel = info.gameObject();
     view.ui = panel;
     // The bots' pictures come from the identities' pool; the human's is one the pool never hands out.
-    view.avatar =
-        AddImage(panel, "Avatar", {-0.98f, 0, 0}, {0.72f, 0.72f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
-    view.namePlayer = AddText(panel, "Name", {0.42f, 0.2f, 0}, position == 0 ? "Bạn" : "", 10, kPale);
-    view.moneyTxt = AddText(panel, "Money", {0.42f, -0.19f, 0}, "", 12, kGold);
-    // The table writes the human's money large (size 25); the panel draws it at a bots' size.
-    if (position == 0) view.moneyTxt->gameObject().localScale = {0.6f, 0.6f, 1};
+    if (human) {
+        view.avatar = AddImage(panel, "Avatar", {-1.08f, 0.22f, 0}, {0.56f, 0.56f}, {1, 1, 1, 1}, "avatar_9");
+        view.namePlayer = AddText(panel, "Name", {0.3f, 0.22f, 0}, "Bạn", 10, kPale);
+        view.moneyTxt = AddText(panel, "Money", {0, -0.27f, 0}, "", 12, kGold);
+        // The table writes the human's money large (size 25); the panel draws it at a bots' size.
+        view.moneyTxt->gameObject().localScale = {0.6f, 0.6f, 1};
+        view.moneyTxt->maxWidth = 2.85f / 0.6f;
+    } else {
+        view.avatar = AddImage(panel, "Avatar", {-0.98f, 0, 0}, {0.72f, 0.72f}, {1, 1, 1, 1});
+        view.namePlayer = AddText(panel, "Name", {0.4f, 0.2f, 0}, "", 10, kPale);
+        view.moneyTxt = AddText(panel, "Money", {0.4f, -0.19f, 0}, "", 12, kGold);
+        view.moneyTxt->maxWidth = 1.85f;
+    }
+    view.namePlayer->maxWidth = 1.85f;
     view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
                              OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 15, {1, 1, 1, 1});
+    view.optionTxt->maxWidth = kOptionWidth;
     table.listInfoUI[position] = panel;
     return view;
 }
 
 // The human's panel, in the lower right corner clear of the seats and the banner and inside a 4:3
-// screen: the raise
-// and its slider on top, fold, follow and raise under them with what each costs.
+// screen: what the slider means and the all-in button on top, the slider across, then fold, follow
+// and raise with what each costs. The single-app panel takes the same corner while this is closed.
 void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen) {
-    Image& back = AddImage(canvas, "BettingScreenPanel", {5.9f, -4.0f, 0}, {3.8f, 1.9f}, kBettingColour);
+    Image& back = AddImage(canvas, "BettingScreenPanel", kCornerPanel, kCornerPanelSize, kBettingColour);
     GameObject& panel = back.gameObject();
     Ref<BettingScreen> owner(&screen);
-    screen.valueSliderView = AddText(panel, "SliderValue", {-1.05f, 0.58f, 0}, "", 12, kGold);
-    GameObject& slider = AddImage(panel, "Slider", {0.92f, 0.58f, 0}, {1.6f, 0.2f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
+    screen.valueSliderView = AddText(panel, "SliderValue", {-0.68f, 0.7f, 0}, "", 12, kGold);
+    screen.valueSliderView->maxWidth = 2.3f;
+    // All-in is the slider at its far right, then the raise: what the A key does.
+    screen.btnAllIn = AddButton(panel, "AllIn", {1.22f, 0.7f, 0}, {1.3f, 0.4f}, "Tất Tay", screen,
+                                Clicking([owner] { owner->AllIn(); }), {0.92f, 0.55f, 0.2f, 1});
+    SetCaptionSize(*screen.btnAllIn, 11);
+    screen.btnAllIn->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.x = -0.17f;
+    AddShortcut(*screen.btnAllIn, Key::A);
+    AddText(screen.btnAllIn->gameObject(), "KeyCap", {0.45f, 0, 0}, "(A)", 9, {0.15f, 0.1f, 0.02f, 0.8f});
+    GameObject& slider = AddImage(panel, "Slider", {0, 0.22f, 0}, {3.5f, 0.18f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
     screen.sliderView = slider.AddComponent<Slider>();
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
-    constexpr Vec2 kActionButton{1.15f, 0.6f};
-    screen.btnFold = AddButton(panel, "Fold", {-1.27f, -0.12f, 0}, kActionButton, "Úp", screen,
+    constexpr Vec2 kActionButton{1.1f, 0.6f};
+    screen.btnFold = AddButton(panel, "Fold", {-1.25f, -0.3f, 0}, kActionButton, "Úp", screen,
                                Clicking([owner] { owner->OffCard(); }), {0.85f, 0.38f, 0.3f, 1});
-    screen.btnTheo = AddButton(panel, "Follow", {0, -0.12f, 0}, kActionButton, "Theo", screen,
+    screen.btnTheo = AddButton(panel, "Follow", {0, -0.3f, 0}, kActionButton, "Theo", screen,
                                Clicking([owner] { owner->Follow(); }), {0.45f, 0.78f, 0.45f, 1});
     screen.btnBet =
-        AddButton(panel, "Raise", {1.27f, -0.12f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
+        AddButton(panel, "Raise", {1.25f, -0.3f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
     for (auto [button, key] : {std::pair{screen.btnFold.get(), Key::F}, std::pair{screen.btnTheo.get(), Key::C},
                                std::pair{screen.btnBet.get(), Key::R}}) {
+        SetCaptionSize(*button, 15);
         AddShortcut(*button, key);
         AddKeyCap(*button, key);
     }
-    // All-in is the slider at its far right, then the raise; the key cap sits by that end, and
-    // hides with the slider when there is nothing to raise.
-    Ref<Slider> track = screen.sliderView;
-    AddShortcut(*screen.btnBet, Key::A).onPress.AddListener(screen, [track] {
-        if (track) track->SetValue(1.0f);
-    });
-    AddText(slider, "AllInKey", {0.4f, -0.26f, 0}, "(A) Tất Tay", 9, kPale);
-    screen.followValue = AddText(panel, "FollowValue", {0, -0.68f, 0}, "", 11, kPale);
-    screen.txtValue = AddText(panel, "RaiseValue", {1.27f, -0.68f, 0}, "", 11, kPale);
+    screen.followValue = AddText(panel, "FollowValue", {0, -0.76f, 0}, "", 11, kPale);
+    screen.txtValue = AddText(panel, "RaiseValue", {1.25f, -0.76f, 0}, "", 11, kPale);
+    for (Text* amount : {screen.followValue.get(), screen.txtValue.get()})
+        amount->maxWidth = 1.2f;
     panel.SetActive(false);
     panels.Register("BettingScreenPanel", panel);
 }
@@ -183,17 +202,6 @@ SceneParts BuildTable() {
     table.imWin = SpriteTemplate("Win", "win", "Effect");
     table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
     table.vongPrefab = SpriteTemplate("VongMarker", "vong_0", "Effect");
-    // The start screen's decoration around the logo: a sparkle over the screen for a second and a half.
-    // A glyph rather than a picture: an image would take the taps meant for the buttons under it.
-    table.btnBetPrefab = Template{"Sparkle", [](GameObject& object) {
-                                      Text& glyph = object.AddComponent<Text>();
-                                      glyph.text = "✦";
-                                      glyph.fontSize = 30;
-                                      glyph.color = kGold;
-                                      FadingEffect& effect = object.AddComponent<FadingEffect>();
-                                      effect.seconds = 1.5f;
-                                      effect.animates = false;
-                                  }};
     for (std::size_t i = 0; i < table.vongSp.size(); ++i)
         table.vongSp[i] = SceneImage("vong_" + std::to_string(i));
 
@@ -208,6 +216,7 @@ SceneParts BuildTable() {
     parts.inGame = inGame;
     inGame.table = Ref<TableSide>(&table);
     inGame.moneyTotal = AddText(canvas, "MoneyTotal", OnCanvas(kPotLabel), "", 25, kGold);
+    inGame.moneyTotal->maxWidth = kPotLabelWidth;
     inGame.moneyPlayerText = parts.seats[0]->moneyTxt;
 
     BettingController& betting = NewGameObject("BettingController").AddComponent<BettingController>();
@@ -229,9 +238,8 @@ SceneParts BuildTable() {
     Ref<InGameScreen> deals(&inGame);
     // Lower left, across the table from the betting panel: the two never share a spot, so a tap
     // meant for one never lands on the other as it appears.
-    Button& deal = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame, [deals] {
-        deals->ChiaBai();
-    });
+    Button& deal = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame,
+                             [deals] { deals->ChiaBai(); });
     AddShortcut(deal, Key::Enter);
     AddShortcut(deal, Key::Space);
     AddKeyCap(deal, Key::Enter);

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "app/window/StateFile.h"
+#include "money_view/InGameScreen.h"
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/DesktopServices.h"
@@ -158,6 +159,10 @@ int main(int argc, char** argv) {
     // Declared before the window, whose engine still reaches the services while it is destroyed.
     DesktopServicesSettings servicesSettings = options->services;
     servicesSettings.dataDir = dataDir;
+    // The board lists the table money the game reports, as the game shows it.
+    servicesSettings.games.scoreText = [](std::int64_t score) {
+        return "$ " + InGameScreen::ShortCutMoney(score, false);
+    };
     DesktopServices desktop(servicesSettings);
     int status = 0;
     {

@@ -4,12 +4,15 @@
 #include "platform/ui/KeyShortcut.h"
 
 namespace {
-// The canvas under the fixed UI camera: half-height 5, and wide enough for 16:9.
-constexpr Vec2 kCover{17.8f, 10};
+// Past the whole screen at every shape the window takes, 16:9 to 4:3 (whose screen shows 12 canvas
+// units high).
+constexpr Vec2 kCover{26, 13};
 constexpr Color kBackdrop{0.05f, 0.05f, 0.08f, 0.97f};
 constexpr Color kButtonColor{0.96f, 0.76f, 0.2f, 1};
 constexpr Color kInk{0.15f, 0.1f, 0.02f, 1};
 constexpr float kButtonSpacing = 3.2f;
+// Ten lines (a leaderboard's) fit between the title and the buttons.
+constexpr float kLineSpacing = 0.5f;
 
 Text& AddLine(GameObject& parent, const std::string& name, Vec3 position, const std::string& line, int size) {
     GameObject& object = NewGameObject(name, &parent);
@@ -34,7 +37,8 @@ DesktopScreen& OpenDesktopScreen(const std::string& name, const std::string& tit
     AddLine(root, "Title", {0, 3.2f, 0}, title, 36);
     GameObject& body = NewGameObject("Lines", &root);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        AddLine(body, "Line" + std::to_string(i + 1), {0, 2.0f - 0.6f * static_cast<float>(i), 0}, lines[i], 22);
+        AddLine(body, "Line" + std::to_string(i + 1), {0, 2.0f - kLineSpacing * static_cast<float>(i), 0}, lines[i],
+                22);
 
     const float first = -kButtonSpacing * static_cast<float>(buttons.size() - 1) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {

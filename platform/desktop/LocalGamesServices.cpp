@@ -171,7 +171,8 @@ void LocalGamesServices::ShowLeaderboard() {
     std::vector<std::string> lines;
     const std::vector<std::int64_t> best = BestScores(board);
     for (std::size_t i = 0; i < best.size(); ++i)
-        lines.push_back(std::to_string(i + 1) + ".  " + std::to_string(best[i]));
+        lines.push_back(std::to_string(i + 1) + ".  " +
+                        (settings_.scoreText ? settings_.scoreText(best[i]) : std::to_string(best[i])));
     if (lines.empty()) lines.push_back("Chưa có điểm nào");
     OpenDesktopScreen("LeaderboardScreen", "Bảng xếp hạng", lines, {{kClose, [] { CloseSelectedScreen(); }}});
 }

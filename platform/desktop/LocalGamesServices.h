@@ -15,6 +15,9 @@ struct sqlite3;
 struct LocalGamesSettings {
     // For runs without a player: the sign-in dialog answers itself, accepting when true.
     std::optional<bool> dialogAnswer = std::nullopt;
+    // How the leaderboard screen writes a score, as a games service shows it in the unit its
+    // leaderboard was set up with; the plain number when empty.
+    std::function<std::string(std::int64_t score)> scoreText = nullptr;
 };
 
 // Games services kept on this computer, serving as both the Android client and the iOS social

@@ -86,7 +86,7 @@ struct PressCase {
     const char* what;
     Money money, follow;
     float slider;
-    const char* button; // "bet", "follow" or "fold"
+    const char* button; // "bet", "all-in", "follow" or "fold"
     Money put;          // the human's contribution afterwards
     const char* label;
     bool saved;
@@ -102,7 +102,10 @@ TEST_P(PanelPress, ActsForTheHumanSavesUnlessFoldingAndStartsTheNextStepItself) 
     panel().Show(true);
     harness.SetSlider(panel().sliderView, c.slider);
     const std::string button = c.button;
-    Ref<Button> press = button == "bet" ? panel().btnBet : button == "follow" ? panel().btnTheo : panel().btnFold;
+    Ref<Button> press = button == "bet"      ? panel().btnBet
+                        : button == "all-in" ? panel().btnAllIn
+                        : button == "follow" ? panel().btnTheo
+                                             : panel().btnFold;
     harness.Click(press);
 
     EXPECT_EQ(seat(0).betting, c.put);
@@ -124,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PressCase{"RaiseAtThirtySevenPercent", 1000, 200, 0.37f, "bet", 490, "Tố +490K", true},
                     PressCase{"RaiseAtTheFarRightGoesAllIn", 1000, 200, 1.0f, "bet", 1000, "Tất Tay", true},
                     PressCase{"RaiseWhenOwingTheStackFollowsWithAllOfIt", 300, 300, 1.0f, "bet", 300, "Theo", true},
+                    PressCase{"AllInWhereverTheSliderWas", 1000, 200, 0.37f, "all-in", 1000, "Tất Tay", true},
                     PressCase{"Follow", 1000, 200, 0.1f, "follow", 200, "Theo", true},
                     PressCase{"FollowShortOfMoneyGoesAllIn", 300, 500, 0.1f, "follow", 300, "Tất Tay", true},
                     PressCase{"Fold", 1000, 200, 0.1f, "fold", 0, "Úp", false}),

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "money_view/InGameScreen.h"
 #include "platform/desktop/DesktopScreens.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/ui/Input.h"
@@ -189,6 +190,22 @@ TEST_F(LocalGames, SignsInWithTheDialogThenSilentlyOnTheNextRun) {
     GameObject* board = Screen(h, "LeaderboardScreen");
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  1500");
+}
+
+TEST_F(LocalGames, TheBoardWritesEachScoreAsTheGameWritesMoney) {
+    LocalGamesServices games(std::nullopt, {.dialogAnswer = true, .scoreText = [](std::int64_t score) {
+                                                return "$ " + InGameScreen::ShortCutMoney(score, false);
+                                            }});
+    games.SignIn(false, [](bool) {});
+    h.RunFrames(1);
+    ASSERT_TRUE(games.IsSignedIn());
+    games.ReportScore("board", 20000, [](bool) {});
+    h.RunFrames(1);
+    games.SetDefaultLeaderboard("board");
+    games.ShowLeaderboard();
+    GameObject* board = Screen(h, "LeaderboardScreen");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  $ 20,000,000");
 }
 
 TEST_F(LocalGames, ARefusedDialogLeavesThePlayerSignedOutAndScoresUnsaved) {

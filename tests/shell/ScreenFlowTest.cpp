@@ -223,17 +223,21 @@ INSTANTIATE_TEST_SUITE_P(Shell, Camera,
                                          ScreenCase{"FourByThreeSeesMore", {1024, 768}, 9}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.what); });
 
-int Decorations(const Engine& engine) {
+// The decorations are made without a parent and join the start screen they decorate.
+int Decorations() {
+    const GameObject& screen = *UIController::instance->startPanel;
     int count = 0;
-    for (GameObject* root : engine.Roots())
-        count += root->name == TableController::instance->btnBetPrefab.name;
+    for (int i = 0; i < screen.ChildCount(); ++i)
+        count += screen.GetChild(i)->name == TableController::instance->btnBetPrefab.name;
     return count;
 }
 
-Vec3 NewestDecoration(const Engine& engine) {
+Vec3 NewestDecoration() {
+    const GameObject& screen = *UIController::instance->startPanel;
     Vec3 at;
-    for (GameObject* root : engine.Roots())
-        if (root->name == TableController::instance->btnBetPrefab.name) at = root->worldPosition();
+    for (int i = 0; i < screen.ChildCount(); ++i)
+        if (screen.GetChild(i)->name == TableController::instance->btnBetPrefab.name)
+            at = screen.GetChild(i)->worldPosition();
     return at;
 }
 
@@ -242,23 +246,23 @@ TEST_F(ShellTest, TheLogoEffectDecoratesTheStartScreenAroundTheLogoEveryThreeSec
     Platform().random = &h.random;
     h.random.QueueFloats({0, 2});
     Load();
-    ASSERT_EQ(Decorations(h.engine()), 1);
+    ASSERT_EQ(Decorations(), 1);
     const Vec3 logo = ui().logo->gameObject().worldPosition();
 
     // Each decoration fades and removes itself before the next comes, so none pile up.
     h.random.QueueFloats({logo.x - 4.5f, logo.y - 4});
     h.RunFor(2.9f);
-    EXPECT_EQ(Decorations(h.engine()), 0);
+    EXPECT_EQ(Decorations(), 0);
     h.RunFor(0.2f);
-    EXPECT_EQ(Decorations(h.engine()), 1);
-    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x - 4.5f);
-    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y - 4);
+    EXPECT_EQ(Decorations(), 1);
+    EXPECT_FLOAT_EQ(NewestDecoration().x, logo.x - 4.5f);
+    EXPECT_FLOAT_EQ(NewestDecoration().y, logo.y - 4);
 
     h.random.QueueFloats({logo.x + 4.5f, logo.y + 2});
     h.RunFor(3);
-    EXPECT_EQ(Decorations(h.engine()), 1);
-    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).x, logo.x + 4.5f);
-    EXPECT_FLOAT_EQ(NewestDecoration(h.engine()).y, logo.y + 2);
+    EXPECT_EQ(Decorations(), 1);
+    EXPECT_FLOAT_EQ(NewestDecoration().x, logo.x + 4.5f);
+    EXPECT_FLOAT_EQ(NewestDecoration().y, logo.y + 2);
 }
 
 TEST_F(ShellTest, TheLogoEffectStopsWhileTheOptionsShowAndStartsAgainWhenTheyClose) {
@@ -267,11 +271,11 @@ TEST_F(ShellTest, TheLogoEffectStopsWhileTheOptionsShowAndStartsAgainWhenTheyClo
     Load();
     Press("StartPanel/Start");
     h.RunFor(9);
-    EXPECT_EQ(Decorations(h.engine()), 0) << "the one made at start-up is gone, and no other came";
+    EXPECT_EQ(Decorations(), 0) << "the one made at start-up is gone, and no other came";
 
     h.random.QueueFloats({1, 1});
     Press("ChooseOptionPanel/Close");
-    EXPECT_EQ(Decorations(h.engine()), 1);
+    EXPECT_EQ(Decorations(), 1);
     EXPECT_EQ(h.random.FloatsLeft(), 0u);
 }
 
@@ -308,15 +312,18 @@ TEST_F(ShellTest, AWaitOfZeroHidesTheDealButtonOnTheNextFrame) {
 namespace {
 
 // Later siblings draw over earlier ones: the start screen must cover the playing screen it is
-// shown over, the shade everything but the panel it dims for.
+// shown over, the shade everything but the panel it dims for. The single-app panel, offered over
+// the start screen and the table, lies under the shade with them.
 TEST_F(ShellTest, EachPanelDrawsOverWhatItCovers) {
     Load();
     auto order = [&](const char* path) { return Find(path)->GetSiblingIndex(); };
     EXPECT_LT(order("PlayingPanel"), order("StartPanel"));
     EXPECT_LT(order("BettingScreenPanel"), order("Overlay"));
     EXPECT_LT(order("ChiaBai"), order("StartPanel"));
+    EXPECT_LT(order("StartPanel"), order("OneAppPanel"));
+    EXPECT_LT(order("OneAppPanel"), order("Overlay"));
     for (const char* modal : {"ChooseOptionPanel", "ThongBaoTienCuocPanel", "PausedPanel", "GuidePanel", "QuitPanel",
-                              "MoneyDonatePanel", "MoneyVideoPanel", "MoreAppsPanel", "OneAppPanel"}) {
+                              "MoneyDonatePanel", "MoneyVideoPanel", "MoreAppsPanel"}) {
         EXPECT_LT(order("StartPanel"), order(modal)) << modal;
         EXPECT_LT(order("Overlay"), order(modal)) << modal;
     }
