@@ -5,6 +5,12 @@
 
 #include "platform/util/Log.h"
 
+std::size_t TrailingFigures(std::string_view text) {
+    if (text.find('\n') != std::string_view::npos) return text.size();
+    const std::size_t last = text.find_last_not_of(kFigures);
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
 SdlFonts::~SdlFonts() {
     for (Open& open : weights_)
         if (open.font) TTF_CloseFont(open.font);

@@ -1,6 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include <SDL_ttf.h>
+
+// The characters amounts are written with. DejaVu Sans sets them with no more than the kerning its
+// kern table gives each pair, so a line ending in them can have them drawn glyph by glyph and look
+// as the whole line set by SDL_ttf.
+inline constexpr std::string_view kFigures = "0123456789,.$ ";
+
+// Where the figures that `text` ends in begin: text.size() when it ends in none, or when it has more
+// than one line.
+std::size_t TrailingFigures(std::string_view text);
 
 // The game's one typeface, DejaVu Sans (it has every Vietnamese letter and the suit signs), in its
 // book and bold weights, each opened once and set to the size asked for, so the art's many sizes

@@ -240,34 +240,60 @@ SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixel
     return entry.texture;
 }
 
+int SdlRenderer::WordsPen(const std::string& words, char next, int pixels) {
+    TextEntry& entry = TextEntryOf(words, pixels);
+    if (entry.penBefore == next) return entry.pen;
+    // Where the pen stands after the words: the width of the words and the next character, less
+    // that character's advance (the words' last letter may reach past its own).
+    entry.penBefore = next;
+    entry.pen = 0;
+    TTF_Font* font = fonts_.At(pixels);
+    int width = 0, advance = 0;
+    if (font && TTF_SizeUTF8(font, (words + next).c_str(), &width, nullptr) == 0 &&
+        TTF_GlyphMetrics32(font, static_cast<unsigned char>(next), nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+        entry.pen = width - advance;
+    return entry.pen;
+}
+
+const SdlRenderer::Figures* SdlRenderer::FiguresAt(int pixels) {
+    if (const auto found = figures_.find(pixels); found != figures_.end())
+        return found->second.height > 0 ? &found->second : nullptr;
+    Figures& made = figures_[pixels];
+    TTF_Font* font = fonts_.At(pixels);
+    if (!font) return nullptr;
+    for (std::size_t i = 0; i < kFigures.size(); ++i) {
+        const auto figure = static_cast<Uint32>(kFigures[i]);
+        // A space has no ink and no glyph to draw: only its advance counts.
+        SurfacePtr glyph(figure == ' ' ? nullptr
+                                       : TTF_RenderGlyph32_Blended(font, figure, SDL_Color{255, 255, 255, 255}),
+                         SDL_FreeSurface);
+        if (glyph) {
+            made.glyphs[i] = Upload(glyph.get(), 0, 0).texture;
+            made.widths[i] = glyph->w;
+        }
+        TTF_GlyphMetrics32(font, figure, nullptr, nullptr, nullptr, nullptr, &made.advances[i]);
+        for (std::size_t j = 0; j < kFigures.size(); ++j)
+            made.kerning[i][j] = TTF_GetFontKerningSizeGlyphs32(font, figure, static_cast<Uint32>(kFigures[j]));
+    }
+    made.height = TTF_FontHeight(font);
+    return &made;
+}
+
 bool SdlRenderer::Command::SameDrawing(const Command& o) const {
     return texture == o.texture && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w && box.h == o.box.h &&
            angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip && r == o.r &&
            g == o.g && b == o.b && a == o.a;
 }
 
-void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size,
-                           Vec2 pivot, Color color, Vec3 offset) {
-    if (!texture.texture || color.a <= 0) return;
-    const Vec3 scale = object.worldScale();
-    const float width = size.x * std::abs(scale.x) * view.pixelsPerUnit;
-    const float height = size.y * std::abs(scale.y) * view.pixelsPerUnit;
-    if (width <= 0 || height <= 0) return;
-    // A negative scale mirrors the picture about its pivot.
-    const float pivotX = (scale.x < 0 ? 1 - pivot.x : pivot.x) * width;
-    const float pivotY = (scale.y < 0 ? pivot.y : 1 - pivot.y) * height;
-    const SDL_FPoint at = view.Screen(object.worldPosition() + offset);
-    SDL_FRect box{at.x - pivotX, at.y - pivotY, width, height};
-    const SDL_FPoint centre{pivotX, pivotY};
-    const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
-    // The world turns counter-clockwise with y up; the screen's y runs down.
-    const double angle = -object.worldRotation();
-    // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy serves
-    // it as it slides (the pot going to the winner) and every other copy at its angle and size.
-    if (resampledCached_ && std::fmod(angle, 360.0) != 0) {
-        box.x = std::round(box.x);
-        box.y = std::round(box.y);
-    }
+namespace {
+int PixelWidth(SDL_Texture* texture) {
+    int width = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &width, nullptr);
+    return width;
+}
+
+// Every pixel a copy into `box`, turned by `angle` about `centre`, can touch.
+SDL_Rect Bounds(const SDL_FRect& box, double angle, SDL_FPoint centre) {
     // The turned box's corners bound what the copy touches.
     float left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
     if (std::fmod(angle, 360.0) != 0) {
@@ -287,13 +313,118 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
     // Clamped so a far-off object's box cannot overflow an int.
     const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
     const int x0 = pixel(std::floor(left)) - kBoundsMargin, y0 = pixel(std::floor(top)) - kBoundsMargin;
-    const SDL_Rect bounds{x0, y0, pixel(std::ceil(right)) + kBoundsMargin - x0,
-                          pixel(std::ceil(bottom)) + kBoundsMargin - y0};
+    return {x0, y0, pixel(std::ceil(right)) + kBoundsMargin - x0, pixel(std::ceil(bottom)) + kBoundsMargin - y0};
+}
+} // namespace
+
+std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Texture> texture, const View& view,
+                                                       const GameObject& object, int part, Vec2 size, Vec2 pivot,
+                                                       Color color, Vec3 offset) const {
+    if (color.a <= 0) return std::nullopt;
+    const Vec3 scale = object.worldScale();
+    const float width = size.x * std::abs(scale.x) * view.pixelsPerUnit;
+    const float height = size.y * std::abs(scale.y) * view.pixelsPerUnit;
+    if (width <= 0 || height <= 0) return std::nullopt;
+    // A negative scale mirrors the picture about its pivot.
+    const float pivotX = (scale.x < 0 ? 1 - pivot.x : pivot.x) * width;
+    const float pivotY = (scale.y < 0 ? pivot.y : 1 - pivot.y) * height;
+    const SDL_FPoint at = view.Screen(object.worldPosition() + offset);
+    SDL_FRect box{at.x - pivotX, at.y - pivotY, width, height};
+    const SDL_FPoint centre{pivotX, pivotY};
+    const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    // The world turns counter-clockwise with y up; the screen's y runs down.
+    const double angle = -object.worldRotation();
+    // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy serves
+    // it as it slides (the pot going to the winner) and every other copy at its angle and size.
+    if (resampledCached_ && std::fmod(angle, 360.0) != 0) {
+        box.x = std::round(box.x);
+        box.y = std::round(box.y);
+    }
+    return Command{&object,
+                   part,
+                   std::move(texture),
+                   box,
+                   angle,
+                   centre,
+                   flip,
+                   Channel(color.r),
+                   Channel(color.g),
+                   Channel(color.b),
+                   Channel(color.a),
+                   Bounds(box, angle, centre)};
+}
+
+void SdlRenderer::Push(const Command& command) {
     // Off the screen (the deck waiting above the table) it neither draws nor needs comparing.
     const SDL_Rect screen{0, 0, width_, height_};
-    if (!SDL_HasIntersection(&bounds, &screen)) return;
-    commands_.push_back({&object, part, texture.texture, box, angle, centre, flip, Channel(color.r), Channel(color.g),
-                         Channel(color.b), Channel(color.a), bounds});
+    if (SDL_HasIntersection(&command.bounds, &screen)) commands_.push_back(command);
+}
+
+void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size,
+                           Vec2 pivot, Color color, Vec3 offset) {
+    if (!texture.texture) return;
+    if (const std::optional<Command> command = Place(texture.texture, view, object, part, size, pivot, color, offset))
+        Push(*command);
+}
+
+void SdlRenderer::DrawText(const std::string& text, int pixels, const View& view, const GameObject& object,
+                           Color color) {
+    const std::size_t figuresFrom = TrailingFigures(text);
+    if (figuresFrom == text.size()) {
+        const Texture texture = TextTexture(text, pixels);
+        DrawQuad(texture, view, object, kTextPart, {texture.width, texture.height}, {0.5f, 0.5f}, color);
+        return;
+    }
+    const Figures* figures = FiguresAt(pixels);
+    if (!figures) return;
+    // Laid out as SDL_ttf sets the whole line: the words, then each figure at the pen, moved by the
+    // font's kerning with the figure before (what the whole line's shaping gives them too).
+    struct Piece {
+        std::shared_ptr<SDL_Texture> texture;
+        int x;
+        int width;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(text.size() - figuresFrom + 1);
+    int pen = 0;
+    if (figuresFrom > 0) {
+        const std::string words = text.substr(0, figuresFrom);
+        const Texture texture = TextTexture(words, pixels);
+        pen = WordsPen(words, text[figuresFrom], pixels);
+        pieces.push_back({texture.texture, 0, PixelWidth(texture.texture.get())});
+    }
+    std::size_t before = kFigures.size();
+    for (std::size_t i = figuresFrom; i < text.size(); ++i) {
+        const std::size_t figure = kFigures.find(text[i]);
+        if (before != kFigures.size()) pen += figures->kerning[before][figure];
+        pieces.push_back({figures->glyphs[figure], pen, figures->widths[figure]});
+        pen += figures->advances[figure];
+        before = figure;
+    }
+    // The whole line's draw call as one texture of it would make it, then each piece's part of it.
+    const float perUnit = CanvasView().pixelsPerUnit;
+    const Vec2 size{static_cast<float>(pen) / perUnit, static_cast<float>(figures->height) / perUnit};
+    const std::optional<Command> line = Place(nullptr, view, object, kTextPart, size, {0.5f, 0.5f}, color);
+    if (!line) return;
+    // Drawn pixel for pixel, each piece lands where its pixels do in the whole line's copy; scaled
+    // or turned, it is scaled and turned with the line.
+    const bool pixelForPixel = std::fmod(line->angle, 360.0) == 0 && static_cast<int>(line->box.w) == pen &&
+                               static_cast<int>(line->box.h) == figures->height;
+    const float scaleX = line->box.w / static_cast<float>(pen);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
+        if (!piece.texture || piece.width <= 0) continue;
+        const int from = (line->flip & SDL_FLIP_HORIZONTAL) ? pen - piece.x - piece.width : piece.x;
+        Command command = *line;
+        command.part = kTextPart + 1 + static_cast<int>(k);
+        command.texture = piece.texture;
+        command.box.x = pixelForPixel ? static_cast<float>(static_cast<int>(line->box.x) + from)
+                                      : line->box.x + static_cast<float>(from) * scaleX;
+        command.box.w = static_cast<float>(piece.width) * (pixelForPixel ? 1 : scaleX);
+        command.centre.x = line->centre.x - (command.box.x - line->box.x);
+        command.bounds = Bounds(command.box, command.angle, command.centre);
+        Push(command);
+    }
 }
 
 void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view) {
@@ -366,9 +497,7 @@ void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, std::size_t from, co
             const Fitted& fitted =
                 text->maxWidth > 0 ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
                                    : Fitted{text->text, pixels};
-            const Texture texture = TextTexture(fitted.text, fitted.pixels);
-            DrawQuad(texture, view, object, kTextPart, {texture.width, texture.height}, {0.5f, 0.5f},
-                     Shaded(text->color, drawn.shade));
+            DrawText(fitted.text, fitted.pixels, view, object, Shaded(text->color, drawn.shade));
         }
     }
 }
@@ -702,6 +831,11 @@ void SdlRenderer::TrimMadeCopies() {
     }
 }
 
+std::size_t SdlRenderer::TextTextures() const {
+    return static_cast<std::size_t>(
+        std::count_if(texts_.begin(), texts_.end(), [](const auto& entry) { return entry.second.texture.texture; }));
+}
+
 std::size_t SdlRenderer::MadeCopies() const {
     return static_cast<std::size_t>(std::count_if(madeCopies_.begin(), madeCopies_.end(),
                                                   [](const auto& entry) { return entry.second.result != nullptr; }));
@@ -741,6 +875,7 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     // A cached text is sized in canvas units at the scale it was made at.
     if (const float perUnit = CanvasView().pixelsPerUnit; perUnit != textPixelsPerUnit_) {
         texts_.clear();
+        figures_.clear();
         textPixelsPerUnit_ = perUnit;
     }
     // A partial repaint needs the screen's pixels to be the logical screen's, one for one: a scaled

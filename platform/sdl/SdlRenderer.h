@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -90,6 +91,8 @@ public:
     // The copies kept now, and the bytes of their pixels.
     std::size_t MadeCopies() const;
     std::size_t MadeCopyBytes() const { return madeCopyBytes_; }
+    // The textures of whole texts kept now.
+    std::size_t TextTextures() const;
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
@@ -123,9 +126,22 @@ private:
     struct TextEntry {
         Texture texture;
         std::uint64_t lastDrawn = 0; // the Draw call that last showed it
+        // Words before figures: the figure after them and where the pen stands for it.
+        char penBefore = 0;
+        int pen = 0;
         bool tried = false;
         int fitWidth = -1; // the width in pixels `fitted` was found for
         Fitted fitted;
+    };
+    // The glyphs of kFigures at one pixel size, made once, with their advances and kerning: a line
+    // ending in figures draws them one by one, so an amount that changes every frame (the pot
+    // counting up) needs no texture of its own.
+    struct Figures {
+        std::array<std::shared_ptr<SDL_Texture>, kFigures.size()> glyphs; // white, as texts are; none for a space
+        std::array<int, kFigures.size()> widths{};
+        std::array<int, kFigures.size()> advances{};
+        std::array<std::array<int, kFigures.size()>, kFigures.size()> kerning{}; // [before][after]
+        int height = 0;                                                          // of the font: 0 without one
     };
     struct ArtEntry {
         Texture texture;
@@ -212,6 +228,18 @@ private:
     int TextWidth(const std::string& text, int pixels);
     const Fitted& FitText(const std::string& text, int pixels, int widthPixels);
     Texture Upload(SDL_Surface* surface, float width, float height);
+    // The draw call of `texture` on `object`: `size` in units before its scale, placed by `pivot`.
+    std::optional<Command> Place(std::shared_ptr<SDL_Texture> texture, const View& view, const GameObject& object,
+                                 int part, Vec2 size, Vec2 pivot, Color color, Vec3 offset = {}) const;
+    // Adds a draw call to this Draw's, unless it falls wholly off the screen.
+    void Push(const Command& command);
+    // A text centred on its object: as one texture, or, when it ends in figures, as its words'
+    // texture and each figure's glyph, where the whole line would have them.
+    void DrawText(const std::string& text, int pixels, const View& view, const GameObject& object, Color color);
+    // Where the pen stands after `words` for the figure `next`.
+    int WordsPen(const std::string& words, char next, int pixels);
+    // The figures at `pixels`; null without a font.
+    const Figures* FiguresAt(int pixels);
     void DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size, Vec2 pivot,
                   Color color, Vec3 offset = {});
     void DrawWorld(const std::vector<Drawn>& objects, const View& view);
@@ -261,6 +289,7 @@ private:
         }
     };
     std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts_;
+    std::map<int, Figures> figures_; // by pixel size
     std::unordered_map<Look, MadeCopy, Look::Hash> madeCopies_;
     std::size_t madeCopyBytes_ = 0;
     bool resampledCached_ = false; // this Draw makes copies: it draws at the screen's own pixels

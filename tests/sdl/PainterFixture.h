@@ -24,8 +24,7 @@ protected:
     void Draw() { painter->Draw(Window().engine(), 0, nullptr); }
     void DrawWhole() { painter->Draw(Window().engine(), 0, nullptr, true); }
 
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888),
-                       SDL_FreeSurface};
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface};
     std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
         surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
     std::unique_ptr<SdlRenderer> painter;
