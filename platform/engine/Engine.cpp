@@ -47,16 +47,19 @@ void Engine::LoadScene(const std::function<void()>& build) {
     }
 }
 
-void Engine::Tick(Micros dt) {
+void Engine::Tick(Micros dt, Micros longestDelta) {
     if (ticking_) {
         LogError("Engine: Tick called from inside a frame; ignored");
         return;
     }
     ticking_ = true;
     dt = std::max(dt, Micros{0});
-    const Micros game = timeScale_ == 1 ? dt : Micros{std::llround(static_cast<double>(dt.count()) * timeScale_)};
+    const auto scaled = [this](Micros real) {
+        return timeScale_ == 1 ? real : Micros{std::llround(static_cast<double>(real.count()) * timeScale_)};
+    };
+    const Micros game = scaled(dt);
     ++clock_.frame;
-    clock_.delta = game;
+    clock_.delta = dt > longestDelta ? scaled(std::max(longestDelta, Micros{0})) : game;
     clock_.now += game;
     clock_.real += dt;
 

@@ -55,8 +55,11 @@ public:
     // posted to the main thread (input events, finished downloads); Start of behaviours not yet
     // started; Update of every active enabled behaviour; due delayed destroys; sequences whose wait
     // is over; animations and their completions; sequences an animation's landing woke. Objects,
-    // behaviours, sequences and animations added during a phase join it next frame.
-    void Tick(Micros dt);
+    // behaviours, sequences and animations added during a phase join it next frame. deltaTime
+    // reads at most `longestDelta` of `dt` (scaled alike): a loop waking from a planned sleep
+    // passes one frame's length, so what counts per frame sees one frame while every wait still
+    // gets the whole time.
+    void Tick(Micros dt, Micros longestDelta = Micros::max());
     // Advances real time alone (headless tests of a paused game).
     void AdvanceRealTime(Micros dt);
     const GameClock& clock() const { return clock_; }

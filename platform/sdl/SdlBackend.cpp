@@ -258,16 +258,22 @@ bool SdlBackend::Frame(std::optional<Micros> step, bool last) {
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();
+    // A planned sleep is time the game meant to let pass: a 3 s wait ends 3 s later. But it is no
+    // frame: what counts per frame (the pot counter) sees one frame's length, as it would have
+    // had the frames gone on, rather than leaping by the whole sleep.
+    Micros longestDelta = Micros::max();
     if (!step) {
         double seconds = Seconds(now - lastFrame_);
-        // A planned sleep is time the game meant to let pass: a 3 s wait ends 3 s later. Any other
-        // long gap is a stall (a dragged window, a debugger), and the game should not leap ahead.
-        if (!slept_) seconds = std::min(seconds, static_cast<double>(kMaxFrameSeconds));
+        // Any other long gap is a stall (a dragged window, a debugger): the game should not leap.
+        if (slept_)
+            longestDelta = Micros{std::llround(1e6 / device_->TargetFrameRate())};
+        else
+            seconds = std::min(seconds, static_cast<double>(kMaxFrameSeconds));
         step = Micros{std::llround(seconds * 1e6)};
     }
     lastFrame_ = now;
     slept_ = false;
-    engine_.Tick(*step);
+    engine_.Tick(*step, longestDelta);
 
     if (device_->QuitRequested()) running_ = false;
     Draw(!screenshot_.empty() && (last || !running_));

@@ -83,8 +83,8 @@ RendererPlan PlanRenderer(RendererRequest request, std::string_view videoDriver,
 // (or the window was exposed or resized, or the camera changed), draws the scene and shows it.
 // Between frames Run sleeps until the engine next has work due or an SDL event arrives, so an idle
 // table costs nothing. A stall while frames were running ticks at most kMaxFrameSeconds, so it
-// does not leap the game ahead; a planned sleep ticks the whole time it lasted. Owns the engine
-// and the device; main thread only.
+// does not leap the game ahead; a planned sleep ticks the whole time it lasted, of which deltaTime
+// reads one frame at the device's target rate. Owns the engine and the device; main thread only.
 class SdlBackend {
 public:
     static constexpr float kMaxFrameSeconds = 0.1f; // the longest step a frame takes after a stall

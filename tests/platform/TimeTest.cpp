@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Headless.h"
 #include "platform/engine/Time.h"
 
@@ -53,6 +54,23 @@ TEST(TimeHeadless, RealTimeRunsWithFramesAndCanAdvanceAlone) {
 
     EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 31);
     EXPECT_FLOAT_EQ(Time::time(), 1);
+}
+
+TEST(TimeTick, AFrameGivenALongestDeltaPassesAllItsTimeButReportsAtMostThatMuchAsItsLength) {
+    Engine engine;
+
+    engine.Tick(Micros{2'000'000}, Micros{16'667});
+    EXPECT_EQ(engine.clock().now, Micros{2'000'000});
+    EXPECT_EQ(engine.clock().real, Micros{2'000'000});
+    EXPECT_EQ(engine.clock().delta, Micros{16'667});
+
+    engine.Tick(Micros{10'000}, Micros{16'667});
+    EXPECT_EQ(engine.clock().delta, Micros{10'000});
+
+    engine.SetTimeScale(0.5f);
+    engine.Tick(Micros{2'000'000}, Micros{16'000});
+    EXPECT_EQ(engine.clock().now, Micros{3'010'000});
+    EXPECT_EQ(engine.clock().delta, Micros{8'000});
 }
 
 TEST(TimeWithoutEngine, ReadsZero) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
@@ -237,5 +238,38 @@ TEST_P(NoDisplay, SaysWhyInOneLineOrNothingWhenAWindowCanOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, NoDisplay, testing::ValuesIn(displays), NamedAfterWhat{});
+
+// Counts by the frame's length, as the pot counter does, without asking for every frame.
+class PerFrameCounter : public Behaviour {
+public:
+    std::vector<float> deltas;
+
+protected:
+    void Update() override { deltas.push_back(Time::deltaTime()); }
+};
+
+using FrameLoop = WindowFixture;
+
+TEST_F(FrameLoop, TheFrameAfterAPlannedSleepCountsAsOneFrameWhileTheSleptTimeStillPasses) {
+    SdlBackend& window = Window();
+    PerFrameCounter& counter = NewGameObject("counter").AddComponent<PerFrameCounter>();
+    std::optional<float> resumedAt;
+    counter.StartSequence([](std::optional<float>& at) -> Sequence {
+        co_await Wait(0.05f);
+        at = Time::time();
+    }(resumedAt));
+    window.RunFrame();
+    counter.deltas.clear();
+
+    while (!resumedAt) {
+        window.WaitForWork();
+        window.RunFrame();
+    }
+
+    EXPECT_GE(*resumedAt, 0.05f);
+    ASSERT_FALSE(counter.deltas.empty());
+    for (float delta : counter.deltas)
+        EXPECT_LE(delta, 1.0f / window.device().TargetFrameRate() + 1e-6f);
+}
 
 } // namespace
