@@ -160,7 +160,10 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
 
 SdlRenderer::TextEntry& SdlRenderer::TextEntryOf(const std::string& text, int pixels) {
     auto found = texts_.find(std::pair<int, std::string_view>{pixels, text});
-    if (found == texts_.end()) found = texts_.emplace(std::pair{pixels, text}, TextEntry{}).first;
+    if (found == texts_.end()) {
+        found = texts_.emplace(std::pair{pixels, text}, TextEntry{}).first;
+        textsAdded_ = true;
+    }
     found->second.lastDrawn = draws_;
     return found->second;
 }
@@ -171,8 +174,14 @@ int SdlRenderer::TextWidth(const std::string& text, int pixels) {
     int widest = 0;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        // A line ending in figures is measured as it is drawn, which spares shaping it whole.
+        const std::size_t figuresFrom = TrailingFigures(line);
+        const Figures* figures = figuresFrom < line.size() ? FiguresAt(pixels) : nullptr;
         int width = 0, height = 0;
-        if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &width, &height) == 0)
+        if (figures)
+            widest = std::max(widest, LayOutFigures(line, figuresFrom, *figures, pixels, nullptr));
+        else if (TTF_SizeUTF8(font, line.c_str(), &width, &height) == 0)
             widest = std::max(widest, width);
         start = end + 1;
     }
@@ -221,7 +230,6 @@ SdlRenderer::Texture SdlRenderer::TextTexture(const std::string& text, int pixel
     // A text that could not be made (no font, too long for a texture) is not tried again every frame.
     if (entry.tried) return entry.texture;
     entry.tried = true;
-    textsMade_ = true;
     TTF_Font* font = fonts_.At(pixels);
     if (!font) return {};
     // A line break starts a new line, each centred under the one before.
@@ -367,6 +375,30 @@ void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameO
         Push(*command);
 }
 
+int SdlRenderer::LayOutFigures(const std::string& line, std::size_t figuresFrom, const Figures& figures, int pixels,
+                               std::vector<TextPiece>* pieces) {
+    // As SDL_ttf sets the whole line: the words, then each figure at the pen, moved by the font's
+    // kerning with the figure before (what the whole line's shaping gives them too).
+    int pen = 0;
+    if (figuresFrom > 0) {
+        const std::string words = line.substr(0, figuresFrom);
+        pen = WordsPen(words, line[figuresFrom], pixels);
+        if (pieces) {
+            const Texture texture = TextTexture(words, pixels);
+            pieces->push_back({texture.texture, 0, PixelWidth(texture.texture.get())});
+        }
+    }
+    std::size_t before = kFigures.size();
+    for (std::size_t i = figuresFrom; i < line.size(); ++i) {
+        const std::size_t figure = kFigures.find(line[i]);
+        if (before != kFigures.size()) pen += figures.kerning[before][figure];
+        if (pieces) pieces->push_back({figures.glyphs[figure], pen, figures.widths[figure]});
+        pen += figures.advances[figure];
+        before = figure;
+    }
+    return pen;
+}
+
 void SdlRenderer::DrawText(const std::string& text, int pixels, const View& view, const GameObject& object,
                            Color color) {
     const std::size_t figuresFrom = TrailingFigures(text);
@@ -377,30 +409,8 @@ void SdlRenderer::DrawText(const std::string& text, int pixels, const View& view
     }
     const Figures* figures = FiguresAt(pixels);
     if (!figures) return;
-    // Laid out as SDL_ttf sets the whole line: the words, then each figure at the pen, moved by the
-    // font's kerning with the figure before (what the whole line's shaping gives them too).
-    struct Piece {
-        std::shared_ptr<SDL_Texture> texture;
-        int x;
-        int width;
-    };
-    std::vector<Piece> pieces;
-    pieces.reserve(text.size() - figuresFrom + 1);
-    int pen = 0;
-    if (figuresFrom > 0) {
-        const std::string words = text.substr(0, figuresFrom);
-        const Texture texture = TextTexture(words, pixels);
-        pen = WordsPen(words, text[figuresFrom], pixels);
-        pieces.push_back({texture.texture, 0, PixelWidth(texture.texture.get())});
-    }
-    std::size_t before = kFigures.size();
-    for (std::size_t i = figuresFrom; i < text.size(); ++i) {
-        const std::size_t figure = kFigures.find(text[i]);
-        if (before != kFigures.size()) pen += figures->kerning[before][figure];
-        pieces.push_back({figures->glyphs[figure], pen, figures->widths[figure]});
-        pen += figures->advances[figure];
-        before = figure;
-    }
+    std::vector<TextPiece> pieces;
+    const int pen = LayOutFigures(text, figuresFrom, *figures, pixels, &pieces);
     // The whole line's draw call as one texture of it would make it, then each piece's part of it.
     const float perUnit = CanvasView().pixelsPerUnit;
     const Vec2 size{static_cast<float>(pen) / perUnit, static_cast<float>(figures->height) / perUnit};
@@ -412,7 +422,7 @@ void SdlRenderer::DrawText(const std::string& text, int pixels, const View& view
                                static_cast<int>(line->box.h) == figures->height;
     const float scaleX = line->box.w / static_cast<float>(pen);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const Piece& piece = pieces[k];
+        const TextPiece& piece = pieces[k];
         if (!piece.texture || piece.width <= 0) continue;
         const int from = (line->flip & SDL_FLIP_HORIZONTAL) ? pen - piece.x - piece.width : piece.x;
         Command command = *line;
@@ -831,11 +841,6 @@ void SdlRenderer::TrimMadeCopies() {
     }
 }
 
-std::size_t SdlRenderer::TextTextures() const {
-    return static_cast<std::size_t>(
-        std::count_if(texts_.begin(), texts_.end(), [](const auto& entry) { return entry.second.texture.texture; }));
-}
-
 std::size_t SdlRenderer::MadeCopies() const {
     return static_cast<std::size_t>(std::count_if(madeCopies_.begin(), madeCopies_.end(),
                                                   [](const auto& entry) { return entry.second.result != nullptr; }));
@@ -907,9 +912,9 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     repaintAll_ = false;
     shown_.swap(commands_);
     TrimMadeCopies();
-    // Only a text made adds to what the cache holds.
-    if (textsMade_) TrimTexts();
-    textsMade_ = false;
+    // Only a text added can take the cache past its budget.
+    if (textsAdded_) TrimTexts();
+    textsAdded_ = false;
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
 }
 

@@ -91,8 +91,8 @@ public:
     // The copies kept now, and the bytes of their pixels.
     std::size_t MadeCopies() const;
     std::size_t MadeCopyBytes() const { return madeCopyBytes_; }
-    // The textures of whole texts kept now.
-    std::size_t TextTextures() const;
+    // The texts kept now, drawn or only measured.
+    std::size_t TextsKept() const { return texts_.size(); }
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
     // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
@@ -236,6 +236,16 @@ private:
     // A text centred on its object: as one texture, or, when it ends in figures, as its words'
     // texture and each figure's glyph, where the whole line would have them.
     void DrawText(const std::string& text, int pixels, const View& view, const GameObject& object, Color color);
+    // One piece of a line ending in figures: its words' texture or a figure's glyph, `x` pixels in.
+    struct TextPiece {
+        std::shared_ptr<SDL_Texture> texture;
+        int x;
+        int width;
+    };
+    // Lays out a line whose figures begin at `figuresFrom` as SDL_ttf would set it whole, with its
+    // pieces into `pieces` when given; returns the line's width in pixels.
+    int LayOutFigures(const std::string& line, std::size_t figuresFrom, const Figures& figures, int pixels,
+                      std::vector<TextPiece>* pieces);
     // Where the pen stands after `words` for the figure `next`.
     int WordsPen(const std::string& words, char next, int pixels);
     // The figures at `pixels`; null without a font.
@@ -294,7 +304,7 @@ private:
     std::size_t madeCopyBytes_ = 0;
     bool resampledCached_ = false; // this Draw makes copies: it draws at the screen's own pixels
     std::uint64_t draws_ = 0;
-    bool textsMade_ = false;        // by this Draw
+    bool textsAdded_ = false;       // texts_ grew in this Draw: only then can it outgrow its budget
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
     std::vector<Command> commands_; // this Draw's
     std::vector<Command> shown_;    // what the screen shows

@@ -37,17 +37,23 @@ protected:
     SDL_Color Pixel(int x, int y) const { return At(surface, x, y); }
 };
 
-TEST_F(Texts, AnAmountChangingEveryFrameMakesNoTextureOfItsOwn) {
+// The pot as the table has it: in a width it must fit, or in none.
+class Counting : public Texts, public testing::WithParamInterface<float> {};
+
+TEST_P(Counting, AnAmountChangingEveryFrameLeavesNothingOfItsOwnBehind) {
     Ref<Text> pot = Line("Tổng: $ 0");
+    pot->maxWidth = GetParam();
     ASSERT_TRUE(painter);
     Draw();
-    const std::size_t kept = painter->TextTextures();
+    const std::size_t kept = painter->TextsKept();
     for (int amount = 1; amount <= 120; ++amount) {
         pot->text = "Tổng: $ " + std::to_string(amount * 1370) + ",000";
         Draw();
     }
-    EXPECT_EQ(painter->TextTextures(), kept);
+    EXPECT_EQ(painter->TextsKept(), kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderer, Counting, testing::Values(0.0f, 8.0f));
 
 struct Written {
     const char* what;
