@@ -256,6 +256,7 @@ void BuildDonationPanel(SceneParts& parts, Ref<UIController> ui) {
 
 void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", {8.4f, 4.4f});
+    ui->moneyVideoPanel = panel;
     ui->txtMoneyXemVideo =
         AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 22, kGold);
     ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui,
@@ -315,6 +316,7 @@ void ConnectShellToServices(const ShellParts& shell, const ServicesParts& servic
     }
     if (services.moreAppsPanel) services.moreAppsPanel->SetAsLastSibling();
     ui.moreAppsPanel = services.moreAppsPanel;
+    ui.oneAppPanel = services.oneAppPanel;
     if (services.moreApps) services.moreApps->countMoreApp = ui.countMoreApp;
     if (services.closeMoreApps) {
         Ref<UIController> screens = shell.ui;

@@ -46,7 +46,6 @@ constexpr Vec3 kPotArea{0, -1.25f, 0};
 constexpr Vec3 kPotLabel{0, -1.7f, 0};
 constexpr float kPotLabelWidth = 7.0f; // canvas units, between the seats at the sides
 constexpr Vec3 kRoundMarker{0, 3.9f, 0};
-constexpr Vec3 kOffScreen{0, -20, 0};
 
 // Every widget of the game is laid out on a canvas 10 units high, which the window draws at 1.5
 // world units to the canvas unit: a widget that belongs to a world place sits at the place scaled
@@ -191,7 +190,9 @@ SceneParts BuildTable() {
     parts.table = table;
     BuildDeck(table);
     table.dealer = AddSprite(nullptr, "Dealer", TableController::kDealerPoints[0], "dealer", "Effect").gameObject();
-    table.onTurn = AddSprite(nullptr, "Turn", kOffScreen, "turn", "Effect").gameObject();
+    // Shown by the table at a seat's turn.
+    table.onTurn = AddSprite(nullptr, "Turn", {0, 0, 0}, "turn", "Effect").gameObject();
+    table.onTurn->SetActive(false);
     GameObject& community = NewGameObject("CardExtend");
     community.localPosition = kCommunity;
     table.cardExtend = community;

@@ -236,6 +236,8 @@ void UIController::OnClickExitMoreApps() {
 }
 
 void UIController::onClickOverlay() {
+    // The offer lies over the table and the shade: anything Back opened or closed would be under it.
+    if (Showing(moneyVideoPanel)) return;
     if (Showing(quitPanel)) return OnClickNoQuitGame();
     if (Showing(guidePanel)) return OnClickCloseGuide();
     if (Showing(moreAppsPanel)) return OnClickExitMoreApps();
@@ -243,6 +245,7 @@ void UIController::onClickOverlay() {
     if (Showing(pausedPanel)) return OnClickContinue();
     if (Showing(thongBaoTienCuocPanel)) return OnClickCloseThongBaoHetTien();
     if (Showing(moneyDonatePanel)) return OnClickCloseMoneyDonate();
+    if (Showing(oneAppPanel) && GameMoreApp::instance) return GameMoreApp::instance->onClickCloseOneApp();
     if (Showing(playingPanel)) return OnClickPause();
     if (Showing(startPanel)) return OnClickPanelQuitGame();
 }

@@ -53,6 +53,8 @@ public:
     Ref<GameObject> moneyDonatePanel;
     Ref<GameObject> moreAppsPanel;
     Ref<GameObject> guidePanel;
+    Ref<GameObject> moneyVideoPanel; // Back leaves it alone: it waits for its own buttons' answer
+    Ref<GameObject> oneAppPanel;     // closed by Back before the table pauses (the services' panel)
 
     // What the screens drive (scene).
     Ref<TableController> table;
@@ -88,7 +90,8 @@ public:
     // Opens the more-apps panel only while the phone has a network.
     void OnClickMoreApps();
     void OnClickExitMoreApps();
-    // The Back key: closes the topmost panel, or pauses the game, or asks whether to quit.
+    // The Back key: closes the topmost panel, or pauses the game, or asks whether to quit; over the
+    // video offer it does nothing.
     void onClickOverlay();
     // The click sound.
     void OnClickButton();

@@ -43,7 +43,16 @@ void TableController::PosTurn(int turnP) {
     const PlayerView& seat = *playerViews[turnP];
     const Vec3 at = seat.gameObject().worldPosition();
     const float side = seat.direct == 1 ? 2.5f : -2.5f;
-    Tween::Move(onTurn, {at.x + side, at.y, 0}, 0.25f);
+    const Vec3 target{at.x + side, at.y, 0};
+    // Hidden since the last hand ended, it appears at the seat: a slide from where it was would
+    // cross the table.
+    if (!onTurn->activeSelf()) {
+        Tween::Kill(onTurn);
+        onTurn->SetWorldPosition(target);
+        onTurn->SetActive(true);
+        return;
+    }
+    Tween::Move(onTurn, target, 0.25f);
 }
 
 bool TableController::CheckTurnBetMoney(int id) const {

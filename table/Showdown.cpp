@@ -38,6 +38,8 @@ void TableController::FinishGame() {
     // The folds of the showdown below repeat the hand's own; the hand's account is closed.
     noting_ = false;
     seating_ = Seating::Seated;
+    // Nobody's turn any more.
+    onTurn->SetActive(false);
     StartSequence(VongCount());
     for (PlayerModel& model : playerModels)
         model.UpdateCard();

@@ -203,6 +203,7 @@ void TableController::Stop() {
     }
     StopAllSequences();
     seating_ = Seating::Away;
+    onTurn->SetActive(false);
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.
     if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
     if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);

@@ -129,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"BackOnTheStartScreenAsksWhetherToQuit", AtStart, BackKey, {"StartPanel", "Overlay", "QuitPanel"}}),
     [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.what); });
 
-// The panels the Back key looks at, in the order it looks.
-const std::vector<std::string> kBackOrder{"QuitPanel",         "GuidePanel",   "MoreAppsPanel",
-                                          "ChooseOptionPanel", "PausedPanel",  "ThongBaoTienCuocPanel",
-                                          "MoneyDonatePanel",  "PlayingPanel", "StartPanel"};
+// The panels the Back key looks at, in the order it looks. The video offer waits for its answer
+// and Back leaves it alone; the single-app panel closes before the table pauses or the start
+// screen asks whether to quit.
+const std::vector<std::string> kBackOrder{
+    "MoneyVideoPanel",       "QuitPanel",        "GuidePanel",  "MoreAppsPanel", "ChooseOptionPanel", "PausedPanel",
+    "ThongBaoTienCuocPanel", "MoneyDonatePanel", "OneAppPanel", "PlayingPanel",  "StartPanel"};
 
 // With the panel `first` in the Back key's order and every panel after it showing over the shade,
 // Back acts for that panel alone.
@@ -155,28 +157,37 @@ TEST_P(BackKeyOrder, ActsForTheFirstShowingPanelOnly) {
 }
 
 Panels From(std::size_t first) { return {kBackOrder.begin() + static_cast<std::ptrdiff_t>(first), kBackOrder.end()}; }
+// The same, with the shade the test put up still up: what Back left under a panel that has no shade of its own.
+Panels ShadedFrom(std::size_t first) {
+    Panels panels = From(first);
+    panels.insert("Overlay");
+    return panels;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, BackKeyOrder,
-    testing::Values(BackCase{"QuitFirst", 0, From(1)}, BackCase{"ThenTheGuide", 1, From(2)},
-                    BackCase{"ThenMoreApps", 2, From(3)}, BackCase{"ThenTheOptions", 3, From(4)},
-                    BackCase{"ThenThePause", 4, From(5)},
-                    BackCase{"ThenTheStakeNoticeWhichReopensTheOptions",
-                             5,
-                             {"Overlay", "ChooseOptionPanel", "MoneyDonatePanel", "PlayingPanel", "StartPanel"}},
-                    BackCase{"ThenTheDonation", 6, From(7)},
-                    BackCase{
-                        "ThenThePlayingScreenWhichPauses", 7, {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
-                    BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 8, {"Overlay", "QuitPanel", "StartPanel"}}),
+    testing::Values(
+        BackCase{"TheVideoOfferFirstWhichItLeavesAsItIs", 0, ShadedFrom(0)}, BackCase{"ThenQuit", 1, From(2)},
+        BackCase{"ThenTheGuide", 2, From(3)}, BackCase{"ThenMoreApps", 3, From(4)},
+        BackCase{"ThenTheOptions", 4, From(5)}, BackCase{"ThenThePause", 5, From(6)},
+        BackCase{"ThenTheStakeNoticeWhichReopensTheOptions",
+                 6,
+                 {"Overlay", "ChooseOptionPanel", "MoneyDonatePanel", "OneAppPanel", "PlayingPanel", "StartPanel"}},
+        BackCase{"ThenTheDonation", 7, From(8)}, BackCase{"ThenTheSingleAppPanel", 8, ShadedFrom(9)},
+        BackCase{"ThenThePlayingScreenWhichPauses", 9, {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
+        BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 10, {"Overlay", "QuitPanel", "StartPanel"}}),
     [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
 
-TEST_F(ShellTest, BackPassesOverTheVideoOffer) {
+// Nothing opens under the offer: it waits for an answer by its own buttons.
+TEST_F(ShellTest, BackOverTheVideoOfferDoesNothing) {
     Load();
     panels().Hide("StartPanel", true);
     for (const char* panel : {"Overlay", "MoneyVideoPanel", "PlayingPanel"})
         panels().Show(panel, PanelManager::kUncategorized);
     Back();
-    EXPECT_EQ(Showing(), (Panels{"Overlay", "MoneyVideoPanel", "PlayingPanel", "PausedPanel"}));
+    EXPECT_EQ(Showing(), (Panels{"Overlay", "MoneyVideoPanel", "PlayingPanel"}));
+    Back();
+    EXPECT_EQ(Showing(), (Panels{"Overlay", "MoneyVideoPanel", "PlayingPanel"}));
 }
 
 TEST_F(ShellTest, BackWithNoPanelShowingDoesNothing) {

@@ -90,10 +90,10 @@ inline void Press(Harness& h, const std::string& path) {
 class ShellTest : public testing::Test {
 public:
     // Every panel the screens show or hide, as the panel manager knows it.
-    static constexpr std::array<const char*, 12> kPanels{
-        "StartPanel",      "PlayingPanel",       "Overlay",   "ChooseOptionPanel", "ThongBaoTienCuocPanel",
-        "PausedPanel",     "GuidePanel",         "QuitPanel", "MoreAppsPanel",     "MoneyDonatePanel",
-        "MoneyVideoPanel", "BettingScreenPanel",
+    static constexpr std::array<const char*, 13> kPanels{
+        "StartPanel",      "PlayingPanel",       "Overlay",    "ChooseOptionPanel", "ThongBaoTienCuocPanel",
+        "PausedPanel",     "GuidePanel",         "QuitPanel",  "MoreAppsPanel",     "MoneyDonatePanel",
+        "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel",
     };
 
     ShellTest() { Platform().random = &seeded; }

@@ -58,6 +58,50 @@ TEST_F(Hand, PlaysFromTheDealButtonToThePayoutWithTheHumanFollowingThroughThePan
     EXPECT_EQ(CardNames().size(), 52u);
 }
 
+// Where the turn marker stands for each seat in play.
+std::vector<Vec3> MarkerSpots(const TableController& table) {
+    std::vector<Vec3> spots;
+    for (const Ref<PlayerView>& seat : table.playerViews) {
+        const Vec3 at = seat->gameObject().worldPosition();
+        spots.push_back({at.x + (seat->direct == 1 ? 2.5f : -2.5f), at.y, 0});
+    }
+    return spots;
+}
+
+TEST_F(Hand, TheTurnMarkerStandsBesideOneSeatAndGoesAtTheShowdown) {
+    StartGame(6, 5000);
+    const std::vector<Vec3> spots = MarkerSpots(table());
+    auto atASpot = [&] {
+        const Vec3 at = table().onTurn->worldPosition();
+        return std::any_of(spots.begin(), spots.end(), [&](Vec3 spot) {
+            return std::abs(at.x - spot.x) < 1e-3f && std::abs(at.y - spot.y) < 1e-3f;
+        });
+    };
+    // Every frame it shows, it stands at a seat or is on its 0.25 s way from one to the next.
+    int away = 0;
+    auto watch = [&](BettingScreen& panel) -> Ref<Button> {
+        if (!table().onTurn->activeInHierarchy()) return panel.btnTheo;
+        away = atASpot() ? 0 : away + 1;
+        EXPECT_LE(away, 16) << "the marker stands between seats at " << table().onTurn->worldPosition().x << ","
+                            << table().onTurn->worldPosition().y;
+        return panel.btnTheo;
+    };
+    PlayHand(watch);
+    EXPECT_FALSE(table().onTurn->activeSelf()) << "the hand is over";
+
+    // The next hand shows it first at the second stake seat, without a slide from the last hand's.
+    parts.dealButton->SetActive(true);
+    harness.Click(parts.dealButton->GetComponent<Button>());
+    int frames = 0;
+    while (!table().onTurn->activeSelf() && frames++ < 600)
+        harness.RunFrames(1);
+    ASSERT_TRUE(table().onTurn->activeSelf());
+    EXPECT_TRUE(atASpot());
+    const Vec3 second = spots[static_cast<std::size_t>(table().nextTurnDealer)];
+    EXPECT_FLOAT_EQ(table().onTurn->worldPosition().x, second.x);
+    EXPECT_FLOAT_EQ(table().onTurn->worldPosition().y, second.y);
+}
+
 struct SoakCase {
     int players;
     int level;
