@@ -1,5 +1,6 @@
 #include "money_view/InGameScreen.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/engine/Time.h"
@@ -35,6 +36,9 @@ bool Count(Money& current, Money target) {
     current += step;
     return step > 0;
 }
+
+// What of an amount its full money text shows: its whole tens, and nothing of one below ten.
+Money ShownPart(Money money) { return std::max<Money>(money - money % 10, 0); }
 } // namespace
 
 std::string InGameScreen::ShortCutMoney(Money money, bool alphabet) {
@@ -44,8 +48,8 @@ std::string InGameScreen::ShortCutMoney(Money money, bool alphabet) {
         if (digits <= 6) return FormatNumber(money / 1000, NumberPattern::UpToTwoDecimals) + "M";
         return FormatNumber(money / 1'000'000, NumberPattern::UpToTwoDecimals) + "T";
     }
-    const Money tens = money - money % 10;
-    if (tens <= 0) return "0";
+    const Money tens = ShownPart(money);
+    if (tens == 0) return "0";
     return FormatNumber(tens, NumberPattern::DigitGroups) + ",000";
 }
 
@@ -59,7 +63,7 @@ void InGameScreen::SetMoney(Money value) {
     target_Money = value;
     if (value <= kCountFrom) {
         current_Money = value;
-        if (moneyTotal) moneyTotal->text = kPotLabel + ShortCutMoney(value, false);
+        ShowPot();
     }
     if (moneyTotal) moneyTotal->fontSize = CharacterCount(moneyTotal->text) <= 20 ? 25 : 23;
     needsEveryFrame = true;
@@ -69,7 +73,8 @@ void InGameScreen::Update() {
     bool counting = false;
     if (target_Money > kCountFrom) {
         counting = Count(current_Money, target_Money) && current_Money != target_Money;
-        if (moneyTotal) moneyTotal->text = kPotLabel + ShortCutMoney(current_Money, false);
+        // The full text shows whole tens: it is formatted again only when they moved.
+        if (ShownPart(current_Money) != shownPart_) ShowPot();
     }
     if (target_Money_Player > kCountFrom) {
         counting = (Count(current_Money_Player, target_Money_Player) && current_Money_Player != target_Money_Player) ||
@@ -78,6 +83,11 @@ void InGameScreen::Update() {
     }
     // A counter at its target writes the same text every frame: an idle window may sleep meanwhile.
     needsEveryFrame = counting;
+}
+
+void InGameScreen::ShowPot() {
+    shownPart_ = ShownPart(current_Money);
+    if (moneyTotal) moneyTotal->text = kPotLabel + ShortCutMoney(current_Money, false);
 }
 
 void InGameScreen::ChiaBai() {

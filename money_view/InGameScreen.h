@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "money_view/Money.h"
@@ -36,4 +37,10 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    // Writes the pot label for current_Money.
+    void ShowPot();
+
+    std::optional<Money> shownPart_; // what of current_Money the pot label was last written for
 };

@@ -94,11 +94,12 @@ void Engine::SetTimeScale(float scale) {
 
 std::optional<Micros> Engine::NextDue() const {
     if (mainThread_->HasWork()) return Micros{0};
-    // The flags first: asked of every behaviour each frame, and few have work.
-    for (const Behaviour* behaviour : behaviours_)
-        if (((behaviour->awoken_ && !behaviour->started_) || (behaviour->started_ && behaviour->needsEveryFrame)) &&
-            behaviour->isActiveAndEnabled())
-            return Micros{0};
+    // Only those not started yet and those with an Update of their own can have work; the flags
+    // first, since few have any.
+    for (const Behaviour* behaviour : unstarted_)
+        if (behaviour->awoken_ && !behaviour->started_ && behaviour->isActiveAndEnabled()) return Micros{0};
+    for (const Behaviour* behaviour : updaters_)
+        if (behaviour->started_ && behaviour->needsEveryFrame && behaviour->isActiveAndEnabled()) return Micros{0};
     if (tweens_.Running(IsPaused())) return Micros{0};
     const SequencesDue sequences = sequences_.Due(IsPaused());
     if (sequences.nextFrame) return Micros{0};

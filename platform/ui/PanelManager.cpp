@@ -37,6 +37,7 @@ PanelManager::Panel* PanelManager::Find(const std::string& name, const char* ope
 void PanelManager::EndTransition(Panel& panel) {
     if (!panel.hiding) return;
     panel.hiding = false;
+    --hiding_;
     if (GameObject* object = panel.object) object->localScale = panel.shownScale;
 }
 
@@ -64,6 +65,7 @@ void PanelManager::Hide(const std::string& name, bool instant) {
     }
     if (panel->hiding) return;
     panel->hiding = true;
+    ++hiding_;
     panel->shownScale = object.localScale;
     const int transition = ++panel->transition;
 
@@ -107,6 +109,8 @@ bool PanelManager::IsShowing(std::string_view name) const {
 }
 
 bool PanelManager::IsHiding(const GameObject& object) const {
+    // Asked of every control a tap may reach; nearly always no panel is on its way out.
+    if (hiding_ == 0) return false;
     for (const GameObject* node = &object; node; node = node->parent())
         for (const auto& [name, panel] : panels_)
             if (panel.hiding && panel.object.get() == node) return true;

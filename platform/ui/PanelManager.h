@@ -77,4 +77,5 @@ private:
 
     // Looked up by any string type, so a test of a literal name builds no string.
     std::map<std::string, Panel, std::less<>> panels_;
+    int hiding_ = 0; // panels playing their hide transition
 };
