@@ -1,5 +1,6 @@
 #include "scene/ShellScene.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "scene/FadingEffect.h"
 #include "scene/Widgets.h"
+#include "shell/TopBar.h"
 #include "services/ServicesSettings.h"
 
 namespace {
@@ -24,6 +26,7 @@ constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
 constexpr Color kQuiet{0.55f, 0.62f, 0.58f, 1};
+constexpr Color kBar{0.05f, 0.12f, 0.09f, 0.85f};
 constexpr Vec2 kButton{2.6f, 0.75f};
 constexpr Vec2 kSmallButton{0.8f, 0.75f};
 constexpr int kTitleSize = 30;
@@ -88,9 +91,18 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
     ui->playingPanel = panel;
     // In the corners, clear of the seats' option texts along the top.
     SetCaptionSize(
-        ScreenButton(panel, "Pause", {-6.95f, 4.62f, 0}, {1.7f, 0.5f}, "Tạm dừng", ui, &UIController::OnClickPause),
+        ScreenButton(panel, "Pause", {-6.95f, 4.65f, 0}, {1.7f, 0.5f}, "Tạm dừng", ui, &UIController::OnClickPause),
         14);
-    ui->limitTienCuoc = AddText(panel, "LimitTienCuoc", {5.0f, 4.5f, 0}, "", 12, kPale);
+    // The top bar, between the top seat's panel and the sound switch: the stakes and the reserve on
+    // the left, the table limit on the right.
+    GameObject& bar = AddImage(panel, "TopBar", {4.475f, 4.55f, 0}, {4.75f, 0.75f}, kBar).gameObject();
+    TopBar& status = bar.AddComponent<TopBar>();
+    status.table = parts.table;
+    status.stakes = AddText(bar, "Stakes", {-1.2f, 0.17f, 0}, "", 12, kGold);
+    status.reserve = AddText(bar, "Reserve", {-1.2f, -0.18f, 0}, "", 12, kPale);
+    ui->limitTienCuoc = AddText(bar, "LimitTienCuoc", {1.2f, 0, 0}, "", 12, kPale);
+    for (Text* line : {status.stakes.get(), status.reserve.get(), ui->limitTienCuoc.get()})
+        line->maxWidth = 2.2f;
     Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
     hand.gameObject().SetActive(false);
     ui->countVan = hand;
@@ -205,15 +217,51 @@ void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
 }
 
 void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 4.4f});
+    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 5.6f});
     ui->pausedPanel = panel;
-    AddText(panel, "Title", {0, 1.4f, 0}, "Tạm dừng", kTitleSize, kGold);
+    AddText(panel, "Title", {0, 2.05f, 0}, "Tạm dừng", kTitleSize, kGold);
     constexpr Vec2 kWideButton{4.6f, 0.8f};
-    ScreenButton(panel, "Continue", {0, 0.3f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue);
-    ScreenButton(panel, "Home", {0, -1.0f, 0}, kWideButton, "Về màn hình chính", ui,
+    ScreenButton(panel, "Continue", {0, 0.95f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue);
+    ScreenButton(panel, "History", {0, -0.15f, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
+    ScreenButton(panel, "Home", {0, -1.25f, 0}, kWideButton, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
-    ui->leaveFoldsLine = AddText(panel, "LeaveFolds", {0, -1.75f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", 16, kQuiet);
+    ui->leaveFoldsLine = AddText(panel, "LeaveFolds", {0, -2.0f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", 16, kQuiet);
     ui->leaveFoldsLine->gameObject().SetActive(false);
+}
+
+// The last hands of the table, one line each under the columns' heads, newest first.
+void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "HistoryPanel", {13.6f, 8.4f});
+    panel.localPosition = {0, 0.15f, 0};
+    ui->historyPanel = panel;
+    AddText(panel, "Title", {0, 3.7f, 0}, "Lịch sử ván", kTitleSize, kGold);
+    struct Column {
+        const char* head;
+        float x;
+        float width;
+    };
+    constexpr Column kColumns[] = {{"Ván", -5.6f, 1.2f}, {"Bạn", -3.0f, 2.8f}, {"Người thắng", 0.8f, 4.2f},
+                                   {"Bộ bài", 4.8f, 3.0f}};
+    GameObject& heads = NewGameObject("Heads", &panel);
+    heads.localPosition = {0, 3.0f, 0};
+    for (const Column& column : kColumns)
+        AddText(heads, column.head, {column.x, 0, 0}, column.head, 14, kQuiet);
+    constexpr float kFirstLine = 2.6f;
+    constexpr float kLineSpacing = 0.29f;
+    for (std::size_t i = 0; i < TableController::kHistoryLength; ++i) {
+        GameObject& line = NewGameObject("Line" + std::to_string(i + 1), &panel);
+        line.localPosition = {0, kFirstLine - kLineSpacing * static_cast<float>(i), 0};
+        std::array<Ref<Text>, 4> texts;
+        for (std::size_t column = 0; column < texts.size(); ++column) {
+            Text& text = AddText(line, kColumns[column].head, {kColumns[column].x, 0, 0}, "", 12, kPale);
+            text.maxWidth = kColumns[column].width;
+            texts[column] = text;
+        }
+        line.SetActive(false);
+        ui->historyLines.push_back(texts);
+    }
+    ui->historyEmpty = AddText(panel, "Empty", {0, 1.0f, 0}, "Chưa có ván nào", kLineSize, kQuiet);
+    ScreenButton(panel, "Close", {0, -3.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory);
 }
 
 void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
@@ -299,6 +347,7 @@ ShellParts BuildShell(SceneParts& parts) {
     BuildOptionsPanel(parts, screens);
     BuildStakeNotice(parts, screens);
     BuildPausePanel(parts, screens);
+    BuildHistoryPanel(parts, screens);
     BuildGuidePanel(parts, screens);
     BuildQuitPanel(parts, screens);
     BuildDonationPanel(parts, screens);

@@ -38,14 +38,21 @@ constexpr std::array<Place, 6> kPlaces{{
 }};
 constexpr float kOptionRise = 1.4f; // the option text above the cards
 // The widest an option text is drawn: it stays clear of the screen's edge beside the seats at the
-// sides, even on a 4:3 screen.
-constexpr float kOptionWidth = 3.2f;
+// sides, even on a 4:3 screen, and of the top bar beside the top seat's.
+constexpr float kOptionWidth = 2.9f;
 constexpr Vec3 kCommunity{-3.4f, 1.6f, 0};
 constexpr Vec3 kPotArea{0, -1.25f, 0};
 // Under the chips, which land up to 1.3 units above the pot's point, and above the human's option text.
 constexpr Vec3 kPotLabel{0, -1.7f, 0};
 constexpr float kPotLabelWidth = 7.0f; // canvas units, between the seats at the sides
-constexpr Vec3 kRoundMarker{0, 3.9f, 0};
+constexpr Vec3 kRoundMarker{0, 4.2f, 0};
+// Between the community cards, raised when they make the winning hand, and the round marker, and
+// between the info panels of the seats at the sides.
+constexpr Vec3 kResultLine{0, 3.22f, 0};
+constexpr Vec2 kResultPlate{8.6f, 0.44f}; // canvas units
+// Under the human's cards, clear of the banner and of the dealer's point beside them.
+constexpr Vec3 kHumanHand{0, -5.175f, 0};
+constexpr Vec2 kHumanHandPlate{2.6f, 0.42f};
 
 // Every widget of the game is laid out on a canvas 10 units high, which the window draws at 1.5
 // world units to the canvas unit: a widget that belongs to a world place sits at the place scaled
@@ -96,6 +103,17 @@ Template EffectTemplate(std::string name, std::string image, float grow, float s
                         effect.grow = grow;
                         effect.seconds = seconds;
                     }};
+}
+
+// A line on a dark plate of its own, hidden until the table writes it; the text fits the plate.
+Text& AddPlateText(GameObject& canvas, const std::string& name, Vec3 position, Vec2 plate, int fontSize, Color color) {
+    Image& back = AddImage(canvas, name, position, plate, kPanelColour);
+    Text& text = back.gameObject().AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.color = color;
+    text.maxWidth = plate.x - 0.2f;
+    back.gameObject().SetActive(false);
+    return text;
 }
 
 // One seat: its place in the world, its info panel (name, avatar, stack) and option text on the canvas.
@@ -212,6 +230,9 @@ SceneParts BuildTable() {
         parts.seats[position] = BuildSeat(position, canvas, table);
         table.initPlayerViews[position] = parts.seats[position];
     }
+
+    table.resultLine = AddPlateText(canvas, "ResultLine", OnCanvas(kResultLine), kResultPlate, 16, kGold);
+    table.humanHand = AddPlateText(canvas, "HumanHand", OnCanvas(kHumanHand), kHumanHandPlate, 14, kPale);
 
     InGameScreen& inGame = NewGameObject("InGameScreen").AddComponent<InGameScreen>();
     parts.inGame = inGame;

@@ -16,6 +16,7 @@
 #include "services/GameMoreApp.h"
 #include "services/LumoSDK.h"
 #include "services/StoreKeys.h"
+#include "shell/HandHistory.h"
 #include "shell/SavedState.h"
 #include "shell/SoundController.h"
 
@@ -190,6 +191,24 @@ void UIController::OnClickContinue() {
     Hide("PausedPanel");
 }
 
+void UIController::OnClickHistory() {
+    const std::deque<HandAccount>& hands = table->handHistory;
+    for (std::size_t i = 0; i < historyLines.size(); ++i) {
+        const std::array<Ref<Text>, 4>& columns = historyLines[i];
+        const bool shown = i < hands.size();
+        if (columns[0]) columns[0]->gameObject().parent()->SetActive(shown);
+        if (!shown) continue;
+        const HistoryLine line = HistoryLineOf(hands[i]);
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            if (columns[column]) columns[column]->text = line.columns[column];
+        if (columns[1]) columns[1]->color = line.resultColor;
+    }
+    if (historyEmpty) historyEmpty->gameObject().SetActive(hands.empty());
+    Show("HistoryPanel");
+}
+
+void UIController::OnClickCloseHistory() { Hide("HistoryPanel"); }
+
 void UIController::OnClickPanelGuide() {
     Show("Overlay");
     Show("GuidePanel");
@@ -242,6 +261,7 @@ void UIController::onClickOverlay() {
     if (Showing(guidePanel)) return OnClickCloseGuide();
     if (Showing(moreAppsPanel)) return OnClickExitMoreApps();
     if (Showing(chooseOptionPanel)) return OnClickCloseChooseOption();
+    if (Showing(historyPanel)) return OnClickCloseHistory();
     if (Showing(pausedPanel)) return OnClickContinue();
     if (Showing(thongBaoTienCuocPanel)) return OnClickCloseThongBaoHetTien();
     if (Showing(moneyDonatePanel)) return OnClickCloseMoneyDonate();

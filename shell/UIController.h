@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "money_view/BettingController.h"
 #include "money_view/Money.h"
@@ -53,6 +54,7 @@ public:
     Ref<GameObject> moneyDonatePanel;
     Ref<GameObject> moreAppsPanel;
     Ref<GameObject> guidePanel;
+    Ref<GameObject> historyPanel;
     Ref<GameObject> moneyVideoPanel; // Back leaves it alone: it waits for its own buttons' answer
     Ref<GameObject> oneAppPanel;     // closed by Back before the table pauses (the services' panel)
 
@@ -90,6 +92,14 @@ public:
     // Opens the more-apps panel only while the phone has a network.
     void OnClickMoreApps();
     void OnClickExitMoreApps();
+    // The pause panel's "Lịch sử ván": the last hands of this table, newest first, over the pause
+    // panel; closing it goes back to the pause panel.
+    void OnClickHistory();
+    void OnClickCloseHistory();
+    // The history's lines, each its four columns, and the line that says there is none yet (scene).
+    std::vector<std::array<Ref<Text>, 4>> historyLines;
+    Ref<Text> historyEmpty;
+
     // The Back key: closes the topmost panel, or pauses the game, or asks whether to quit; over the
     // video offer it does nothing.
     void onClickOverlay();

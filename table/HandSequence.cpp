@@ -134,6 +134,7 @@ Sequence TableController::NewRound(float duration, int num) {
         card->Image().sortingLayerName = "Default";
     }
     StartSequence(MoveDeck(true));
+    ShowHumanHand();
     StartSequence(StepBet(0.5f * static_cast<float>(num)));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cards/BestFive.h"
 #include "money_view/BettingController.h"
 #include "money_view/InGameScreen.h"
 #include "platform/engine/GameObject.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kFireworkSound = 0;
 constexpr int kFireworks = 30;
 constexpr int kWinBadgeOrder = 3;
+// How far the cards that make a winning hand stand above the others.
+constexpr float kWinningCardRise = 0.25f;
 
 std::string Cards(const std::vector<Ref<CardView>>& cards) {
     std::string codes;
@@ -43,6 +46,9 @@ void TableController::FinishGame() {
     StartSequence(VongCount());
     for (PlayerModel& model : playerModels)
         model.UpdateCard();
+    // Counted before the folded seats fold again below.
+    const bool wonByFolds =
+        std::count_if(playerViews.begin(), playerViews.end(), [](const Ref<PlayerView>& seat) { return !seat->off; }) == 1;
     for (std::size_t seat = 0; seat < playerViews.size(); ++seat) {
         PlayerView& view = *playerViews[seat];
         if (view.off) {
@@ -62,8 +68,11 @@ void TableController::FinishGame() {
     const auto payer = std::max_element(winners.begin(), winners.end(), [](const auto& a, const auto& b) {
         return a->betting < b->betting;
     });
+    HandAccount account;
+    account.hand = countVan;
     for (const Ref<PlayerView>& winner : winners) {
         PlayerView& w = *winner;
+        account.winners.push_back(SeatName(w));
         for (const Ref<CardView>& card : w.cardList)
             if (card) card->Image().color = CardView::kWhite;
         // Every refund comes out of the pot before any winner takes a share of it.
@@ -79,7 +88,8 @@ void TableController::FinishGame() {
                 handRefunds_.push_back(SeatName(*seat) + " " + std::to_string(excess));
             }
         }
-        w.UpdateMoney(pot / n);
+        account.share = pot / n;
+        w.UpdateMoney(account.share);
         w.ShowMoneyPlayer(w.money);
         BettingController::instance->StartSequence(
             BettingController::instance->MoveMoneyToWinner(w.gameObject().worldPosition()));
@@ -90,6 +100,12 @@ void TableController::FinishGame() {
         if (w.gameObject().name == kHumanSeatName) StartSequence(FireWork());
     }
     LogHand(winners, BettingController::instance->total);
+    if (!wonByFolds && idWinner >= 0) {
+        account.category = playerModels[static_cast<std::size_t>(idWinner)].id;
+        RaiseWinningCards(winners);
+    }
+    account.humanResult = Human().money - humanAtDeal_;
+    ShowResult(account);
 
     StartSequence(uiController->SetActiveButtonReplay(3, true));
     StartSequence(CheckMoneyBot());
@@ -164,6 +180,47 @@ Sequence TableController::CheckMoneyBot() {
     co_await Wait(2);
     for (std::size_t seat = 1; seat < playerViews.size(); ++seat)
         if (playerViews[seat]->money <= 10 && nameControler) nameControler->SwapValuePlayer(playerViews[seat]);
+}
+
+void TableController::RaiseWinningCards(const std::vector<Ref<PlayerView>>& winners) {
+    std::vector<Ref<CardView>> raised;
+    for (const Ref<PlayerView>& winner : winners) {
+        const auto seat = static_cast<std::size_t>(std::find(playerViews.begin(), playerViews.end(), winner) -
+                                                    playerViews.begin());
+        // The winner's cards and the table's, each raised once however many winners share it.
+        std::vector<Ref<CardView>> cards = winner->cardList;
+        cards.insert(cards.end(), listCardView.begin(), listCardView.end());
+        for (const std::string& code : BestFive(playerModels[seat]))
+            for (const Ref<CardView>& card : cards)
+                if (card && card->gameObject().name == code &&
+                    std::find(raised.begin(), raised.end(), card) == raised.end()) {
+                    GameObject& object = card->gameObject();
+                    object.SetWorldPosition(object.worldPosition() + Vec3{0, kWinningCardRise, 0});
+                    raised.push_back(card);
+                }
+    }
+}
+
+void TableController::ShowResult(const HandAccount& result) {
+    handHistory.push_front(result);
+    if (handHistory.size() > kHistoryLength) handHistory.pop_back();
+    if (!resultLine) return;
+    resultLine->text = ResultLine(result);
+    resultLine->gameObject().SetActive(true);
+}
+
+void TableController::ShowHumanHand() {
+    if (!humanHand || playerModels.empty()) return;
+    // A copy: the bots' own judging of the human's hand stays as their turns leave it.
+    PlayerModel judged = playerModels.front();
+    judged.UpdateCard();
+    humanHand->text = std::string(kCategoryNames[static_cast<std::size_t>(judged.id)]);
+    humanHand->gameObject().SetActive(true);
+}
+
+void TableController::HideHandTexts() {
+    for (Text* text : {resultLine.get(), humanHand.get()})
+        if (text) text->gameObject().SetActive(false);
 }
 
 void TableController::NoteAction(const PlayerView& seat, const std::string& action, Money amount) {

@@ -92,6 +92,7 @@ void TableController::StartGame(int players) {
     InitPlayer(numPlayer);
     LimitTienCuocTrong1Ban();
     seating_ = Seating::Seated;
+    HideHandTexts();
 }
 
 void TableController::InitPlayer(int numP) {
@@ -165,6 +166,8 @@ void TableController::Reset() {
     handActions_.clear();
     handRefunds_.clear();
     noting_ = true;
+    humanAtDeal_ = Human().money;
+    HideHandTexts();
 }
 
 void TableController::CheckMoneyPlayer() {
@@ -204,6 +207,7 @@ void TableController::Stop() {
     StopAllSequences();
     seating_ = Seating::Away;
     onTurn->SetActive(false);
+    HideHandTexts();
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.
     if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
     if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);

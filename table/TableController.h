@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "seats/CardView.h"
 #include "seats/PlayerView.h"
 #include "table/GameData.h"
+#include "table/HandAccount.h"
 #include "table/TableScreens.h"
 
 // The table engine: the seats in play and their hand models, the deck and the community cards,
@@ -49,6 +51,8 @@ public:
     Template vongPrefab;
     std::array<Ref<PlayerView>, 6> initPlayerViews;
     Ref<TableScreens> uiController;
+    Ref<Text> resultLine; // who won what, from the showdown to the next deal
+    Ref<Text> humanHand;  // the name of the human's hand from the flop on
 
     std::vector<Ref<CardView>> listCardView; // the community cards in deal order
     int numPlayer = 6;
@@ -66,6 +70,9 @@ public:
     int vongCount = 0;
     int gameCount = 0;
     Money money_Total = 0; // the reserve: the human's money kept off the table
+    // The hands finished at this table since the game started, newest first.
+    static constexpr std::size_t kHistoryLength = 20;
+    std::deque<HandAccount> handHistory;
     Money limitTienCuoc = 0;
     Money small = 0;
     Money normal = 0;
@@ -122,6 +129,10 @@ public:
     Sequence CheckMoneyBot();
     void ShowMoneyPlayer(Money money);
     void ScaleMoneyPlayer() override;
+    // The result line and the history's newest line.
+    void ShowResult(const HandAccount& result);
+    // The human's hand as the cards on the table make it, under the human's cards.
+    void ShowHumanHand();
 
     // Out of money.
     void WatchVideo();
@@ -153,7 +164,12 @@ private:
     // The debug log's account of one hand, written when it ends.
     void NoteAction(const PlayerView& seat, const std::string& action, Money amount);
     void LogHand(const std::vector<Ref<PlayerView>>& winners, Money pot);
+    // The five cards of each winner's hand, a little above the others.
+    void RaiseWinningCards(const std::vector<Ref<PlayerView>>& winners);
+    // The result line and the human's hand go with the hand they tell of.
+    void HideHandTexts();
 
+    Money humanAtDeal_ = 0; // the human's stack as the hand began
     std::vector<std::string> handActions_;
     std::vector<std::string> handRefunds_;
     bool noting_ = false; // the hand's actions go into its account

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "money_view/BettingScreen.h"
+#include "platform/desktop/DesktopScreens.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
@@ -20,8 +22,13 @@ namespace {
 constexpr const char* kPanels[] = {
     "StartPanel",      "ChooseOptionPanel", "PlayingPanel",     "BettingScreenPanel", "PausedPanel",
     "QuitPanel",       "GuidePanel",        "ThongBaoTienCuocPanel", "MoneyDonatePanel", "MoneyVideoPanel",
-    "MoreAppsPanel",   "OneAppPanel",       "Overlay",
+    "MoreAppsPanel",   "OneAppPanel",       "Overlay",          "HistoryPanel",
 };
+
+// What a text shows: nothing while it is hidden.
+std::string Shown(const Ref<Text>& text) {
+    return text && text->gameObject().activeInHierarchy() ? text->text : std::string{};
+}
 
 } // namespace
 
@@ -37,7 +44,15 @@ std::string StateFile::Describe() {
         reserve = table->money_Total;
         state["hand"] = table->countVan;
         state["games"] = table->gameCount;
+        state["result"] = Shown(table->resultLine);
+        state["humanHand"] = Shown(table->humanHand);
     }
+    // The screens the services put over the game (an ad, the sign-in dialog, the leaderboard).
+    nlohmann::json& over = state["screens"] = nlohmann::json::array();
+    if (Engine::Exists())
+        for (GameObject* root : Engine::Instance().Roots())
+            if (root->activeSelf() && root->GetComponent<DesktopScreen>() && root->GetComponent<Image>())
+                over.push_back(root->name);
     state["money"] = money;
     state["reserve"] = reserve;
     state["balance"] = money + reserve;
@@ -49,6 +64,16 @@ std::string StateFile::Describe() {
     // Up means a tap could reach it, not merely active: the start screen lies over it at first.
     state["dealButton"] = screens && screens->btnReplay && ShortcutTarget(Key::Enter) == screens->btnReplay.get();
     state["bettingPanel"] = PanelManager::instance && PanelManager::instance->IsShowing("BettingScreenPanel");
+    // The hand history's lines as it shows them, its columns between " | ".
+    nlohmann::json& history = state["history"] = nlohmann::json::array();
+    if (screens && screens->historyPanel && screens->historyPanel->activeSelf())
+        for (const std::array<Ref<Text>, 4>& columns : screens->historyLines) {
+            if (!columns[0] || !columns[0]->gameObject().activeInHierarchy()) continue;
+            std::string line;
+            for (const Ref<Text>& column : columns)
+                line += (line.empty() ? "" : " | ") + (column ? column->text : std::string{});
+            history.push_back(line);
+        }
     return state.dump();
 }
 

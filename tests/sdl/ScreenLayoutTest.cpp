@@ -92,9 +92,9 @@ void Collect(GameObject& object, std::vector<GameObject*>& into) {
 }
 
 // The panels that open over the dimming.
-constexpr const char* kModalPanels[] = {
-    "ChooseOptionPanel", "ThongBaoTienCuocPanel", "PausedPanel",     "GuidePanel",
-    "QuitPanel",         "MoneyDonatePanel",      "MoneyVideoPanel", "MoreAppsPanel"};
+constexpr const char* kModalPanels[] = {"HistoryPanel",     "ChooseOptionPanel", "ThongBaoTienCuocPanel",
+                                        "PausedPanel",      "GuidePanel",        "QuitPanel",
+                                        "MoneyDonatePanel", "MoneyVideoPanel",   "MoreAppsPanel"};
 
 struct Shape {
     const char* what;
@@ -179,6 +179,9 @@ public:
             seat->ShowOptionText("Nhận lại  " + Short(kLargest));
         }
         table().ScaleMoneyPlayer();
+        table().money_Total = kLargest;
+        table().humanHand->text = std::string(kCategoryNames.back());
+        table().humanHand->gameObject().SetActive(true);
         InGameScreen& pot = *InGameScreen::instance;
         pot.SetMoney(kLargest);
         pot.current_Money = kLargest;
@@ -236,6 +239,13 @@ private:
         for (int shift = 0; shift < 24; shift += 8)
             sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         return sum;
+    }
+
+    // A panel shown over the shade, which takes what it covers out of the player's reach.
+    static bool IsModalPanel(const GameObject& object) {
+        return std::any_of(std::begin(kModalPanels), std::end(kModalPanels), [&](const char* name) {
+            return object.name == name && object.parent() && object.parent()->name == "Canvas";
+        });
     }
 
     // The canvas as the renderer lays it on this screen.
@@ -333,7 +343,7 @@ private:
     }
 
     // A control takes a tap anywhere on itself, unless a shield over the whole screen (a screen's
-    // backdrop, the dimming, an ad) lies over all of it.
+    // backdrop, the dimming, an ad) or a panel over the dimming lies over all of it.
     void CheckControls(const std::vector<GameObject*>& drawn) {
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             GameObject& object = *drawn[i];
@@ -346,7 +356,10 @@ private:
             const bool shielded =
                 std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(), [&](GameObject* over) {
                     const Image* cover = ImageOf(*over);
-                    return cover && over->activeInHierarchy() && Covers(BoxOf(*over, cover->size));
+                    if (!cover || !over->activeInHierarchy()) return false;
+                    const Rect r = BoxOf(*over, cover->size);
+                    return Covers(r) || (IsModalPanel(*over) && r.left <= box.left && r.top <= box.top &&
+                                         r.right >= box.right && r.bottom >= box.bottom);
                 });
             if (shielded) continue;
             for (int row = 0; row < 3; ++row)
@@ -390,8 +403,7 @@ private:
         }
     }
 
-    // The panels that open over the table beside a hand cover none of its seats: their cards, their
-    // info panels.
+    // What lies over the table beside a hand covers none of its seats: their cards, their info panels.
     void CheckSeats() {
         std::vector<std::pair<std::string, Rect>> seats;
         const float worldPerPixel = static_cast<float>(surface->h) / (2 * h.device.cameraHalfHeight);
@@ -411,9 +423,10 @@ private:
                                   static_cast<int>(cy + hh)}});
             }
         }
-        for (const char* name : {"OneAppPanel", "BettingScreenPanel"}) {
-            if (!panels().IsShowing(name)) continue;
+        for (const char* name :
+             {"OneAppPanel", "BettingScreenPanel", "ResultLine", "HumanHand", "PlayingPanel/TopBar", "ChiaBai"}) {
             GameObject* panel = Find(name);
+            if (!panel->activeInHierarchy()) continue;
             const Rect box = BoxOf(*panel, ImageOf(*panel)->size);
             for (const auto& [what, seat] : seats)
                 EXPECT_FALSE(box.Overlaps(seat)) << name << " " << box << " covers " << what << " " << seat;
@@ -437,6 +450,18 @@ struct Screen {
     std::function<void(ScreenLayout&)> reach;
 };
 void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.what; }
+
+// The longest a result can read: two winners with the longest names sharing the most there is,
+// with the longest hand.
+HandAccount LongestAccount(Money humanResult = kLargest) {
+    HandAccount account;
+    account.hand = 99999;
+    account.winners = {kLongestName, "Pham Quoc Bao"};
+    account.share = kLargest;
+    account.category = static_cast<int>(kCategoryNames.size()) - 1;
+    account.humanResult = humanResult;
+    return account;
+}
 
 void OneAppOffered(ScreenLayout& t) {
     if (GameMoreApp::instance) GameMoreApp::instance->ShowOneApp();
@@ -475,7 +500,22 @@ const Screen screens[] = {
          t.JoinTable();
          t.PlayAHand();
          t.LongestSeats();
+         t.table().ShowResult(LongestAccount());
          OneAppOffered(t);
+     }},
+    {"the history of twenty hands",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         for (std::size_t i = 0; i < TableController::kHistoryLength; ++i)
+             t.table().ShowResult(LongestAccount(i % 2 ? -kLargest : kLargest));
+         t.Press("PlayingPanel/Pause");
+         t.Press("PausedPanel/History");
+     }},
+    {"the history before any hand",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         t.Press("PlayingPanel/Pause");
+         t.Press("PausedPanel/History");
      }},
     {"the pause panel",
      [](ScreenLayout& t) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <SDL_image.h>
 
+#include "money_view/BettingScreen.h"
 #include "money_view/InGameScreen.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/Platform.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/PanelManager.h"
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
 #include "shell/UIController.h"
@@ -33,6 +37,29 @@ protected:
         Platform() = PlatformServices{};
     }
 
+    void Join() {
+        UIController::instance->OnClickStart();
+        UIController::instance->OnClickStartMenuAndNewGame(1);
+        RunFor(1);
+    }
+    static bool BettingPanelShows() { return PanelManager::instance->IsShowing("BettingScreenPanel"); }
+    // Frames, the human following at each turn, until `done` holds or a simulated five minutes pass.
+    void PlayUntil(const std::function<bool()>& done) {
+        for (int frame = 0; frame < 60 * 300 && !done(); ++frame) {
+            Button* follow = BettingScreen::instance->btnTheo;
+            if (BettingPanelShows() && follow->Pressable() && !done()) Input::Click(follow);
+            Window().StepFrame(Micros{16'667});
+        }
+    }
+    // A README picture, half size, when the environment names its file.
+    static void SavePicture(const SurfacePtr& shot, const char* variable) {
+        const char* path = std::getenv(variable);
+        if (!path) return;
+        SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
+        ASSERT_EQ(SDL_BlitScaled(shot.get(), nullptr, small.get(), nullptr), 0) << SDL_GetError();
+        EXPECT_EQ(IMG_SavePNG(small.get(), path), 0) << IMG_GetError();
+    }
+
     void RunFor(float seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame)
             Window().StepFrame(Micros{16'667});
@@ -40,7 +67,8 @@ protected:
 
     // Where a point of the world lands on the 1280 × 720 screen.
     static SDL_Point OnScreen(Vec3 world) {
-        return {kCentreX + static_cast<int>(world.x * kPixelsPerUnit), kCentreY - static_cast<int>(world.y * kPixelsPerUnit)};
+        return {kCentreX + static_cast<int>(world.x * kPixelsPerUnit),
+                kCentreY - static_cast<int>(world.y * kPixelsPerUnit)};
     }
     // Where a widget's centre lands: the UI canvas is 10 units high at 16:9.
     static SDL_Point OnCanvas(const GameObject& widget) {
@@ -73,13 +101,46 @@ TEST_F(TableSceneRender, DrawsTheDealButtonOverTheFeltAndABotsHoleCardsFaceDown)
     const SDL_Color back = At(dealt, OnScreen(botCard.worldPosition()).x, OnScreen(botCard.worldPosition()).y);
     EXPECT_FALSE(back == felt) << "a bot's card is not drawn";
     EXPECT_GT(back.r, back.g) << "a face-down card shows the red back, not " << back;
+}
 
-    // The README's picture of the table, when asked for.
-    if (const char* path = std::getenv("POKER_TABLE_PICTURE")) {
-        SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
-        ASSERT_EQ(SDL_BlitScaled(dealt.get(), nullptr, small.get(), nullptr), 0) << SDL_GetError();
-        EXPECT_EQ(IMG_SavePNG(small.get(), path), 0) << IMG_GetError();
+TEST_F(TableSceneRender, AfterTheFlopShowsTheStakesTheReserveAndTheHumansHand) {
+    Join();
+    InGameScreen::instance->ChiaBai();
+    const TableController& table = *TableController::instance;
+    // Following until the flop is down and the human is to act on it.
+    PlayUntil([&] { return table.listCardString.size() == 3 && BettingPanelShows(); });
+    ASSERT_TRUE(BettingPanelShows());
+    SurfacePtr flop = Shoot();
+    const SDL_Color felt = At(flop, OnScreen({0, 0, 0}).x, OnScreen({0, 0, 0}).y);
+    ASSERT_TRUE(table.humanHand->gameObject().activeInHierarchy());
+    EXPECT_FALSE(table.humanHand->text.empty());
+    for (const GameObject* widget :
+         {&table.humanHand->gameObject(), UIController::instance->limitTienCuoc->gameObject().parent()}) {
+        const SDL_Point at = OnCanvas(*widget);
+        EXPECT_FALSE(At(flop, at.x, at.y) == felt) << widget->name << " is not drawn";
     }
+    SavePicture(flop, "POKER_TABLE_PICTURE");
+}
+
+TEST_F(TableSceneRender, TheResultLineStaysOnTheTableAfterTheShowdown) {
+    Join();
+    const TableController& table = *TableController::instance;
+    // Hands until one is won at a showdown, with cards compared, not by folds.
+    for (int hand = 0;
+         hand < 10 && (table.handHistory.empty() || table.handHistory.front().category == HandAccount::kWonByFolds);
+         ++hand) {
+        InGameScreen::instance->ChiaBai();
+        RunFor(1); // the deal button goes at the next frame
+        PlayUntil([&] { return UIController::instance->btnReplay->gameObject().activeSelf(); });
+    }
+    ASSERT_FALSE(table.handHistory.empty());
+    ASSERT_NE(table.handHistory.front().category, HandAccount::kWonByFolds) << "ten hands without a showdown";
+    SurfacePtr paid = Shoot();
+    ASSERT_TRUE(table.resultLine->gameObject().activeInHierarchy());
+    EXPECT_FALSE(table.resultLine->text.empty());
+    const SDL_Point at = OnCanvas(table.resultLine->gameObject());
+    EXPECT_FALSE(At(paid, at.x, at.y) == At(paid, OnScreen({0, 0, 0}).x, OnScreen({0, 0, 0}).y));
+    SavePicture(paid, "POKER_RESULT_PICTURE");
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 # The game's window on a real X server (Xvfb), driven by real X input events, as a player would, each
 # step waiting on the state file the game writes (--state-file), never on a fixed sleep: "Chơi ngay",
 # "Vào bàn", Enter to deal, then the betting panel by mouse ("Theo") and by key (C) in turn until the
-# hand is paid out; Space for a second hand, folded with F; Escape for the pause panel, "Về màn hình
-# chính", Escape for the quit question, "Có", which quits with status 0. A second run on the same data
+# hand is paid out; Space for a second hand, folded with F; more hands, each folded, until one ends
+# under a full-screen ad (the ads keep 130 s of real time between them), whose "Đóng" leaves the
+# hand's result line on the table naming the winner of the log's account; Escape for the pause panel,
+# "Lịch sử ván", which lists that hand first, Escape back to the pause panel, "Về màn hình chính",
+# Escape for the quit question, "Có", which quits with status 0. A second run on the same data
 # directory must start with the balance the first one stored. Screenshots (xwd) go to SHOTS_DIR.
 #
 # Usage: window_xvfb_test.sh PATH_OF_POKER [SHOTS_DIR]  (default: window-shots under the current
@@ -75,6 +78,20 @@ field() {
     esac && echo "${BASH_REMATCH[1]}"
 }
 showing() { [[ $(field panels) == *\"$1\"* ]]; }
+# A text member of the state file ("result"), or the first line of a list of texts ("history").
+text_field() {
+    local text
+    text=$(cat -- "$state" 2>/dev/null) || return 1
+    [[ $text =~ \"$1\":\[?\"([^\"]*)\" ]] && echo "${BASH_REMATCH[1]}"
+}
+hidden() { ! showing "$1"; }
+# Whether the services' screen (an ad) is over the game.
+screen_up() {
+    local text
+    text=$(cat -- "$state" 2>/dev/null) || return 1
+    [[ $text =~ \"screens\":\[([^]]*)\] ]] && [[ ${BASH_REMATCH[1]} == *\"$1\"* ]]
+}
+screen_gone() { ! screen_up "$1"; }
 
 # Polls (every 50 ms, at most wait_seconds) until the shell condition holds, poker still running.
 wait_for() { # what it is, condition...
@@ -163,7 +180,7 @@ for ((i = 0; i < hand_seconds; i++)); do
     wait_for "the betting panel or the payout" panel_or_payout
     is dealButton true && break
     [[ $turns -eq 0 ]] && shot 4-betting-panel
-    if ((turns % 2 == 0)); then click_at 5.9 -4.12 '"Theo"'; else press c; fi
+    if ((turns % 2 == 0)); then click_at 5.9 -4.3 '"Theo"'; else press c; fi
     turns=$((turns + 1))
     wait_for "the panel to close after following" panel_closed
 done
@@ -182,20 +199,60 @@ if is bettingPanel true; then
     wait_for "the second hand's payout" is dealButton true
 fi
 
+# Hands folded until one ends under a full-screen ad: game time stands still under it, so the deal
+# button waits for it to close.
+payout_or_ad() { is dealButton true || screen_up InterstitialAd; }
+panel_payout_or_ad() { is bettingPanel true || payout_or_ad; }
+more=0
+while ((more < 12)) && ! screen_up InterstitialAd; do
+    more=$((more + 1))
+    hand=$(field hand)
+    press space
+    wait_for "hand $((hand + 1)) to begin" is dealButton false
+    wait_for "the betting panel, the payout or an ad" panel_payout_or_ad
+    if is bettingPanel true; then press f; fi
+    wait_for "the payout or an ad" payout_or_ad
+done
+screen_up InterstitialAd || fail "no full-screen ad after $more more hands"
+shot 6-full-screen-ad
+played=$(field hand)
+click_at 0 -3.6 '"Đóng" of the ad'
+wait_for "the ad to close" screen_gone InterstitialAd
+shot 7-result-after-the-ad
+result=$(text_field result) || fail "no result line after the ad"
+[[ -n $result ]] || fail "the result line of hand $played is empty after the ad"
+account=$(grep "^Hand $played:" "$work/data/poker.log" | tail -n 1) || fail "poker.log has no account of hand $played"
+[[ $account =~ winners\ \[([^]]*)\] ]] || fail "no winners in the account: $account"
+winners=${BASH_REMATCH[1]}
+if [[ $winners == *", "* ]]; then
+    [[ $result == *" hòa, mỗi người "* ]] || fail "hand $played had winners $winners, the result line says: $result"
+else
+    [[ $result == "$winners thắng "* ]] || fail "hand $played was won by $winners, the result line says: $result"
+fi
+
 press Escape
 wait_for "pause panel" showing PausedPanel
-click_at 0 -1.0 '"Về màn hình chính"'
+click_at 0 -0.15 '"Lịch sử ván"'
+wait_for "the hand history" showing HistoryPanel
+shot 8-history
+newest=$(text_field history) || fail "the history lists no hand"
+[[ $newest == "$played | "* ]] || fail "the history's newest line is not hand $played: $newest"
+press Escape
+wait_for "the history to close" hidden HistoryPanel
+showing PausedPanel || fail "Escape over the history closed more than the history"
+
+click_at 0 -1.25 '"Về màn hình chính"'
 # Only once the pause panel's hide transition is over: until then Escape would close it again.
 wait_for "start screen alone" is panels '"StartPanel"'
-shot 6-home
+shot 9-home
 balance=$(field balance)
 stored=$(field stored)
 [[ $balance == "$stored" ]] || fail "home with a balance of $balance but $stored stored"
-quit_from_home 7
+quit_from_home 10
 
 # --- Second run on the same data directory: the balance comes back.
 start_poker
-shot 8-second-start
+shot 11-second-start
 [[ $(field balance) == "$stored" ]] || fail "the second run starts with $(field balance), the first stored $stored"
-quit_from_home 9
-echo "PASS: two hands by mouse and keys, home and quit; the second run starts with the stored $stored"
+quit_from_home 12
+echo "PASS: hands by mouse and keys, the result line after the ad, the history, home and quit; the second run starts with the stored $stored"

@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The panels the Back key looks at, in the order it looks. The video offer waits for its answer
 // and Back leaves it alone; the single-app panel closes before the table pauses or the start
 // screen asks whether to quit.
-const std::vector<std::string> kBackOrder{
-    "MoneyVideoPanel",       "QuitPanel",        "GuidePanel",  "MoreAppsPanel", "ChooseOptionPanel", "PausedPanel",
-    "ThongBaoTienCuocPanel", "MoneyDonatePanel", "OneAppPanel", "PlayingPanel",  "StartPanel"};
+const std::vector<std::string> kBackOrder{"MoneyVideoPanel",   "QuitPanel",    "GuidePanel",   "MoreAppsPanel",
+                                          "ChooseOptionPanel", "HistoryPanel", "PausedPanel",  "ThongBaoTienCuocPanel",
+                                          "MoneyDonatePanel",  "OneAppPanel",  "PlayingPanel", "StartPanel"};
 
 // With the panel `first` in the Back key's order and every panel after it showing over the shade,
 // Back acts for that panel alone.
@@ -169,13 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BackCase{"TheVideoOfferFirstWhichItLeavesAsItIs", 0, ShadedFrom(0)}, BackCase{"ThenQuit", 1, From(2)},
         BackCase{"ThenTheGuide", 2, From(3)}, BackCase{"ThenMoreApps", 3, From(4)},
-        BackCase{"ThenTheOptions", 4, From(5)}, BackCase{"ThenThePause", 5, From(6)},
+        BackCase{"ThenTheOptions", 4, From(5)}, BackCase{"ThenTheHistoryWhichLeavesThePause", 5, ShadedFrom(6)},
+        BackCase{"ThenThePause", 6, From(7)},
         BackCase{"ThenTheStakeNoticeWhichReopensTheOptions",
-                 6,
+                 7,
                  {"Overlay", "ChooseOptionPanel", "MoneyDonatePanel", "OneAppPanel", "PlayingPanel", "StartPanel"}},
-        BackCase{"ThenTheDonation", 7, From(8)}, BackCase{"ThenTheSingleAppPanel", 8, ShadedFrom(9)},
-        BackCase{"ThenThePlayingScreenWhichPauses", 9, {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
-        BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 10, {"Overlay", "QuitPanel", "StartPanel"}}),
+        BackCase{"ThenTheDonation", 8, From(9)}, BackCase{"ThenTheSingleAppPanel", 9, ShadedFrom(10)},
+        BackCase{"ThenThePlayingScreenWhichPauses", 10, {"Overlay", "PausedPanel", "PlayingPanel", "StartPanel"}},
+        BackCase{"ThenTheStartScreenWhichAsksWhetherToQuit", 11, {"Overlay", "QuitPanel", "StartPanel"}}),
     [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
 
 // Nothing opens under the offer: it waits for an answer by its own buttons.

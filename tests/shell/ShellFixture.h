@@ -90,10 +90,10 @@ inline void Press(Harness& h, const std::string& path) {
 class ShellTest : public testing::Test {
 public:
     // Every panel the screens show or hide, as the panel manager knows it.
-    static constexpr std::array<const char*, 13> kPanels{
-        "StartPanel",      "PlayingPanel",       "Overlay",    "ChooseOptionPanel", "ThongBaoTienCuocPanel",
-        "PausedPanel",     "GuidePanel",         "QuitPanel",  "MoreAppsPanel",     "MoneyDonatePanel",
-        "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel",
+    static constexpr std::array<const char*, 14> kPanels{
+        "StartPanel",      "PlayingPanel",       "Overlay",     "ChooseOptionPanel", "ThongBaoTienCuocPanel",
+        "PausedPanel",     "GuidePanel",         "QuitPanel",   "MoreAppsPanel",     "MoneyDonatePanel",
+        "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel", "HistoryPanel",
     };
 
     ShellTest() { Platform().random = &seeded; }

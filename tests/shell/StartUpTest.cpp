@@ -161,7 +161,7 @@ TEST_P(Join, SeatsThePlayerWithAtMostTheTableLimitOrShowsTheStakeNotice) {
     if (GetParam().joins) {
         EXPECT_EQ(Showing(), std::set<std::string>{"PlayingPanel"});
         const Money limit = 100 * static_cast<Money>(ui().betValue[GetParam().level]);
-        EXPECT_EQ(TextAt("PlayingPanel/LimitTienCuoc"),
+        EXPECT_EQ(TextAt("PlayingPanel/TopBar/LimitTienCuoc"),
                   "Tiền cược tối đa: " + InGameScreen::ShortCutMoney(limit, true));
         for (std::size_t seat = 1; seat < table().playerViews.size(); ++seat)
             EXPECT_EQ(table().playerViews[seat]->money, limit);

@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "money_view/BettingScreen.h"
+#include "platform/ui/PanelManager.h"
+#include "tests/support/CaseName.h"
+#include "tests/table/TableFixture.h"
+
+namespace {
+
+const std::vector<std::string> kDryBoard{"2b", "7c", "9r", "11t", "13b"};
+const std::vector<std::string> kStraightBoard{"10b", "11c", "12r", "13t", "14b"};
+
+struct Seat {
+    std::vector<std::string> hole;
+    bool folded = false;
+};
+
+struct ResultCase {
+    const char* what;
+    std::vector<std::string> board;
+    std::vector<Seat> seats; // each put 20 in and has 980 left
+    std::string line;
+    int category;
+    std::vector<std::string> raised; // the cards standing above the others
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.what; }
+
+const ResultCase results[] = {
+    {"one winner at the showdown is named with the amount and the hand",
+     kDryBoard,
+     {{{"13c", "13r"}}, {{"3b", "4c"}}, {{"5r", "6t"}}},
+     "Bạn thắng 60,000 với Sám Cô",
+     3,
+     {"13c", "13r", "13b", "11t", "9r"}},
+    {"a win by folds says so and raises no card",
+     kDryBoard,
+     {{{"3b", "4c"}, true}, {{"13c", "13r"}}, {{"5r", "6t"}, true}},
+     "Bot1 thắng 60,000: những người khác đều Úp",
+     HandAccount::kWonByFolds,
+     {}},
+    {"two winners are both named with the share of each",
+     kStraightBoard,
+     {{{"2b", "3c"}}, {{"4r", "5t"}}, {{"6b", "7c"}, true}},
+     "Bạn và Bot1 hòa, mỗi người 30,000 với Sảnh",
+     4,
+     kStraightBoard},
+    {"more winners are counted",
+     kStraightBoard,
+     {{{"2b", "3c"}}, {{"4r", "5t"}}, {{"6b", "7c"}}},
+     "3 người hòa, mỗi người 20,000 với Sảnh",
+     4,
+     kStraightBoard},
+};
+
+class Result : public TableFixture, public testing::WithParamInterface<ResultCase> {
+protected:
+    // Where each card of the hand lies before the showdown.
+    std::map<std::string, float> Heights(const ResultCase& c) {
+        std::map<std::string, float> heights;
+        for (const std::string& code : c.board)
+            heights[code] = Card(code)->gameObject().worldPosition().y;
+        for (const Seat& s : c.seats)
+            for (const std::string& code : s.hole)
+                heights[code] = Card(code)->gameObject().worldPosition().y;
+        return heights;
+    }
+};
+
+TEST_P(Result, TheResultLineTellsWhoWonWhatWithWhichCardsRaised) {
+    const ResultCase& c = GetParam();
+    StartGame(static_cast<int>(c.seats.size()), 1000);
+    table().countRound = 3;
+    Board(c.board);
+    for (std::size_t i = 0; i < c.seats.size(); ++i) {
+        Hold(static_cast<int>(i), c.seats[i].hole);
+        Contributed(static_cast<int>(i), 20, 980);
+        if (c.seats[i].folded) {
+            seat(static_cast<int>(i)).off = true;
+            ++PlayerView::countOff;
+        }
+    }
+    const std::map<std::string, float> before = Heights(c);
+
+    table().FinishGame();
+
+    ASSERT_TRUE(table().resultLine->gameObject().activeSelf());
+    EXPECT_EQ(table().resultLine->text, c.line);
+    ASSERT_FALSE(table().handHistory.empty());
+    EXPECT_EQ(table().handHistory.front().category, c.category);
+    for (const auto& [code, height] : before) {
+        const bool raised = std::find(c.raised.begin(), c.raised.end(), code) != c.raised.end();
+        EXPECT_EQ(Card(code)->gameObject().worldPosition().y > height + 0.1f, raised) << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Result, testing::ValuesIn(results), NamedAfterWhat{});
+
+class History : public TableFixture {};
+
+TEST_F(History, KeepsTheLastTwentyHandsNewestFirst) {
+    for (int hand = 1; hand <= 21; ++hand) {
+        HandAccount account;
+        account.hand = hand;
+        table().ShowResult(account);
+    }
+    ASSERT_EQ(table().handHistory.size(), TableController::kHistoryLength);
+    EXPECT_EQ(table().handHistory.front().hand, 21);
+    EXPECT_EQ(table().handHistory.back().hand, 2);
+}
+
+class PlayedHand : public TableFixture {
+protected:
+    // Deals and follows until the deal button is back.
+    void Play() {
+        parts.dealButton->SetActive(true);
+        harness.Click(parts.dealButton->GetComponent<Button>());
+        harness.RunFrames(1);
+        for (int frame = 0; frame < 60 * 600 && !parts.dealButton->activeSelf(); ++frame) {
+            Button* follow = parts.bettingScreen->btnTheo;
+            if (PanelManager::instance->IsShowing("BettingScreenPanel") && follow->Pressable())
+                harness.Click(follow);
+            else
+                harness.RunFrames(1);
+            if (table().listCardString.size() >= 3 && !flopSeen)
+                flopSeen = table().humanHand->gameObject().activeSelf();
+            if (table().listCardString.empty()) {
+                EXPECT_FALSE(table().humanHand->gameObject().activeSelf()) << "no hand is named before the flop";
+            }
+        }
+        ASSERT_TRUE(parts.dealButton->activeSelf());
+    }
+    bool flopSeen = false;
+};
+
+TEST_F(PlayedHand, TheResultStaysUntilTheNextDealAndTheHumansHandIsNamedFromTheFlop) {
+    StartGame(4, 5000);
+    const Money before = seat(0).money;
+    Play();
+    EXPECT_TRUE(flopSeen) << "the human's hand was named once the flop was down";
+    PlayerModel judged = table().playerModels.front();
+    judged.UpdateCard();
+    EXPECT_EQ(table().humanHand->text, kCategoryNames[static_cast<std::size_t>(judged.id)]);
+    ASSERT_TRUE(table().resultLine->gameObject().activeSelf());
+    EXPECT_FALSE(table().resultLine->text.empty());
+    const HandAccount& account = table().handHistory.front();
+    EXPECT_EQ(account.hand, table().countVan);
+    EXPECT_EQ(account.humanResult, seat(0).money - before);
+
+    harness.RunFor(5);
+    EXPECT_TRUE(table().resultLine->gameObject().activeSelf()) << "it waits for the next deal";
+    harness.Click(parts.dealButton->GetComponent<Button>());
+    harness.RunFrames(1);
+    EXPECT_FALSE(table().resultLine->gameObject().activeSelf());
+    EXPECT_FALSE(table().humanHand->gameObject().activeSelf());
+}
+
+} // namespace
