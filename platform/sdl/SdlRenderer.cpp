@@ -54,7 +54,8 @@ enum Part : int { kSpritePart, kImagePart, kSliderLitPart, kKnobPart, kTextPart 
 
 // Scaled copies sample a pixel or so beyond their box.
 constexpr int kBoundsMargin = 2;
-// Past this share of the screen, or this many separate regions, one pass over it all is cheaper.
+// Past this share of the screen one pass over it all is cheaper. Each region replays every call that
+// touches it, so past this many the nearest are joined.
 constexpr double kWholeScreenShare = 0.6;
 constexpr std::size_t kMostRegions = 8;
 
@@ -650,34 +651,49 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
         if (!SDL_IntersectRect(&rect, &screen, &rect)) continue;
         regions.push_back(rect);
     }
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            for (std::size_t k = i + 1; k < regions.size(); ++k) {
-                if (!SDL_HasIntersection(&regions[i], &regions[k])) continue;
-                regions[i] = Union(regions[i], regions[k]);
-                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
-                grew = true;
-                --k;
-            }
-            for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
-                if (exact[j]) continue;
-                SDL_Rect bounds = commands_[j].bounds;
-                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
-                    continue;
-                const SDL_Rect grown = Union(regions[i], bounds);
-                if (SDL_RectEquals(&grown, &regions[i])) continue;
-                regions[i] = grown;
-                grew = true;
+    const auto settle = [&] {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < regions.size(); ++i) {
+                for (std::size_t k = i + 1; k < regions.size(); ++k) {
+                    if (!SDL_HasIntersection(&regions[i], &regions[k])) continue;
+                    regions[i] = Union(regions[i], regions[k]);
+                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
+                    grew = true;
+                    --k;
+                }
+                for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+                    if (exact[j]) continue;
+                    SDL_Rect bounds = commands_[j].bounds;
+                    if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
+                        continue;
+                    const SDL_Rect grown = Union(regions[i], bounds);
+                    if (SDL_RectEquals(&grown, &regions[i])) continue;
+                    regions[i] = grown;
+                    grew = true;
+                }
             }
         }
+    };
+    settle();
+    // Many changes far apart (a raise's chips flying from a seat): the two regions whose joining
+    // adds the least area become one, until few are left.
+    while (regions.size() > kMostRegions) {
+        std::size_t a = 0, b = 1;
+        long long least = -1;
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            for (std::size_t k = i + 1; k < regions.size(); ++k) {
+                const long long added = Area(Union(regions[i], regions[k])) - Area(regions[i]) - Area(regions[k]);
+                if (least < 0 || added < least) least = added, a = i, b = k;
+            }
+        regions[a] = Union(regions[a], regions[b]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(b));
+        settle();
     }
     long long area = 0;
     for (const SDL_Rect& r : regions)
         area += Area(r);
-    if (regions.size() > kMostRegions ||
-        static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen)))
-        return {screen};
+    if (static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen))) return {screen};
     return regions;
 }
 
