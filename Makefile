@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-sim test test-sanitize soak fuzz fuzz-long bench format clean
+.PHONY: deps build play play-sim test test-sanitize soak fuzz fuzz-long bench format clean web web-build test-web
 
 deps:
 	bash scripts/install-deps.sh
@@ -50,6 +50,20 @@ soak: deps
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./$(ASAN_BUILD)/app/poker-sim --hands 100000 --check --policy random --step 0.1 --seed 1 \
 		--data-dir $(ASAN_BUILD)/soak
 
+# The game as a web app, built into build-web/site/ and served on http://$(HOST):$(PORT)/;
+# `make web HOST=0.0.0.0` lets a phone on the same network open it at this machine's address.
+HOST = 127.0.0.1
+PORT = 8080
+web: web-build
+	HOST=$(HOST) PORT=$(PORT) node scripts/web-serve.mjs build-web/site
+
+web-build: deps
+	bash scripts/web-build.sh
+
+# The web app played by touch in Debian's headless chromium.
+test-web: web-build
+	bash scripts/web-test.sh
+
 bench: build
 	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
@@ -57,4 +71,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-web

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 order=(platform cards services money_view seats table shell scene app)
 # The backends implement platform/ interfaces and may draw cards from their codes; nothing but
 # app/, the tests and the fuzz targets include them.
-backends=(platform/desktop platform/sdl)
+backends=(platform/desktop platform/sdl platform/web)
 backend_may_include=(platform cards)
 
 rank_of() {

@@ -11,13 +11,19 @@ packages=(
   fonts-dejavu-core xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev
   strace
+  emscripten dpkg-dev tcl libharfbuzz-bin chromium
 )
+
+# The web build compiles its C libraries from Debian's source packages (scripts/web-build.sh).
+deb_src=/etc/apt/sources.list.d/poker-deb-src.sources
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The browser test's client comes from npm; a Node.js installed otherwise may bring its own npm.
+command -v npm >/dev/null || missing+=(npm)
+[ ${#missing[@]} -eq 0 ] && [ -f "$deb_src" ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -27,6 +33,11 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo="sudo"
 fi
+if [ ! -f "$deb_src" ]; then
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+    $sudo tee "$deb_src" >/dev/null
+fi
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,8 @@
 #include "services/AdsManager.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -31,11 +33,21 @@ void StartRunIfNew() {
     AdsManager::lastVideoRewardCallback = nullptr;
 }
 
-// Shortest form that reads back the same: 10.0 prints as 10, 2.5 as 2.5.
+// Shortest form that reads back the same, fixed unless scientific is shorter: 10.0 prints as 10,
+// 2.5 as 2.5, 1e20 as 1e+20. As std::to_chars writes it; the browser build's libc++ has no
+// floating-point to_chars.
 std::string GeneralNumber(double value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc{} ? std::string(text, end) : std::to_string(value);
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    const auto shortest = [value](const char* format) {
+        char text[400]; // a double's widest fixed form, 309 digits, with 17 decimals
+        for (int decimals = 0; decimals <= 17; ++decimals) {
+            std::snprintf(text, sizeof text, format, decimals, value);
+            if (std::strtod(text, nullptr) == value) break;
+        }
+        return std::string(text);
+    };
+    std::string fixed = shortest("%.*f"), scientific = shortest("%.*e");
+    return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 } // namespace
 

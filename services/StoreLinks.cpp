@@ -31,7 +31,7 @@ bool IsPackageId(std::string_view id) {
     const auto allowed = [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
     };
-    return !id.empty() && std::ranges::all_of(id, allowed);
+    return !id.empty() && std::all_of(id.begin(), id.end(), allowed);
 }
 
 void OpenStorePage(const std::string& packageId) {

@@ -9,6 +9,8 @@
 #include "money_view/BettingScreen.h"
 #include "platform/desktop/DesktopScreens.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
@@ -74,6 +76,11 @@ std::string StateFile::Describe() {
                 line += (line.empty() ? "" : " | ") + (column ? column->text : std::string{});
             history.push_back(line);
         }
+    const BettingScreen* betting = BettingScreen::instance;
+    state["slider"] = state["bettingPanel"] && betting && betting->sliderView
+                          ? nlohmann::json(betting->sliderView->value())
+                          : nlohmann::json(nullptr);
+    state["muted"] = Platform().audio && Platform().audio->IsMuted();
     return state.dump();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/desktop/DesktopServices.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/util/Log.h"
@@ -10,11 +12,15 @@ namespace {
 constexpr std::string_view kMarketPrefix = "market://details?id=";
 constexpr std::string_view kStoreWebPage = "https://play.google.com/store/apps/details?id=";
 
+// A plain decimal number: no blanks, no '+', no hexadecimal. Read with strtof, as the browser
+// build's libc++ has no floating-point from_chars.
 std::optional<float> ParseFloat(const char* text) {
-    float value = 0;
     const std::string_view view(text);
-    auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (error != std::errc{} || end != view.data() + view.size() || !std::isfinite(value)) return std::nullopt;
+    if (view.empty() || view.find_first_not_of("0123456789.-eE") != std::string_view::npos) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text, &end);
+    if (end != text + view.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

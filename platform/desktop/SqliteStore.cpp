@@ -222,7 +222,18 @@ std::string UtcStamp() {
 }
 
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#else
+    // The browser's files have no renameat2, and no other program to take the name between the
+    // look and the move.
+    std::error_code error;
+    if (std::filesystem::exists(to, error)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 // Renames `file`, and the journals SQLite keeps beside it, to a name no file has yet. A journal

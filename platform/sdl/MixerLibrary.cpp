@@ -18,6 +18,21 @@ MixerLoad LoadMixerFrom(const char* soname) {
 }
 
 const MixerLoad& LoadMixer() {
+#ifdef __EMSCRIPTEN__
+    // A page opens no libraries while it runs: the browser build links SDL_mixer.
+    static const MixerLibrary linked{.openAudioDevice = &Mix_OpenAudioDevice,
+                                     .querySpec = &Mix_QuerySpec,
+                                     .loadWavRw = &Mix_LoadWAV_RW,
+                                     .playChannelTimed = &Mix_PlayChannelTimed,
+                                     .playing = &Mix_Playing,
+                                     .setPostMix = &Mix_SetPostMix,
+                                     .volume = &Mix_Volume,
+                                     .haltChannel = &Mix_HaltChannel,
+                                     .freeChunk = &Mix_FreeChunk,
+                                     .closeAudio = &Mix_CloseAudio};
+    static const MixerLoad load{&linked, ""};
+#else
     static const MixerLoad load = LoadMixerFrom("libSDL2_mixer-2.0.so.0");
+#endif
     return load;
 }

@@ -26,7 +26,8 @@ using MixerLoad = LoadedLibrary<MixerLibrary>;
 // Where the audio gets SDL_mixer from: LoadMixer unless a test says otherwise.
 using MixerLoader = const MixerLoad& (*)();
 
-// libSDL2_mixer-2.0.so.0 for the whole process, opened by the first call. Its errors are SDL's, so
+// libSDL2_mixer-2.0.so.0 for the whole process, opened by the first call (in the browser build,
+// the SDL_mixer it links). Its errors are SDL's, so
 // once loaded Mix_GetError (SDL_GetError) needs nothing from it.
 const MixerLoad& LoadMixer();
 

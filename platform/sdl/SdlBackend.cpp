@@ -106,6 +106,13 @@ ScreenSize LogicalScreen(ScreenSize window, int width, int height) {
     return {std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * aspect))), height};
 }
 
+ScreenSize PixelScreen(ScreenSize window, int width, int height) {
+    const int tallest = static_cast<int>(static_cast<float>(std::max(window.width, 1)) / kNarrowestAspect);
+    const int pixels = std::max(1, std::min(window.height, tallest));
+    const double perLayoutPixel = static_cast<double>(pixels) / std::max(height, 1);
+    return LogicalScreen(window, static_cast<int>(std::lround(width * perLayoutPixel)), pixels);
+}
+
 SdlVideo::SdlVideo(const std::function<const char*(const char*)>& getenv) {
     // Someone who named a driver (dummy, offscreen, kmsdrm) knows what they have; SDL will say.
     const bool chosen = IsSet(getenv("SDL_VIDEODRIVER"));
@@ -226,8 +233,9 @@ SdlBackend::SdlBackend(WindowSettings settings) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     layoutWidth_ = settings.width;
     layoutHeight_ = settings.height;
+    pixelScreen_ = settings.pixelScreen;
     device_ = std::make_unique<SdlDevice>(window_.get(), settings.reachability);
-    logical_ = LogicalScreen(device_->Screen(), layoutWidth_, layoutHeight_);
+    logical_ = LogicalFor(device_->Screen());
     SDL_RenderSetLogicalSize(renderer_.get(), logical_.width, logical_.height);
     painter_ = std::make_unique<SdlRenderer>(renderer_.get(), std::move(settings.drawLayers));
     wakeup_ = std::make_shared<Wakeup>();
@@ -308,20 +316,28 @@ void SdlBackend::Draw(bool screenshot) {
     if (++framesDrawn_ == 1) Log("Window: first frame shown");
 }
 
+std::optional<Micros> SdlBackend::BeginSleep() {
+    const std::optional<Micros> due = engine_.NextDue();
+    if (due && due->count() <= 0) return Micros{0};
+    slept_ = true;
+    if (!due) return std::nullopt;
+    // Due times count from the last tick; waking a little late is fine, early would only mean
+    // another frame with nothing to do.
+    const double left = static_cast<double>(due->count()) * 1e-6 - Seconds(SDL_GetPerformanceCounter() - lastFrame_);
+    return Micros{std::max<long long>(1, std::llround(std::ceil(left * 1e6)))};
+}
+
 void SdlBackend::WaitForWork() {
     if (!IsOpen() || !running_) return;
-    const std::optional<Micros> due = engine_.NextDue();
-    if (due && due->count() <= 0) return;
-    slept_ = true;
-    if (!due) {
+    const std::optional<Micros> left = BeginSleep();
+    if (!left) {
         SDL_WaitEvent(nullptr);
         return;
     }
-    // Due times count from the last tick; waking a little late is fine, early would only mean
-    // another frame with nothing to do.
-    const Uint64 deadline =
-        lastFrame_ + static_cast<Uint64>(std::ceil(static_cast<double>(due->count()) * 1e-6 *
-                                                   static_cast<double>(SDL_GetPerformanceFrequency())));
+    if (left->count() <= 0) return;
+    const Uint64 deadline = SDL_GetPerformanceCounter() +
+                            static_cast<Uint64>(std::ceil(static_cast<double>(left->count()) * 1e-6 *
+                                                          static_cast<double>(SDL_GetPerformanceFrequency())));
     for (;;) {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now >= deadline) return;
@@ -403,7 +419,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::FollowWindowSize() {
     redraw_ = true;
     sizeChanged_ = true;
-    const ScreenSize logical = LogicalScreen(device_->Screen(), layoutWidth_, layoutHeight_);
+    const ScreenSize logical = LogicalFor(device_->Screen());
     if (logical.width == logical_.width && logical.height == logical_.height) return;
     logical_ = logical;
     SDL_RenderSetLogicalSize(renderer_.get(), logical_.width, logical_.height);

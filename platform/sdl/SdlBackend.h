@@ -35,6 +35,9 @@ struct WindowSettings {
     std::vector<std::string> drawLayers;                                  // bottom first
     NetworkReachability reachability = NetworkReachability::ViaLocalArea; // what the device reports
     RendererRequest renderer = RendererRequest::Auto;
+    // The logical screen as tall as the window's own pixels (as much of them as its shape keeps),
+    // not `height`: in a page, so that every density draws sharp and nothing is scaled.
+    bool pixelScreen = false;
 };
 
 // The narrowest logical screen a window gets (4:3); a narrower window letterboxes it.
@@ -43,6 +46,10 @@ inline constexpr float kNarrowestAspect = 4.0f / 3.0f;
 // The logical screen for a window of this many pixels: the settings' height, and the window's
 // shape held between kNarrowestAspect and the settings' own (a portrait settings' shape is kept).
 ScreenSize LogicalScreen(ScreenSize window, int width, int height);
+// The same shape for a window drawn at its own pixels: as tall as the window, or, for a window
+// narrower than kNarrowestAspect, as tall as its width allows, so one logical pixel is one of the
+// window's.
+ScreenSize PixelScreen(ScreenSize window, int width, int height);
 
 // SDL's video, started before anything else: a machine without a display is told so in one line,
 // and the window then opens on this connection instead of making a second one. Without
@@ -130,6 +137,10 @@ public:
     // Sleeps until the engine's next due time or the next SDL event (input, the window, work posted
     // from another thread), whichever comes first; returns at once when the next frame has work.
     void WaitForWork();
+    // For a loop that sleeps by itself (the page's): how long from now until the engine has work
+    // due, nullopt when nothing is due at all, zero when the next frame has work. Unless zero, the
+    // next frame ticks by the whole time since this frame, however long the sleep lasted.
+    std::optional<Micros> BeginSleep();
     // Frames until the run ends, never faster than the device's target rate, sleeping between them
     // while nothing is due. With `maxFrames` positive it runs exactly that many frames, paced but
     // never sleeping, so a counted run spans its frames' time slots however idle the scene is.
@@ -143,6 +154,10 @@ private:
     void Draw(bool screenshot);
     void SaveScreenshot();
     void FollowWindowSize();
+    ScreenSize LogicalFor(ScreenSize window) const {
+        return pixelScreen_ ? PixelScreen(window, layoutWidth_, layoutHeight_)
+                            : LogicalScreen(window, layoutWidth_, layoutHeight_);
+    }
 
     struct Video {
         bool started = false;
@@ -160,6 +175,7 @@ private:
     bool sizeChanged_ = false; // the handler is still to hear of a change
     int layoutWidth_ = 0;      // the settings' logical screen
     int layoutHeight_ = 0;
+    bool pixelScreen_ = false;
     ScreenSize logical_;
     Uint64 lastFrame_ = 0; // the performance counter at the last tick
     bool slept_ = false;   // the time since the last tick was a planned sleep

@@ -1,16 +1,23 @@
 #include "platform/sdl/SdlDevice.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
+#include "platform/services/Http.h"
 #include "platform/util/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 // Beyond this a request is surely a mistake, and SDL_Delay cannot pace it anyway.
@@ -40,6 +47,21 @@ void SdlDevice::SetCameraHalfHeight(float halfHeight) {
     cameraHalfHeight_ = halfHeight;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// No opener and no referrer: the page opened learns nothing of the game's.
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+} // namespace
+
+void SdlDevice::OpenUrl(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        LogWarning("Device: refused to open \"" + url + "\": a page opens only http and https addresses");
+        return;
+    }
+    Log("Device: opening " + url);
+    OpenInNewTab(url.c_str());
+}
+#else
 void SdlDevice::OpenUrl(const std::string& url) {
     if (url.empty() || url.front() == '-') {
         LogWarning("Device: refused to open \"" + url + "\": not an address");
@@ -61,3 +83,4 @@ void SdlDevice::OpenUrl(const std::string& url) {
             LogWarning(std::string("Device: ") + kOpener + " did not open " + url);
     }).detach();
 }
+#endif

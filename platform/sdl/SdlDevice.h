@@ -7,7 +7,8 @@
 #include "platform/services/Device.h"
 
 // The desktop as a phone: the window is the screen, the network is taken as the local one (or
-// none, for a player who asked to play offline), and addresses open in the desktop's handler.
+// none, for a player who asked to play offline), and addresses open in the desktop's handler (in
+// the browser build, a new tab).
 class SdlDevice : public Device {
 public:
     static constexpr int kDefaultFrameRate = 60;
@@ -27,7 +28,8 @@ public:
     void Quit() override { quitRequested_ = true; }
     // Starts the opener with the address as its one argument and does not wait for it. An empty
     // address, or one starting with '-' (the opener would read it as an option), is refused with a
-    // log line; so is a failed start.
+    // log line; so is a failed start. In a page the address opens in a new tab instead, and only an
+    // http or https one: the page would run a javascript: address itself.
     void OpenUrl(const std::string& url) override;
 
     // The frame rate last asked for: kDefaultFrameRate until then.

@@ -49,11 +49,11 @@ HttpResult HttpFailure(std::string error) {
 }
 
 bool IsWebUrl(const std::string& url) {
-    if (std::ranges::any_of(url, [](unsigned char c) { return std::iscntrl(c); })) return false;
+    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return std::iscntrl(c); })) return false;
     auto end = url.find("://");
     if (end == std::string::npos) return false;
     std::string scheme = url.substr(0, end);
-    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme == "http" || scheme == "https";
 }
 

@@ -42,6 +42,26 @@ TEST_P(LogicalScreens, FollowTheWindowBetweenTheNarrowestAndTheScenesShape) {
 
 INSTANTIATE_TEST_SUITE_P(Window, LogicalScreens, testing::ValuesIn(shapes), NamedAfterWhat{});
 
+// A page draws at its own pixels: a phone's canvas is its CSS size times the density.
+const Shape pixelShapes[] = {
+    {"a 16:9 canvas is its own screen", {1920, 1080}, {1280, 720}, {1920, 1080}},
+    {"a phone wider than 16:9 letterboxes a 16:9 screen as tall", {2379, 1071}, {1280, 720}, {1904, 1071}},
+    {"a 4:3 tablet is its own screen", {2048, 1536}, {1280, 720}, {2048, 1536}},
+    {"a portrait phone letterboxes a 4:3 screen as wide", {1071, 2379}, {1280, 720}, {1071, 803}},
+    {"a small canvas draws small", {320, 180}, {1280, 720}, {320, 180}},
+};
+
+class PixelScreens : public testing::TestWithParam<Shape> {};
+
+TEST_P(PixelScreens, AreTheWindowsPixelsInTheShapeTheWindowWouldGet) {
+    const Shape& c = GetParam();
+    const ScreenSize logical = PixelScreen(c.window, c.layout.width, c.layout.height);
+    EXPECT_EQ(logical.width, c.logical.width);
+    EXPECT_EQ(logical.height, c.logical.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PixelScreens, testing::ValuesIn(pixelShapes));
+
 class WindowShape : public WindowFixture {
 protected:
     // A UI box of one colour, `size` units across.

@@ -84,6 +84,42 @@ INSTANTIATE_TEST_SUITE_P(Requests, InterstitialPacing,
                                            PacingCase{"130 s after the last", 140, 270, "showInterstitial"}),
                          NamedAfterWhat{});
 
+// A reward's amount in the log line: its shortest form that reads back the same, fixed unless
+// scientific is shorter.
+struct RewardAmountCase {
+    const char* what;
+    double amount;
+    const char* line;
+};
+
+class RewardAmounts : public Ads, public ::testing::WithParamInterface<RewardAmountCase> {};
+
+TEST_P(RewardAmounts, PrintInGeneralNumberFormat) {
+    const RewardAmountCase& c = GetParam();
+    h.ads.video.FireLoaded();
+    manager().showVideoReward(Recorder());
+    const std::size_t before = LineCount();
+    h.ads.video.FireRewarded({"coins", c.amount});
+    EXPECT_THAT(LinesSince(before), ElementsAre(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, RewardAmounts,
+    ::testing::Values(
+        RewardAmountCase{"whole", 10.0, "HandleRewardBasedVideoRewarded event received for 10 coins"},
+        RewardAmountCase{"a half", 2.5, "HandleRewardBasedVideoRewarded event received for 2.5 coins"},
+        RewardAmountCase{"a tenth", 0.1, "HandleRewardBasedVideoRewarded event received for 0.1 coins"},
+        RewardAmountCase{"negative", -3.25, "HandleRewardBasedVideoRewarded event received for -3.25 coins"},
+        RewardAmountCase{"large", 1e20, "HandleRewardBasedVideoRewarded event received for 1e+20 coins"},
+        RewardAmountCase{"tiny", 1.5e-7, "HandleRewardBasedVideoRewarded event received for 1.5e-07 coins"},
+        RewardAmountCase{"nine digits", 123456789.0,
+                         "HandleRewardBasedVideoRewarded event received for 123456789 coins"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return name;
+    });
+
 TEST_F(Ads, ARequestWhileStillLoadingDiscardsItAndLoadsAFreshOne) {
     WaitReal(200);
     manager().showInterstitial();

@@ -1,0 +1,167 @@
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "app/window/StateFile.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SqliteStore.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlBrowserLoop.h"
+#include "platform/sdl/SdlPictureDecoder.h"
+#include "platform/services/Platform.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+#include "platform/web/ConsoleLogSink.h"
+#include "platform/web/FetchHttp.h"
+#include "scene/TableScene.h"
+#include "services/ServicesSettings.h"
+#include "shell/UIController.h"
+
+// The game in a web page. The page passes its address's query as flags (?seed=3&offline becomes
+// --seed 3 --offline): the window's --seed, --offline and --renderer, and the services' flags.
+// The data directory is /data, which the page keeps in the browser (platform/web/storage.js).
+namespace {
+
+constexpr const char* kDataDir = "/data";
+
+struct Options {
+    std::optional<std::uint64_t> seed;
+    bool offline = false;
+    RendererRequest renderer = RendererRequest::Software;
+    DesktopServicesSettings services;
+};
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+    Options options;
+    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const auto at = static_cast<std::size_t>(i);
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+            if (taken < 0) return std::nullopt;
+            i += taken - 1;
+        } else if (arg == "--offline") {
+            options.offline = true;
+        } else if (arg == "--seed" && hasValue) {
+            const std::string_view text = argv[++i];
+            std::uint64_t seed = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+            options.seed = seed;
+        } else if (arg == "--renderer" && hasValue) {
+            const std::string_view name = argv[++i];
+            if (name == "gpu")
+                options.renderer = RendererRequest::Gpu;
+            else if (name == "software")
+                options.renderer = RendererRequest::Software;
+            else
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// Everything the page runs, made once and kept until the game quits; in the order the window's
+// main declares them, so the services outlive the window whose engine still reaches them.
+struct Game {
+    std::shared_ptr<void> toConsole = AddLogSink(std::make_shared<ConsoleLogSink>());
+    std::unique_ptr<KeyValueStore> store = OpenDeviceStore(std::filesystem::path(kDataDir));
+    FetchHttp http;
+    SdlPictureDecoder pictures;
+    SystemRandom random;
+    SdlAudio audio;
+    DesktopServices desktop;
+    std::unique_ptr<SdlBackend> backend;
+
+    Game(const Options& options, WindowSettings settings)
+        : random(options.seed ? SystemRandom(*options.seed) : SystemRandom()), desktop(WithDataDir(options.services)),
+          backend(std::make_unique<SdlBackend>(std::move(settings))) {}
+
+    static DesktopServicesSettings WithDataDir(DesktopServicesSettings settings) {
+        settings.dataDir = kDataDir;
+        return settings;
+    }
+};
+
+Game* game = nullptr;
+
+// Leaves the page once the game has quit: what the last frames wrote is saved first.
+EM_JS(void, LeavePage, (), { Module.storage.flush().then(() = > location.replace("about:blank")); });
+
+void Quit() {
+    delete game;
+    game = nullptr;
+    Platform() = PlatformServices{};
+    Log("poker: closed");
+    LeavePage();
+}
+
+} // namespace
+
+// For the page: the Back key, pressed by the browser's own Back (its history).
+extern "C" EMSCRIPTEN_KEEPALIVE void PokerBack() {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_AC_BACK;
+    event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+
+// For a test driving the page: the scene's state, as the window's --state-file writes it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PokerState() {
+    static std::string state;
+    state = game ? StateFile::Describe() : "{}";
+    return state.c_str();
+}
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = ParseArgs(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "poker: the page's address has a flag the game does not take\n");
+        return 2;
+    }
+    // The browser has its own audio; there is no sound card to look for.
+    setenv("SDL_AUDIODRIVER", "emscripten", 0);
+
+    WindowSettings settings;
+    settings.drawLayers = TableDrawLayers();
+    settings.reachability = options->offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
+    settings.renderer = options->renderer;
+    settings.pixelScreen = true;
+    game = new Game(*options, std::move(settings));
+    game->http.SetOffline(options->offline);
+    Log("poker: seed " + std::to_string(game->random.Seed()));
+    SdlBackend& backend = *game->backend;
+    if (!backend.IsOpen()) return 1;
+
+    PlatformServices& services = Platform();
+    services.store = game->store.get();
+    services.http = &game->http;
+    services.pictures = &game->pictures;
+    services.audio = &game->audio;
+    services.device = &backend.device();
+    services.random = &game->random;
+    game->desktop.Install();
+    backend.engine().LoadScene(BuildTableScene);
+    backend.SetScreenChangedHandler([] {
+        if (UIController::instance) UIController::instance->ApplyCameraRule();
+    });
+    RunInBrowser(backend, Quit);
+    return 0;
+}

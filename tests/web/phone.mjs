@@ -1,0 +1,151 @@
+// Debian's chromium as a phone for the web app: headless, a landscape phone's screen with touch,
+// and no way out but loopback. Shared by the end-to-end test and bench/web_perf.mjs.
+import { createServer } from 'node:http';
+import { mkdtemp } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export { serveSite } from '../../scripts/web-serve.mjs';
+
+// Debian's chromium itself, not its /usr/bin wrapper: that one gives it Google's API keys and
+// turns on extension updates, and chromium would then call home.
+export const chromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
+
+// A phone held sideways: 915 × 412 CSS pixels at 2.625 device pixels each, with touch.
+export const landscape = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
+                           isLandscape: true };
+export const portrait = { ...landscape, width: 412, height: 915, isLandscape: false };
+
+// Every address but loopback resolves to nothing, and what still tries to leave goes to `guard`
+// (a proxy that answers nothing and remembers the host). Chromium's own background traffic is off.
+function chromiumArgs(guard) {
+  return [
+    '--no-sandbox', // as root, as CI runs
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+    `--proxy-server=http://127.0.0.1:${guard.port}`,
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-pings',
+    '--disable-domain-reliability', '--no-default-browser-check',
+    // What chromium fetches by itself even so: the network time, component updates and the
+    // account's sign-in state, pointed at a loopback port that answers nothing.
+    '--disable-features=NetworkTimeServiceQuerying', '--component-updater=url-source=http://127.0.0.1:9/',
+    '--gaia-url=http://127.0.0.1:9/', '--google-apis-url=http://127.0.0.1:9/', '--lso-url=http://127.0.0.1:9/',
+    // As on a phone, sound only after a tap.
+    '--autoplay-policy=user-gesture-required',
+    // WebGL on the CPU, for the renderer figures; the game itself draws with SDL's software renderer.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  ];
+}
+
+// A proxy that lets nothing through: chromium sends it every request for a host other than
+// loopback (which it reaches directly), and each one's host is kept in `hosts`.
+export function startGuard() {
+  const hosts = [];
+  const server = createServer((request, response) => {
+    hosts.push(request.headers.host || request.url);
+    response.writeHead(403).end();
+  });
+  server.on('connect', (request, socket) => {
+    hosts.push(request.url);
+    socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done({ server, hosts,
+                                                                        port: server.address().port })));
+}
+
+export async function newProfile() {
+  return mkdtemp(join(tmpdir(), 'poker-chromium-'));
+}
+
+export async function launch(profile, guard) {
+  return puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile,
+                            args: chromiumArgs(guard), protocolTimeout: 120_000 });
+}
+
+// A page as a phone shows it, with what it writes to the console kept in `page.lines` and every
+// error (console.error, an uncaught exception) in `page.errors`. `window.open` is recorded in
+// `opened` rather than opening a tab.
+export async function phonePage(browser, viewport = landscape) {
+  const page = await browser.newPage();
+  page.lines = [];
+  page.errors = [];
+  page.on('console', (message) => {
+    page.lines.push(message.text());
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  await page.evaluateOnNewDocument(() => {
+    window.opened = [];
+    window.open = (url) => {
+      window.opened.push(url);
+      return null;
+    };
+  });
+  await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  return page;
+}
+
+// The game's state, as the window's --state-file writes it; {} before the game runs.
+export async function gameState(page) {
+  return page.evaluate(() => (window.Module && Module.calledRun ? JSON.parse(Module.ccall('PokerState', 'string'))
+                                                                 : {}));
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Polls the game's state every 50 ms until `holds(state)`, failing after `seconds`.
+export async function waitForState(page, what, holds, seconds = 60) {
+  let state = {};
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(50)) {
+    state = await gameState(page);
+    if (holds(state)) return state;
+  }
+  throw new Error(`no ${what} within ${seconds}s; the state is ${JSON.stringify(state)}`);
+}
+
+// The screens are laid out 10 units high, the origin at the centre and y up, on a logical screen
+// between 4:3 and 16:9 that the page letterboxes: layout (x, y) in CSS pixels of the page.
+export async function layoutPoint(page, x, y) {
+  const { width, height } = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+  const shape = Math.min(Math.max(width / height, 4 / 3), 16 / 9);
+  const screenHeight = width / height < shape ? width / shape : height;
+  const unit = screenHeight / 10;
+  return { x: width / 2 + x * unit, y: height / 2 - y * unit };
+}
+
+export async function tap(page, x, y) {
+  const point = await layoutPoint(page, x, y);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// One finger put down at `from`, moved to `to` in steps, and lifted.
+export async function drag(page, from, to, steps = 8) {
+  const a = await layoutPoint(page, ...from);
+  const b = await layoutPoint(page, ...to);
+  await page.touchscreen.touchStart(a.x, a.y);
+  for (let i = 1; i <= steps; ++i) {
+    await page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
+    await sleep(20);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+// Where the screens put their controls, in layout units (scene/ShellScene.cpp, scene/TableScene.cpp);
+// the start screen's row as a build with a store page but no cross-promotion server lays it out.
+export const controls = {
+  play: [0, -0.6],
+  rate: [0, -2.0],
+  sound: [7.4, 4.45],
+  playersDown: [-0.65, -0.6],
+  join: [1.6, -2.55],
+  deal: [-6.0, -4.3],
+  follow: [5.9, -4.12],
+  raise: [7.17, -4.12],
+  sliderLeft: [6.1, -3.42],
+  sliderLow: [6.35, -3.42],
+  sliderMiddle: [6.82, -3.42],
+  pause: [-6.95, 4.62],
+  home: [0, -1.0],
+  declineVideo: [-1.6, -1.3],
+  closeDonation: [0, -1.1],
+};
