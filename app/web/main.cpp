@@ -101,7 +101,9 @@ struct Game {
 Game* game = nullptr;
 
 // Leaves the page once the game has quit: what the last frames wrote is saved first.
-EM_JS(void, LeavePage, (), { Module.storage.flush().then(() = > location.replace("about:blank")); });
+// clang-format off
+EM_JS(void, LeavePage, (), { Module.storage.flush().then(() => location.replace("about:blank")); });
+// clang-format on
 
 void Quit() {
     delete game;

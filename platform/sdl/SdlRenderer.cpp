@@ -771,8 +771,9 @@ std::size_t SdlRenderer::Look::Hash::operator()(const Look& look) const {
     for (float value : {look.inside.x, look.inside.y, look.inside.w, look.inside.h, look.centre.x, look.centre.y})
         mix(std::hash<float>{}(value));
     mix(std::hash<double>{}(look.angle));
-    mix(static_cast<std::size_t>(look.width) << 32 | static_cast<std::size_t>(look.height) << 2 |
-        static_cast<std::size_t>(look.flip));
+    // Apart: a size_t is 32 bits in the browser build.
+    mix(static_cast<std::size_t>(look.width));
+    mix(static_cast<std::size_t>(look.height) << 2 | static_cast<std::size_t>(look.flip));
     return hash;
 }
 

@@ -15,11 +15,13 @@ struct Request {
 std::map<int, Request> inFlight;
 int lastId = 0;
 
+// JavaScript, which clang-format would take for C++ and break.
+// clang-format off
 EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeoutMs), {
     const address = UTF8ToString(url);
     const abort = new AbortController();
-    const timer = setTimeout(() = > abort.abort(), timeoutMs);
-    const answer = (status, body, error) = > {
+    const timer = setTimeout(() => abort.abort(), timeoutMs);
+    const answer = (status, body, error) => {
         clearTimeout(timer);
         const bytes = body ? body.length : 0;
         const at = bytes ? _malloc(bytes) : 0;
@@ -31,17 +33,17 @@ EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeou
         _free(errorAt);
         if (at) _free(at);
     };
-    (async() = > {
+    (async () => {
         let status = 0;
         try {
-            const response = await fetch(
-                address,
-                {credentials : "omit", cache : "no-store", referrerPolicy : "no-referrer", signal : abort.signal});
+            const response = await fetch(address, {
+                credentials: "omit", cache: "no-store", referrerPolicy: "no-referrer", signal: abort.signal
+            });
             status = response.status;
             const declared = Number(response.headers.get("Content-Length") || 0);
             const tooLarge = "the body is larger than " + maxBytes + " bytes";
             if (declared > maxBytes) {
-                response.body&& response.body.cancel();
+                if (response.body) response.body.cancel();
                 return answer(status, null, tooLarge);
             }
             // Read piece by piece: a body without a length (chunked) is stopped at the cap too.
@@ -49,7 +51,7 @@ EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeou
             const pieces = [];
             let total = 0;
             for (;;) {
-                const piece = reader ? await reader.read() : {done : true};
+                const piece = reader ? await reader.read() : {done: true};
                 if (piece.done) break;
                 total += piece.value.length;
                 if (total > maxBytes) {
@@ -66,10 +68,11 @@ EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeou
             }
             answer(status, body, "");
         } catch (e) {
-            answer(status, null, e&& e.name == = "AbortError" ? "timed out" : String(e && e.message || e));
+            answer(status, null, e && e.name === "AbortError" ? "timed out" : String((e && e.message) || e));
         }
     })();
 });
+// clang-format on
 
 } // namespace
 

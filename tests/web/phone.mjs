@@ -146,6 +146,7 @@ export const controls = {
   sliderMiddle: [6.82, -3.42],
   pause: [-6.95, 4.62],
   home: [0, -1.0],
+  quitYes: [-1.5, -0.6],
   declineVideo: [-1.6, -1.3],
   closeDonation: [0, -1.1],
 };

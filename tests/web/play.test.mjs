@@ -247,6 +247,13 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     assert.match(served, /the next build/);
   });
 
+  await t.test('quitting saves and leaves the page', async () => {
+    await page.keyboard.press('Escape');
+    await waitForState(page, 'the quit question', showing('QuitPanel'));
+    await tap(page, ...controls.quitYes);
+    await page.waitForFunction(() => location.href === 'about:blank', { timeout: 30_000 });
+  });
+
   await t.test('no console error, no request beyond loopback', async () => {
     await closePage();
     assert.deepEqual(errors, []);
