@@ -175,13 +175,13 @@ int main(int argc, char** argv) {
             services.http = &http;
             services.pictures = &pictures;
             services.audio = &audio;
-            audio.CloseWhileSilent(backend.engine().mainThread());
             services.device = &backend.device();
             services.random = &random;
             desktop.Install();
             backend.SetScreenshot(options->screenshot);
             // Decoding a downloaded picture would otherwise hold up the frame it lands in.
             backend.engine().SetBackgroundThreaded(true);
+            audio.CloseWhileSilent(backend.engine().mainThread(), backend.engine().background());
             backend.engine().LoadScene(BuildTableScene);
             backend.SetScreenChangedHandler([] {
                 if (UIController::instance) UIController::instance->ApplyCameraRule();

@@ -120,6 +120,7 @@ SdlAudio::SdlAudio(MixerLoader load) {
 }
 
 SdlAudio::~SdlAudio() {
+    std::lock_guard lock(mixing_);
     if (mixer_) GoSilent();
 }
 
@@ -150,14 +151,19 @@ void SdlAudio::GoSilent() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread) {
+void SdlAudio::CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread, BackgroundWorker& closer) {
+    std::lock_guard lock(mixing_);
     if (!mixer_) return;
     mainThread_ = std::move(mainThread);
-    if (mixer_->playing(-1) == 0) {
-        mixer_->closeAudio();
-        return;
-    }
+    closer_ = &closer;
     mixer_->setPostMix(AfterMix, this);
+}
+
+void SdlAudio::CloseLater() {
+    closer_->Run([this] {
+        std::lock_guard lock(mixing_);
+        if (mixer_ && IsDeviceOpen(*mixer_) && mixer_->playing(-1) == 0) mixer_->closeAudio();
+    });
 }
 
 void SDLCALL SdlAudio::AfterMix(void* audio, Uint8*, int bytes) {
@@ -170,15 +176,12 @@ void SDLCALL SdlAudio::AfterMix(void* audio, Uint8*, int bytes) {
     self.silentFrames_ += bytes / kDeviceFrameBytes;
     if (self.closeAsked_ || self.silentFrames_ < static_cast<long>(kSilenceBeforeClosing * kDeviceRate)) return;
     self.closeAsked_ = true;
-    // Only the main thread may close the device (closing waits for this very thread to end), and by
-    // the time it does a new clip may have started. The work needs nothing but SDL_mixer, which
-    // outlives any SdlAudio, so it is harmless however late it runs.
-    self.mainThread_->Post([mixer = self.mixer_] {
-        if (IsDeviceOpen(*mixer) && mixer->playing(-1) == 0) mixer->closeAudio();
-    });
+    // Closing waits for this very thread to end, so it is asked of the main thread.
+    self.mainThread_->Post([&self] { self.CloseLater(); });
 }
 
 void SdlAudio::PlayOneShot(int clip) {
+    std::lock_guard lock(mixing_);
     if (!mixer_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
     if (!IsDeviceOpen(*mixer_) && !OpenDevice("the sound device did not open again")) return;
     // With every channel busy the clip is dropped, as a phone's source drops a voice.
@@ -186,6 +189,7 @@ void SdlAudio::PlayOneShot(int clip) {
 }
 
 void SdlAudio::SetMuted(bool muted) {
+    std::lock_guard lock(mixing_);
     muted_ = muted;
     // A closed device has nothing sounding, and opens only for a clip played unmuted, at full volume.
     if (mixer_ && IsDeviceOpen(*mixer_)) mixer_->volume(-1, muted ? 0 : MIX_MAX_VOLUME);

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "platform/engine/Background.h"
 #include "platform/engine/MainThread.h"
 #include "platform/sdl/MixerLibrary.h"
 #include "platform/services/Audio.h"
@@ -41,15 +43,20 @@ public:
     // True when a sound device opened and the clips loaded.
     bool IsOpen() const { return mixer_ != nullptr; }
 
-    // From now on the sound device is closed while nothing plays, and opened again by the next
-    // clip before it starts. Paused, SDL's audio thread would still wake for every buffer (23 ms)
-    // to mix silence; closed, there is no thread. The mixer notices the silence on its own thread
-    // and the closing is work for `mainThread`, posted there. Without this the device stays open.
-    void CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread);
+    // From now on the sound device is closed once nothing has played for kSilenceBeforeClosing, and
+    // opened again by the next clip before it starts. Paused, SDL's audio thread would still wake
+    // for every buffer (23 ms) to mix silence; closed, there is no thread. The mixer notices the
+    // silence on its own thread and posts to `mainThread`, which has `closer` close the device: SDL
+    // waits out the device's draining as it closes (some 50 ms), which a threaded worker spares the
+    // frames. Both must be an engine's that this outlives, as the window's are. Without this call
+    // the device stays open.
+    void CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread, BackgroundWorker& closer);
 
 private:
     // Opens the sound device; on failure logs `failure`, then why, and the game runs silent.
     bool OpenDevice(const char* failure);
+    // Has the closer close the device, unless a clip plays by then.
+    void CloseLater();
     void GoSilent();
     // Called by SDL_mixer on the audio thread after it mixed `bytes` of output.
     static void SDLCALL AfterMix(void* audio, Uint8* stream, int bytes);
@@ -58,6 +65,9 @@ private:
     bool muted_ = false;
     std::vector<Mix_Chunk*> clips_;
     std::shared_ptr<MainThreadQueue> mainThread_;
+    BackgroundWorker* closer_ = nullptr;
+    // Held around every call into SDL_mixer but the audio thread's own, for the closer's.
+    std::mutex mixing_;
     // The audio thread's: output frames mixed since anything last played, and whether the main
     // thread was asked to close the device since.
     long silentFrames_ = 0;

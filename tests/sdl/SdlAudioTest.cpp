@@ -8,9 +8,11 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <SDL_mixer.h>
 
+#include "platform/engine/Background.h"
 #include "platform/engine/MainThread.h"
 #include "platform/sdl/SdlAudio.h"
 #include "tests/support/CaptureLog.h"
@@ -140,6 +142,8 @@ protected:
     // Whether SDL runs a thread for the sound device.
     bool DeviceThread() const { return Threads() > before; }
     WatchedQueue main;
+    // Closing runs inside the call that asks for it, as in headless runs.
+    BackgroundWorker inlineWorker{false};
     const int before = Threads();
 };
 
@@ -147,8 +151,9 @@ TEST_F(SdlAudioDevice, IsClosedWhileNothingPlaysAndOpensAgainForTheNextClip) {
     SdlAudio audio;
     ASSERT_TRUE(audio.IsOpen());
     EXPECT_TRUE(DeviceThread());
-    audio.CloseWhileSilent(main.queue);
-    EXPECT_FALSE(DeviceThread()) << "nothing plays yet";
+    audio.CloseWhileSilent(main.queue, inlineWorker);
+    ASSERT_TRUE(main.DrainOncePosted()) << "nothing plays yet";
+    EXPECT_FALSE(DeviceThread());
     for (int clip : {4, 7}) {
         audio.PlayOneShot(clip);
         EXPECT_EQ(Mix_Playing(-1), 1) << "clip " << clip;
@@ -160,7 +165,7 @@ TEST_F(SdlAudioDevice, IsClosedWhileNothingPlaysAndOpensAgainForTheNextClip) {
 
 TEST_F(SdlAudioDevice, AClipStartedAfterTheSilenceWasNoticedKeepsItOpen) {
     SdlAudio audio;
-    audio.CloseWhileSilent(main.queue);
+    audio.CloseWhileSilent(main.queue, inlineWorker);
     audio.PlayOneShot(0);
     // The audio thread has posted, and the closing waits in the queue while a new clip starts.
     {
@@ -178,7 +183,8 @@ TEST_F(SdlAudioDevice, AClipStartedAfterTheSilenceWasNoticedKeepsItOpen) {
 
 TEST_F(SdlAudioDevice, StaysClosedForAClipStartedWhileMutedAndOpensAtFullVolumeOnceUnmuted) {
     SdlAudio audio;
-    audio.CloseWhileSilent(main.queue);
+    audio.CloseWhileSilent(main.queue, inlineWorker);
+    ASSERT_TRUE(main.DrainOncePosted());
     audio.SetMuted(true);
     audio.PlayOneShot(3);
     EXPECT_FALSE(DeviceThread());
@@ -193,6 +199,23 @@ TEST_F(SdlAudioDevice, StaysClosedForAClipStartedWhileMutedAndOpensAtFullVolumeO
 } // namespace
 
 namespace {
+
+TEST_F(SdlAudioDevice, ClosesOnAWorkerThreadAsTheWindowHasIt) {
+    // SDL waits out two buffers' worth of the device's draining as it closes: not the main thread's
+    // time. The worker's thread is this process's as well, so the count allows for it.
+    BackgroundWorker worker{true};
+    SdlAudio audio;
+    ASSERT_TRUE(audio.IsOpen());
+    audio.PlayOneShot(1);
+    audio.CloseWhileSilent(main.queue, worker);
+    ASSERT_TRUE(main.DrainOncePosted());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Threads() > before + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(Threads(), before + 1) << "the device's thread ended, the worker's stays";
+    audio.PlayOneShot(2);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
 
 // SDL_mixer whose device opens once and never again, as when the sound card went away meanwhile.
 int OpenOnce(int rate, Uint16 format, int channels, int frames, const char* device, int changes) {
@@ -214,7 +237,8 @@ TEST_F(SdlAudioDevice, ThatWillNotOpenAgainLeavesTheGameSilentAfterOneLogLine) {
     CaptureLog log;
     SdlAudio audio(MixerOpeningOnce);
     ASSERT_TRUE(audio.IsOpen());
-    audio.CloseWhileSilent(main.queue);
+    audio.CloseWhileSilent(main.queue, inlineWorker);
+    ASSERT_TRUE(main.DrainOncePosted());
     audio.PlayOneShot(2);
     audio.PlayOneShot(3);
     EXPECT_FALSE(audio.IsOpen());
