@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window's whole-process figures under Xvfb with SDL's software renderer.
 
-Usage: window_perf.py PATH_OF_POKER [--runs N] [--idle SECONDS] [--hand SECONDS]
+Usage: window_perf.py PATH_OF_POKER [--runs N] [--idle SECONDS] [--hand SECONDS] [--sound-device]
 
 Starts its own Xvfb (1280x720x24) and ends it, and every poker it starts, by pid. Each run of poker
 gets a fresh data directory and --offline. Reports:
@@ -10,6 +10,9 @@ gets a fresh data directory and --offline. Reports:
   over --hand seconds of hands played by clicking "Chia bài" and "Theo", and over --idle seconds on
   the table after the last hand;
 - peak memory (VmHWM from /proc/PID/status) at the end of that run.
+Without a sound card here, the game has no sound device unless --sound-device gives it SDL's dummy one
+(SDL_AUDIODRIVER=dummy), which mixes and plays to nowhere as a real device would.
+The figures are read from the run's poker.log, which has every log line (the terminal only warnings).
 """
 import argparse
 import re
@@ -60,25 +63,47 @@ def start_xvfb():
 
 
 class Poker:
-    def __init__(self, poker, display, work):
+    def __init__(self, poker, display, work, sound_device=False):
         self.data = tempfile.mkdtemp(dir=work)
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software")
         env.pop("SDL_AUDIODRIVER", None)
+        if sound_device:
+            env["SDL_AUDIODRIVER"] = "dummy"
         self.shown = threading.Event()
         self.hands = 0
         self.start = time.perf_counter()
         self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline"], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.first_frame = None
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
-        for line in self.proc.stderr:
-            if "Window: first frame shown" in line and self.first_frame is None:
-                self.first_frame = time.perf_counter() - self.start
-                self.shown.set()
-            if re.search(r"Hand [0-9]+:", line):
-                self.hands += 1
+        # The log file is written line by line as the game goes; it is read as it grows.
+        path = os.path.join(self.data, "poker.log")
+        while not os.path.exists(path):
+            if self.proc.poll() is not None:
+                return
+            time.sleep(0.001)
+        with open(path, errors="replace") as log:
+            pending = ""
+            while True:
+                chunk = log.read()
+                if not chunk:
+                    if self.proc.poll() is not None:
+                        return
+                    time.sleep(0.001)
+                    continue
+                pending += chunk
+                *lines, pending = pending.split("\n")
+                for line in lines:
+                    if "Window: first frame shown" in line and self.first_frame is None:
+                        self.first_frame = time.perf_counter() - self.start
+                        self.shown.set()
+                    if re.search(r"Hand [0-9]+:", line):
+                        self.hands += 1
+
+    def threads(self):
+        return len(os.listdir(f"/proc/{self.proc.pid}/task"))
 
     def stop(self):
         if self.proc.poll() is None:
@@ -119,13 +144,14 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--idle", type=float, default=30)
     parser.add_argument("--hand", type=float, default=60)  # a whole six-seat hand and its payout
+    parser.add_argument("--sound-device", action="store_true")
     args = parser.parse_args()
     work = tempfile.mkdtemp()
     xvfb, display = start_xvfb()
     try:
         times = []
         for _ in range(args.runs):
-            p = Poker(args.poker, display, work)
+            p = Poker(args.poker, display, work, args.sound_device)
             p.shown.wait(30)
             if p.first_frame is not None:
                 times.append(p.first_frame * 1000)
@@ -134,12 +160,13 @@ def main():
             print(f"start-up to first frame: median {statistics.median(times):.0f} ms "
                   f"(min {min(times):.0f}, max {max(times):.0f}, {len(times)} runs)")
 
-        p = Poker(args.poker, display, work)
+        p = Poker(args.poker, display, work, args.sound_device)
         p.shown.wait(30)
         pid = p.proc.pid
         window = window_of(pid, display)
         time.sleep(2)
-        print(f"start screen idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core")
+        print(f"start screen idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core, "
+              f"{p.threads()} threads")
         click(display, window, 0, -0.6)  # Chơi ngay
         time.sleep(1)
         click(display, window, 1.6, -2.55)  # Vào bàn
