@@ -39,7 +39,10 @@ debian_source() {
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" "$dir.tmp"
     mkdir -p "$dir.tmp"
-    (cd "$dir.tmp" && apt-get source -qq "$package=$version" >/dev/null)
+    # As root apt would hand the download to its own user, who cannot write here, and say so.
+    local sandbox=()
+    [ "$(id -u)" -ne 0 ] || sandbox=(-o APT::Sandbox::User=root)
+    (cd "$dir.tmp" && apt-get "${sandbox[@]}" source -qq "$package=$version" >/dev/null)
     mv "$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)" "$dir"
     rm -rf "$dir.tmp"
     touch "$dir/.unpacked"
