@@ -26,6 +26,7 @@
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
 #include "shell/UIController.h"
+#include "table/TableController.h"
 
 // The game in a window.
 namespace {
@@ -192,6 +193,9 @@ int main(int argc, char** argv) {
                 StateFile state(options->stateFile);
                 RunWritingState(backend, options->frames, state);
             }
+            // Closing the window mid-hand leaves the table as going home does: the hand is folded and
+            // what nobody matched is back in the balance before the store closes.
+            if (TableController::instance) TableController::instance->Stop();
         }
     }
     Platform() = PlatformServices{};

@@ -7,7 +7,9 @@
 # hand's result line on the table naming the winner of the log's account; Escape for the pause panel,
 # "Lịch sử ván", which lists that hand first, Escape back to the pause panel, "Về màn hình chính",
 # Escape for the quit question, "Có", which quits with status 0. A second run on the same data
-# directory must start with the balance the first one stored. Screenshots (xwd) go to SHOTS_DIR.
+# directory must start with the balance the first one stored; there a hand is dealt, the human goes
+# all-in (A) and the window is closed at once (SIGTERM, which SDL turns into a quit), and a third run
+# must start with more than the all-in left. Screenshots (xwd) go to SHOTS_DIR.
 #
 # Usage: window_xvfb_test.sh PATH_OF_POKER [SHOTS_DIR]  (default: window-shots under the current
 # directory, which under ctest is the build tree). It starts its own Xvfb through xvfb-run and runs itself again on that display with --on-display.
@@ -254,5 +256,28 @@ quit_from_home 10
 start_poker
 shot 11-second-start
 [[ $(field balance) == "$stored" ]] || fail "the second run starts with $(field balance), the first stored $stored"
+
+# Closing the window right after going all-in, before the others have matched it, leaves the table:
+# the hand is folded and what nobody matched is back in the balance the next run starts with.
+click_at 0 -0.6 '"Chơi ngay"'
+wait_for "options panel" showing ChooseOptionPanel
+click_at 1.6 -2.55 '"Vào bàn"'
+wait_for "deal button" is dealButton true
+press Return
+wait_for "the betting panel" is bettingPanel true
+before=$(field stored)
+press a
+went_all_in() { [[ $(field stored) -lt $before ]]; }
+wait_for "the all-in to be saved" went_all_in
+all_in=$(field stored)
+kill -TERM "$pid"
+ended_within "$exit_seconds" || fail "poker did not close within ${exit_seconds}s of being asked to"
+wait "$pid" || true
+pid=
+
+# --- Third run: the all-in's unmatched part came back.
+start_poker
+[[ $(field balance) -gt $all_in ]] ||
+    fail "closing the window mid-hand after an all-in stored $(field balance), what was left after the all-in ($all_in)"
 quit_from_home 12
-echo "PASS: hands by mouse and keys, the result line after the ad, the history, home and quit; the second run starts with the stored $stored"
+echo "PASS: hands by mouse and keys, the result line after the ad, the history, home and quit; the second run starts with the stored $stored; closing mid-hand gives back what nobody matched"
