@@ -842,7 +842,7 @@ void SdlRenderer::TrimMadeCopies() {
         const MadeCopy& made = entry.second;
         // Drawn in one Draw only, and not this one: a look a tween passed through.
         const bool passed = made.firstDrawn == made.lastDrawn && made.lastDrawn != draws_;
-        const bool gone = made.source.expired() || passed;
+        const bool gone = made.source.expired() || passed || made.lastDrawn + kMadeCopyKeptDraws < draws_;
         if (gone) madeCopyBytes_ -= made.bytes;
         return gone;
     });

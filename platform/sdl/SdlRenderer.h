@@ -88,6 +88,10 @@ public:
     // After every Draw the copies hold at most this many bytes of pixels, the least recently drawn
     // going first.
     static constexpr std::size_t kMadeCopyBytes = 4u << 20;
+    // A copy not drawn for this many Draws goes too: a copy at rest may go unrepainted for a long
+    // while, but what has not been drawn for a good many frames has most likely gone (the last
+    // hand's chips, each at an angle of its own).
+    static constexpr std::uint64_t kMadeCopyKeptDraws = 600;
     // The copies kept now, and the bytes of their pixels.
     std::size_t MadeCopies() const;
     std::size_t MadeCopyBytes() const { return madeCopyBytes_; }

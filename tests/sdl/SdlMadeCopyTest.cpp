@@ -103,6 +103,31 @@ TEST_P(MadeCopiesInPassing, AreNotKeptForWhatATweenPassesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Renderer, MadeCopiesInPassing, testing::ValuesIn(passages));
 
+TEST_F(MadeCopies, AreLetGoOnceTheirLookHasNotBeenDrawnForAWhile) {
+    Ref<GameObject> chip, other;
+    Window().engine().LoadScene([&] {
+        for (Ref<GameObject>* made : {&chip, &other}) {
+            GameObject& object = NewGameObject("Chip");
+            object.localPosition = {made == &chip ? 0.0f : 3.0f, 0, 0};
+            object.localRotation = made == &chip ? 30.0f : 0.0f;
+            object.AddComponent<SpriteRenderer>().sprite = Sprite{"chip_100", nullptr, {0.5f, 0.5f}};
+            *made = object;
+        }
+    });
+    ASSERT_TRUE(painter);
+    Draw();
+    DrawWhole();
+    // The other lies unturned, but the art is made a little larger than it is drawn: scaled.
+    ASSERT_EQ(painter->MadeCopies(), 2u);
+    // Gone with the hand, like the chips of the pot; the frames go on drawing the other.
+    chip->SetActive(false);
+    for (std::uint64_t frame = 0; frame <= SdlRenderer::kMadeCopyKeptDraws; ++frame) {
+        other->localPosition.y = frame % 2 ? 0.5f : 0;
+        Draw();
+    }
+    EXPECT_EQ(painter->MadeCopies(), 1u);
+}
+
 TEST_F(MadeCopies, AChipScaledThroughManySizesKeepsTheCopiesWithinTheirBudget) {
     Ref<GameObject> chip = Chip({0, 0, 0}, 20);
     ASSERT_TRUE(painter);
