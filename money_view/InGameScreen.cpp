@@ -24,17 +24,22 @@ int DigitCount(Money money) {
     return digits;
 }
 
-// One frame of a counter heading for `target`: a step of 30 % of the target per second, through
-// single precision; a counter at or above its target lands on it. False when it can no longer
-// move at this frame rate (the step truncates to nothing).
+// The step of a counter heading for `target` in a frame of `seconds`: 30 % of the target per
+// second, through single precision.
+Money Step(Money target, float seconds) { return FloatToMoney(MoneyToFloat(target) * seconds * 0.3f); }
+
+// One frame of a counter heading for `target`; a counter at or above its target lands on it. False
+// when it can no longer move at this frame rate: the step truncates to nothing, and would in a frame
+// a microsecond longer too (the frames of one rate differ by their rounding to whole microseconds).
 bool Count(Money& current, Money target) {
     if (current >= target) {
         current = target;
         return true;
     }
-    const Money step = FloatToMoney(MoneyToFloat(target) * Time::deltaTime() * 0.3f);
+    const float seconds = Time::deltaTime();
+    const Money step = Step(target, seconds);
     current += step;
-    return step > 0;
+    return step > 0 || Step(target, seconds + 1e-6f) > 0;
 }
 
 // What of an amount its full money text shows: its whole tens, and nothing of one below ten.

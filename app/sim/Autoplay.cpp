@@ -73,11 +73,12 @@ int LiveCards() {
 Money MostAHandLoses(std::size_t seats) { return static_cast<Money>(10 * 4 * 2 * seats + seats); }
 } // namespace
 
-Autoplay::Autoplay(Headless& headless, Policy policy, std::uint64_t seed)
-    : headless_(headless), policy_(policy), choices_(seed) {
+Autoplay::Autoplay(Headless& headless, Policy policy, std::uint64_t seed, bool everyFrame)
+    : headless_(headless), policy_(policy), everyFrame_(everyFrame), choices_(seed) {
     for (int control = 0; control < kControls; ++control)
         controls_[control] = ButtonAt(kControlPaths[control]);
     betDown_ = ButtonAt(kBetDownPath);
+    if (PanelManager::instance) overlay_ = PanelManager::instance->KeyOf("Overlay");
 }
 
 bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRecord&)>& onHand) {
@@ -88,7 +89,10 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
     Micros lastHandEnd = clock.now;
     while (totals_.hands < hands) {
         Act();
-        headless_.RunFrames(1);
+        if (everyFrame_)
+            headless_.RunFrames(1);
+        else
+            headless_.RunToNextDueFrame();
         const std::string broken = ledger_.AfterFrame(table);
         totals_.lowBalance = ledger_.low();
         totals_.highBalance = ledger_.high();
@@ -157,7 +161,7 @@ std::string Autoplay::Screen() const {
 }
 
 bool Autoplay::TapOnce(Control control) {
-    if (tapped_.test(control) || !Pressable(controls_[control])) return false;
+    if (tapped_.test(control) || !pressable_.test(control)) return false;
     Input::Click(controls_[control]);
     tapped_.set(control);
     // A tap of the deal button that opened a panel dealt nothing: the button may be tapped again.
@@ -168,8 +172,11 @@ bool Autoplay::TapOnce(Control control) {
 void Autoplay::Act() {
     // A control that has gone, or whose panel is closing, has been answered; when it comes up again
     // it is new.
-    for (int control = 0; control < kControls; ++control)
-        if (!Pressable(controls_[control])) tapped_.reset(control);
+    // Asked once: nothing the screen shows changes before the next frame.
+    for (int control = 0; control < kControls; ++control) {
+        pressable_.set(control, Pressable(controls_[control]));
+        if (!pressable_.test(control)) tapped_.reset(control);
+    }
     // The video covers the screen until it closes.
     if (ledger_.VideoPending()) return;
     const TableController& table = *TableController::instance;
@@ -179,7 +186,7 @@ void Autoplay::Act() {
         ledger_.VideoAsked(table);
         return;
     }
-    if (Pressable(controls_[kDonationClose])) {
+    if (pressable_.test(kDonationClose)) {
         const bool donation = table.money_Total < kFloor;
         if (TapOnce(kDonationClose)) {
             Count(donation ? "donation" : "back to the reserve");
@@ -195,7 +202,7 @@ void Autoplay::Act() {
         leaving_ = false;
         return;
     }
-    if (Pressable(controls_[kPlay])) {
+    if (pressable_.test(kPlay)) {
         // A balance that cannot cover the table limit tries the next lower bet level; below the
         // lowest (at the table, after the stake notice) the player goes home for the reserve and
         // the start screen's top-up.
@@ -224,7 +231,7 @@ void Autoplay::Act() {
     }
     answered_ = false;
     // The shade lies over the deal button while a panel shows or closes.
-    if (Showing("Overlay")) return;
+    if (PanelManager::instance && PanelManager::instance->IsShowing(overlay_)) return;
     if (TapOnce(kDeal)) {
         moneyAtDeal_ = TableMoney(table);
         liveAtDeal_ = LiveBehaviours();

@@ -12,6 +12,7 @@
 #include "money_view/Money.h"
 #include "platform/engine/Headless.h"
 #include "platform/engine/Ref.h"
+#include "platform/ui/PanelManager.h"
 #include "platform/ui/Ui.h"
 
 // How the simulated human answers the betting panel.
@@ -44,10 +45,12 @@ struct RunTotals {
 // screen, the options, the deal button, the betting panel, the pause panel and the out-of-money
 // panels), each once for each time it comes up, and never calls the game itself. The random policy
 // now and then goes all in and leaves the hand at once for the start screen, then joins again.
-// It makes at most one move a frame.
+// It makes at most one move a frame. Unless told to run every frame, it passes the frames in which
+// nothing is due without running them (Headless::RunToNextDueFrame): nothing changes in them, so
+// it has nothing to answer there either.
 class Autoplay {
 public:
-    Autoplay(Headless& headless, Policy policy, std::uint64_t seed);
+    Autoplay(Headless& headless, Policy policy, std::uint64_t seed, bool everyFrame = false);
 
     // Frames until `hands` hands have been paid out; false if the game stopped making progress
     // (no hand ended within ten simulated minutes) or, with `check`, broke one of the rules below.
@@ -87,12 +90,15 @@ private:
 
     Headless& headless_;
     Policy policy_;
+    bool everyFrame_;
     std::mt19937_64 choices_;
     RunTotals totals_;
     BalanceLedger ledger_;
     std::array<Ref<Button>, kControls> controls_;
     Ref<Button> betDown_;           // the options' lower bet level, tapped as often as needed
-    std::bitset<kControls> tapped_; // since the control last came up
+    std::bitset<kControls> tapped_;   // since the control last came up
+    std::bitset<kControls> pressable_; // as this frame left them
+    PanelManager::Key overlay_;
     bool answered_ = false;         // the betting panel, since it last came up
     bool leaving_ = false;          // on the way to the start screen: pause, then home
     int lastGameCount_ = 0;

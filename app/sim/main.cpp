@@ -43,6 +43,7 @@ struct Options {
     std::string csv;
     bool online = false;
     bool check = false;
+    bool everyFrame = false;
     DesktopServicesSettings services;
 };
 
@@ -79,8 +80,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         }
         const bool hasValue = i + 1 < argc;
         const std::string_view value = hasValue ? argv[i + 1] : "";
-        if (arg == "--online" || arg == "--check") {
-            (arg == "--online" ? options.online : options.check) = true;
+        if (arg == "--online" || arg == "--check" || arg == "--every-frame") {
+            (arg == "--online" ? options.online : arg == "--check" ? options.check : options.everyFrame) = true;
             continue;
         }
         if (!hasValue) return std::nullopt;
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
                              "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
-                             "                 [--data-dir DIR] [--csv FILE] [--online] [--check]\n"
+                             "                 [--data-dir DIR] [--csv FILE] [--online] [--check] [--every-frame]\n"
                              "                 [services flags: see platform/desktop/DesktopServices.h and\n"
                              "                 services/ServicesSettings.h]\n");
         return 2;
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
     {
         Headless headless(options->framesPerSecond);
         headless.engine().LoadScene(BuildTableScene);
-        Autoplay autoplay(headless, options->policy, random.Seed());
+        Autoplay autoplay(headless, options->policy, random.Seed(), options->everyFrame);
         Progress progress(options->hands);
         const auto start = std::chrono::steady_clock::now();
         const bool finished = autoplay.Play(options->hands, options->check, [&](const HandRecord& hand) {

@@ -13,4 +13,8 @@ void Behaviour::StopSequence(const SequenceHandle& sequence) { Engine::Instance(
 
 void Behaviour::StopAllSequences() { Engine::Instance().sequences().StopAll(*this); }
 
-void Behaviour::HashVisible(VisibleHash&) const {}
+void Behaviour::Mark(Change change) {
+    // Enabled or disabled (or sorted anew): it may start, or need its Update, sooner.
+    if (change == Change::Order) ++detail::scheduleRevision;
+    if (gameObject_) gameObject_->Mark(change);
+}

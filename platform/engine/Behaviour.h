@@ -1,21 +1,24 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/engine/Marked.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
 
 class GameObject;
-class VisibleHash;
 
 // A component attached to a GameObject, made only by GameObject::AddComponent. The engine calls
 // Awake once when the behaviour comes to life (after its scene or template is built), Start once
 // before its first Update, Update every frame while it is enabled and its object is active in
 // hierarchy, and OnDestroy once when its object is destroyed.
-class Behaviour : public EngineObject {
+class Behaviour : public EngineObject, public Markable {
 public:
     ~Behaviour() override = default;
 
-    // A disabled behaviour gets no Update (and no Start until enabled); its sequences run on.
-    bool enabled = true;
+    // A disabled behaviour gets no Update (and no Start until enabled), and draws nothing; its
+    // sequences run on.
+    Marked<bool, Change::Order> enabled{*this, true};
     // Whether this behaviour's Update has work on every frame right now (a counter running). An
     // idle window sleeps until something is due, and Update runs only on the frames that happen;
     // set this while Update must see every frame, and clear it when it has nothing left to do.
@@ -39,9 +42,8 @@ public:
     // Ends every sequence this behaviour started, destroying their frames at once.
     void StopAllSequences();
 
-    // Adds what this behaviour shows on screen to `hash`, so the window can tell an unchanged frame
-    // from one to draw. Behaviours that draw nothing add nothing.
-    virtual void HashVisible(VisibleHash& hash) const;
+    // Marks this behaviour's object (nothing before it is attached, which marks the object itself).
+    void Mark(Change change) final;
 
 protected:
     // The lifecycle hooks, in the order and under the conditions described above.
@@ -59,6 +61,7 @@ private:
     SequenceHandle StartFrame(detail::SequenceFrame& root);
 
     GameObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0; // when it was registered: the engine's Update order
     bool awoken_ = false;
     bool started_ = false;
     bool updates_ = true;

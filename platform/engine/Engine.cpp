@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/engine/MainThread.h"
-#include "platform/engine/VisibleHash.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -53,6 +52,55 @@ void Engine::Tick(Micros dt, Micros longestDelta) {
         return;
     }
     ticking_ = true;
+    AdvanceClock(dt, longestDelta);
+    mainThread_->Drain();
+    StartPending();
+    RunUpdates(false);
+    RunDueDestroys();
+    sequences_.ResumeDue(clock_, IsPaused());
+    tweens_.Step(clock_, IsPaused());
+    sequences_.ResumeWoken(IsPaused());
+    Compact();
+    ticking_ = false;
+}
+
+void Engine::RunUpdates(bool everyFrameOnly) {
+    // Behaviours started by an Update join the loop next frame.
+    const std::size_t count = updaters_.size();
+    bool idle = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = updaters_[i];
+        if ((!everyFrameOnly || behaviour->needsEveryFrame) && behaviour->isActiveAndEnabled()) behaviour->Update();
+        idle = idle || !behaviour->updates_;
+    }
+    if (idle) std::erase_if(updaters_, [](Behaviour* behaviour) { return !behaviour->updates_; });
+}
+
+void Engine::SkipFrame(Micros dt) {
+    if (ticking_) {
+        LogError("Engine: SkipFrame called from inside a frame; ignored");
+        return;
+    }
+    ticking_ = true;
+    AdvanceClock(dt, Micros::max());
+    RunUpdates(true);
+    Compact();
+    ticking_ = false;
+}
+
+void Engine::StepAnimations() {
+    if (ticking_) {
+        LogError("Engine: StepAnimations called from inside a frame; ignored");
+        return;
+    }
+    ticking_ = true;
+    tweens_.Step(clock_, IsPaused());
+    sequences_.ResumeWoken(IsPaused());
+    Compact();
+    ticking_ = false;
+}
+
+void Engine::AdvanceClock(Micros dt, Micros longestDelta) {
     dt = std::max(dt, Micros{0});
     const auto scaled = [this](Micros real) {
         return timeScale_ == 1 ? real : Micros{std::llround(static_cast<double>(real.count()) * timeScale_)};
@@ -62,24 +110,6 @@ void Engine::Tick(Micros dt, Micros longestDelta) {
     clock_.delta = dt > longestDelta ? scaled(std::max(longestDelta, Micros{0})) : game;
     clock_.now += game;
     clock_.real += dt;
-
-    mainThread_->Drain();
-    StartPending();
-    // Behaviours added by an Update join the loop next frame.
-    const std::size_t count = updaters_.size();
-    bool idle = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = updaters_[i];
-        if (behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
-        idle = idle || !behaviour->updates_;
-    }
-    if (idle) std::erase_if(updaters_, [](Behaviour* behaviour) { return !behaviour->updates_; });
-    RunDueDestroys();
-    sequences_.ResumeDue(clock_, IsPaused());
-    tweens_.Step(clock_, IsPaused());
-    sequences_.ResumeWoken(IsPaused());
-    Compact();
-    ticking_ = false;
 }
 
 void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
@@ -90,19 +120,25 @@ void Engine::SetTimeScale(float scale) {
         return;
     }
     timeScale_ = std::clamp(scale, 0.0f, 1.0f);
+    ++detail::scheduleRevision;
 }
 
-std::optional<Micros> Engine::NextDue() const {
+std::optional<Micros> Engine::NextDue() const { return Due(true); }
+
+std::optional<Micros> Engine::NextWork() const { return Due(false); }
+
+std::optional<Micros> Engine::Due(bool animationSteps) const {
     if (mainThread_->HasWork()) return Micros{0};
-    // Only those not started yet and those with an Update of their own can have work; the flags
-    // first, since few have any.
-    for (const Behaviour* behaviour : unstarted_)
-        if (behaviour->awoken_ && !behaviour->started_ && behaviour->isActiveAndEnabled()) return Micros{0};
-    for (const Behaviour* behaviour : updaters_)
-        if (behaviour->started_ && behaviour->needsEveryFrame && behaviour->isActiveAndEnabled()) return Micros{0};
-    if (tweens_.Running(IsPaused())) return Micros{0};
-    const SequencesDue sequences = sequences_.Due(IsPaused());
+    // Only those with an Update of their own can need every frame; the flags first, since few do.
+    if (animationSteps)
+        for (const Behaviour* behaviour : updaters_)
+            if (behaviour->needsEveryFrame && behaviour->isActiveAndEnabled()) return Micros{0};
+    if (AnyStartable()) return Micros{0};
+    if (animationSteps && tweens_.Running(IsPaused())) return Micros{0};
+    const DueTimes sequences = sequences_.Due(IsPaused());
     if (sequences.nextFrame) return Micros{0};
+    const DueTimes landings = animationSteps ? DueTimes{} : tweens_.Landings(IsPaused());
+    if (landings.nextFrame) return Micros{0};
 
     std::optional<Micros> due;
     const auto consider = [&due](Micros wait) { due = std::max(Micros{0}, due ? std::min(*due, wait) : wait); };
@@ -112,37 +148,36 @@ std::optional<Micros> Engine::NextDue() const {
                                                           static_cast<double>(timeScale_)))};
     };
     if (sequences.realTime) consider(*sequences.realTime - clock_.real);
+    if (landings.realTime) consider(*landings.realTime - clock_.real);
     if (!IsPaused()) {
         if (sequences.gameTime) consider(real(*sequences.gameTime));
+        if (landings.gameTime) consider(real(*landings.gameTime));
         for (const DelayedDestroy& entry : delayedDestroys_)
             if (entry.object) consider(real(entry.due));
     }
     return due;
 }
 
-namespace {
-void HashTree(const GameObject& object, VisibleHash& hash) {
-    if (!object.activeSelf()) return;
-    hash.Add(object.id().slot);
-    hash.Add(object.id().generation);
-    for (float value : {object.localPosition.x, object.localPosition.y, object.localPosition.z, object.localRotation,
-                        object.localScale.x, object.localScale.y, object.localScale.z})
-        hash.Add(value);
-    for (const auto& behaviour : object.behaviours()) {
-        hash.Add(behaviour->enabled);
-        if (behaviour->enabled) behaviour->HashVisible(hash);
+void Engine::Mark(GameObject& object, Change change) {
+    // What is drawn or how changed for the object itself too (a behaviour disabled, a button dimmed).
+    if (change == Change::Order) {
+        orderChanged_ = true;
+        change = Change::Look;
     }
-    hash.Add(object.ChildCount());
-    for (int i = 0; i < object.ChildCount(); ++i)
-        HashTree(*object.GetChild(i), hash);
+    if (object.marks_ == 0) marked_.push_back(&object);
+    object.marks_ |= static_cast<std::uint8_t>(change);
 }
-} // namespace
 
-std::uint64_t Engine::VisibleState() const {
-    VisibleHash hash;
-    for (const GameObject* root : roots_)
-        HashTree(*root, hash);
-    return hash.value();
+void Engine::TakeChanges(Changes& changes) {
+    changes.objects.clear();
+    for (GameObject* object : marked_) {
+        if (object->IsAlive())
+            changes.objects.push_back({object, (object->marks_ & static_cast<std::uint8_t>(Change::Subtree)) != 0});
+        object->marks_ = 0;
+    }
+    marked_.clear();
+    changes.order = orderChanged_;
+    orderChanged_ = false;
 }
 
 GameObject& Engine::NewGameObject(std::string name, GameObject* parent) {
@@ -155,6 +190,7 @@ GameObject& Engine::NewGameObject(std::string name, GameObject* parent) {
     }
     object->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(object);
+    object->Mark(Change::Order);
     return *object;
 }
 
@@ -173,6 +209,7 @@ void Engine::Destroy(GameObject* object) {
 
 void Engine::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;
+    ++detail::scheduleRevision;
     delayedDestroys_.push_back({object, clock_.now + Time::ToMicros(delaySeconds), clock_.frame});
 }
 
@@ -183,8 +220,9 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Engine::Register(Behaviour& behaviour) {
+    behaviour.order_ = ++registered_;
+    ++detail::scheduleRevision;
     behaviours_.push_back(&behaviour);
-    updaters_.push_back(&behaviour);
     unstarted_.push_back(&behaviour);
     unstartedChanged_ = true;
     if (buildDepth_ > 0)
@@ -222,6 +260,30 @@ void Engine::StartPending() {
     StartPendingFrom(0);
 }
 
+bool Engine::AnyStartable() const {
+    // As StartPending: with nothing shown, hidden, moved or added since its pass, only those held
+    // back by their own flags can have become startable.
+    if (!unstartedChanged_ && unstartedEpoch_ == detail::hierarchyEpoch)
+        return std::any_of(unstartedOnFlags_.begin(), unstartedOnFlags_.end(),
+                           [this](std::size_t index) { return Startable(*unstarted_[index]); });
+    // A pass over them all, remembered as StartPending's would be when it starts none: a loop
+    // asking between frames asks again and again.
+    std::vector<std::size_t> onFlags;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        const Behaviour& behaviour = *unstarted_[i];
+        if (Startable(behaviour)) return true;
+        if (HeldByFlags(behaviour)) onFlags.push_back(i);
+    }
+    unstartedOnFlags_ = std::move(onFlags);
+    unstartedEpoch_ = detail::hierarchyEpoch;
+    unstartedChanged_ = false;
+    return false;
+}
+
+bool Engine::HeldByFlags(const Behaviour& behaviour) {
+    return !behaviour.started_ && (!behaviour.awoken_ || !behaviour.enabled) && behaviour.IsAlive();
+}
+
 bool Engine::Startable(const Behaviour& behaviour) {
     // The flags first: most of the behaviours waiting here sit on hidden panels.
     return !behaviour.started_ && behaviour.awoken_ && behaviour.enabled &&
@@ -238,12 +300,16 @@ void Engine::StartPendingFrom(std::size_t first) {
     for (std::size_t i = first; i < unstarted_.size(); ++i) {
         Behaviour* behaviour = unstarted_[i];
         if (!Startable(*behaviour)) {
-            if (!behaviour->started_ && (!behaviour->awoken_ || !behaviour->enabled) && behaviour->IsAlive())
-                unstartedOnFlags_.push_back(i);
+            if (HeldByFlags(*behaviour)) unstartedOnFlags_.push_back(i);
             continue;
         }
         behaviour->started_ = true;
         started = true;
+        // Into the Update loop in the order registered; a behaviour on a panel never shown never
+        // costs the loop anything.
+        updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), behaviour,
+                                          [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; }),
+                         behaviour);
         behaviour->Start();
     }
     if (started) {
@@ -262,6 +328,7 @@ void Engine::DestroyTree(GameObject& object) {
         std::erase(roots_, &object);
     }
     ++detail::hierarchyEpoch;
+    object.Mark(Change::Order);
     // Parents go first, so an OnDestroy still finds its object's children alive. The object keeps
     // its children list (now all dead) until its memory is freed.
     struct Walk {
@@ -308,6 +375,8 @@ void Engine::Compact() {
     // Most destroyed behaviours had started; the pass over the rest need not begin anew for them.
     if (std::erase_if(unstarted_, dead) > 0) unstartedChanged_ = true;
     std::erase_if(updaters_, dead);
+    // Their memory goes next; a renderer must not be handed them.
+    std::erase_if(marked_, [](GameObject* object) { return !object->IsAlive(); });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
 }
 

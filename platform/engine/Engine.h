@@ -60,6 +60,16 @@ public:
     // passes one frame's length, so what counts per frame sees one frame while every wait still
     // gets the whole time.
     void Tick(Micros dt, Micros longestDelta = Micros::max());
+    // Passes one frame of `dt` in which NextWork says nothing is due, without running the rest of
+    // it: the clocks and the frame count move as Tick's would, and only the Updates that need
+    // every frame run (the animations stand; StepAnimations catches them up). For a loop of fixed
+    // frames that nobody watches (headless): what animations write is a function of their progress
+    // alone, so catching them up in the last frame before one that runs leaves that one to see what
+    // it would have.
+    void SkipFrame(Micros dt);
+    // The animations' step of the frame just passed by SkipFrame, and the sequences their
+    // completions wake.
+    void StepAnimations();
     // Advances real time alone (headless tests of a paused game).
     void AdvanceRealTime(Micros dt);
     const GameClock& clock() const { return clock_; }
@@ -86,9 +96,26 @@ public:
     // frame has work (queued main-thread work, a Start to run, an animation, a sequence resuming,
     // an Update that needs every frame), nullopt when nothing is due until outside work arrives.
     std::optional<Micros> NextDue() const;
-    // A digest of everything the frame shows: active objects, their transforms and what their
-    // enabled behaviours draw. Equal digests mean there is nothing new to draw.
-    std::uint64_t VisibleState() const;
+    // As NextDue, for a loop nobody watches: the Updates that need every frame and the steps of
+    // running animations do not count, only the landings of animations (SkipFrame).
+    std::optional<Micros> NextWork() const;
+    // How many changes have been made to what the frames show (writes of Marked values that
+    // changed them, and the scene operations): equal counts mean there is nothing new to draw.
+    std::uint64_t VisibleState() const { return detail::visibleChanges; }
+
+    // What has changed to draw since the last TakeChanges, for the one renderer drawing this
+    // engine: every live object marked Change::Look or Change::Subtree (the latter for it and
+    // everything under it), and whether anything was marked Change::Order.
+    struct Changes {
+        struct Marked {
+            const GameObject* object;
+            bool subtree;
+        };
+        std::vector<Marked> objects;
+        bool order = false;
+    };
+    // Fills `changes` (emptied first) and forgets the marks.
+    void TakeChanges(Changes& changes);
 
     // The root objects in sibling order, for the renderer (children via ChildCount/GetChild).
     const std::vector<GameObject*>& Roots() const { return roots_; }
@@ -116,12 +143,21 @@ private:
         std::int64_t frame; // the frame it was asked in; it runs on a later one
     };
 
+    void Mark(GameObject& object, Change change);
+    void AdvanceClock(Micros dt, Micros longestDelta);
+    // NextDue, or with `animationSteps` false NextWork.
+    std::optional<Micros> Due(bool animationSteps) const;
+    void RunUpdates(bool everyFrameOnly);
     void Register(Behaviour& behaviour);
     void Awaken(Behaviour& behaviour);
     void AwakePending();
     void StartPending();
     void StartPendingFrom(std::size_t first);
     static bool Startable(const Behaviour& behaviour);
+    // Whether a behaviour not started yet would start in the next frame.
+    bool AnyStartable() const;
+    // Not started, and waiting on its own flags (awoken, enabled) rather than an inactive object.
+    static bool HeldByFlags(const Behaviour& behaviour);
     void DestroyTree(GameObject& object);
     void RunDueDestroys();
     void Compact();
@@ -137,10 +173,12 @@ private:
     std::vector<Behaviour*> unstarted_;    // not started yet, creation order
     // What the last pass over unstarted_ saw: the hierarchy epoch then, whether the list has
     // changed since, and where in it the behaviours held back by their own flags are.
-    std::uint64_t unstartedEpoch_ = 0;
-    bool unstartedChanged_ = true;
-    std::vector<std::size_t> unstartedOnFlags_;
-    std::vector<Behaviour*> updaters_;     // those with an Update of their own, or not yet known
+    mutable std::uint64_t unstartedEpoch_ = 0;
+    mutable bool unstartedChanged_ = true;
+    mutable std::vector<std::size_t> unstartedOnFlags_;
+    // Those started that have an Update of their own, or are not yet known not to, in Update order.
+    std::vector<Behaviour*> updaters_;
+    std::uint64_t registered_ = 0;         // behaviours registered so far
     std::vector<Behaviour*> pendingAwake_; // added during a build
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0;
@@ -148,6 +186,8 @@ private:
     bool destroyedSinceCompact_ = false;
     SequenceRunner sequences_;
     TweenRunner tweens_;
+    std::vector<GameObject*> marked_; // those with marks_, each once
+    bool orderChanged_ = false;
 };
 
 // A new empty object, last child of `parent` (or last root).

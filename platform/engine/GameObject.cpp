@@ -43,6 +43,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     ++detail::hierarchyEpoch;
     Siblings().push_back(this);
+    Mark(Change::Order);
+    Mark(Change::Subtree);
 
     if (!worldPositionStays) return;
     SetWorldRotation(rotation);
@@ -81,6 +83,7 @@ void GameObject::SetSiblingIndex(int index) {
     if (from == to) return;
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, this);
+    Mark(Change::Order);
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings().size()) - 1); }
@@ -136,4 +139,8 @@ void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
         return;
     }
     Engine::Instance().Register(added);
+    Mark(Change::Look);
+    Mark(Change::Order);
 }
+
+void GameObject::Note(Change change) { Engine::Instance().Mark(*this, change); }

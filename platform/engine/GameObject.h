@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Marked.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -15,21 +16,23 @@ namespace detail {
 // moved to another parent, detached by its destruction), so an answer worked out once stays
 // good until the next change. It only ever grows, across engines too.
 inline std::uint64_t hierarchyEpoch = 1;
+// Counts the changes made to what the frames show (Engine::VisibleState), across engines too.
+inline std::uint64_t visibleChanges = 0;
 } // namespace detail
 
 // A node of the scene: a name, an active flag, a parent, ordered children, a local transform and
 // attached behaviours. Made by NewGameObject or Instantiate, ended by Destroy (Engine.h); keep
 // one across frames as a Ref<GameObject>. The world transform is the parent chain's
 // translate · rotate (degrees about z) · scale, applied in 2D; z only adds up and scales.
-class GameObject final : public EngineObject {
+class GameObject final : public EngineObject, public Markable {
 public:
     ~GameObject() override;
 
-    // Plain data, read and written directly: nothing reacts to a change until the next draw.
     std::string name;
-    Vec3 localPosition;      // relative to the parent, before the parent's rotation and scale
-    float localRotation = 0; // degrees about z, counter-clockwise; kept as set, never wrapped
-    Vec3 localScale{1, 1, 1};
+    // Read and written directly; a write that changes one marks this object for the next draw.
+    Marked<Vec3, Change::Subtree> localPosition{*this};    // relative to the parent, before its rotation and scale
+    Marked<float, Change::Subtree> localRotation{*this, 0}; // degrees about z, counter-clockwise; kept as set, never wrapped
+    Marked<Vec3, Change::Subtree> localScale{*this, {1, 1, 1}};
 
     // Shows or hides this object and everything under it: inactive objects get no Update and
     // are not drawn. Their sequences and animations run on.
@@ -37,6 +40,7 @@ public:
         if (activeSelf_ == active) return;
         activeSelf_ = active;
         ++detail::hierarchyEpoch;
+        Mark(Change::Order);
     }
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every ancestor active.
@@ -108,16 +112,27 @@ public:
     // Every attached behaviour, in the order added.
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
+    // Notes for the next draw what changed of this object (Engine::TakeChanges); its Marked values
+    // and the scene operations call it, and so does a behaviour for its own.
+    void Mark(Change change) final {
+        ++detail::visibleChanges;
+        // Noted once until taken; an animation writes the same object every frame.
+        if (change != Change::Order && (marks_ & static_cast<std::uint8_t>(change)) != 0) return;
+        Note(change);
+    }
+
 private:
     friend class Engine;
     GameObject() = default;
 
     void Attach(std::unique_ptr<Behaviour> behaviour);
+    void Note(Change change);
     std::vector<GameObject*>& Siblings() const;
 
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
     bool dying_ = false; // inside its destruction: behaviours added now are refused
+    std::uint8_t marks_ = 0; // the Changes noted since the engine's last TakeChanges
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0; // the hierarchyEpoch activeInHierarchy_ was worked out in
     GameObject* parent_ = nullptr;

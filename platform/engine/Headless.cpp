@@ -12,11 +12,39 @@ Micros FrameEnd(std::int64_t frame, int framesPerSecond) {
 
 Headless::Headless(int framesPerSecond) : framesPerSecond_(std::clamp(framesPerSecond, 1, 1000)) {}
 
+Micros Headless::FrameLength(std::int64_t frame) const {
+    return FrameEnd(frame, framesPerSecond_) - FrameEnd(frame - 1, framesPerSecond_);
+}
+
 void Headless::RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const std::int64_t next = engine_.clock().frame + 1;
-        engine_.Tick(FrameEnd(next, framesPerSecond_) - FrameEnd(next - 1, framesPerSecond_));
+    for (int i = 0; i < frames; ++i)
+        engine_.Tick(FrameLength(engine_.clock().frame + 1));
+}
+
+int Headless::RunToNextDueFrame(int most) {
+    int passed = 0;
+    std::optional<Micros> due;
+    std::uint64_t revision = 0, epoch = 0;
+    for (; passed < most; ++passed) {
+        // Asked again only when an Update in a frame passed may have made work.
+        if (passed == 0 || revision != detail::scheduleRevision || epoch != detail::hierarchyEpoch ||
+            engine_.mainThread()->HasWork()) {
+            due = engine_.NextWork();
+            revision = detail::scheduleRevision;
+            epoch = detail::hierarchyEpoch;
+        }
+        const float scale = engine_.timeScale();
+        if (!due || (scale != 0 && scale != 1)) break;
+        // A frame whose end comes before the due time is one in which nothing else would happen.
+        const Micros length = FrameLength(engine_.clock().frame + 1);
+        if (length >= *due) break;
+        engine_.SkipFrame(length);
+        *due -= length;
     }
+    if (passed > 0) engine_.StepAnimations();
+    if (passed == most) return passed;
+    RunFrames(1);
+    return passed + 1;
 }
 
 void Headless::RunFor(float seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 
@@ -21,6 +22,14 @@ public:
 
     // Ticks `frames` frames.
     void RunFrames(int frames);
+    // Passes the frames before the next one with work due (Engine::NextWork) without running all
+    // of them (Engine::SkipFrame: only the Updates that need every frame run, and the animations
+    // catch up in the last), then ticks that one, never going beyond `most` frames: every step of
+    // the game comes on the frame, at the time and with the deltaTime it would have if every frame
+    // ran. With nothing due until outside work arrives, or the game slowed down (a time scale other
+    // than 0 or 1, whose rounding NextWork cannot foresee), it ticks the next frame. Returns the
+    // frames passed.
+    int RunToNextDueFrame(int most = std::numeric_limits<int>::max());
     // Ticks whole frames until at least `seconds` of real time have passed since the call; game
     // time passes that much times the time scale (none while the game is paused).
     void RunFor(float seconds);
@@ -30,6 +39,8 @@ public:
     void AdvanceRealTime(float seconds);
 
 private:
+    Micros FrameLength(std::int64_t frame) const;
+
     int framesPerSecond_;
     Engine engine_;
 };

@@ -104,6 +104,7 @@ bool ConditionHolds(SequenceTask& task) {
 
 void Stop(SequenceTask& task) {
     if (task.state == State::Ended) return;
+    ++detail::scheduleRevision;
     if (task.state == State::Running || task.state == State::Stopping)
         task.state = State::Stopping;
     else
@@ -141,7 +142,10 @@ void detail::LinkChild(SequenceFrame& child, std::coroutine_handle<>* ownerSlot,
 
 void detail::Waker::operator()() const {
     auto task = task_.lock();
-    if (task && task->state == State::WaitingCallback && task->waitSerial == wait_) task->state = State::Woken;
+    if (task && task->state == State::WaitingCallback && task->waitSerial == wait_) {
+        task->state = State::Woken;
+        ++scheduleRevision;
+    }
 }
 
 detail::Waker detail::PrepareCallbackWait(SequenceFrame& frame) {
@@ -187,6 +191,7 @@ SequenceHandle SequenceRunner::Start(const Behaviour& owner, SequenceFrame& root
         root.self.destroy();
         return {};
     }
+    ++detail::scheduleRevision;
     auto task = std::make_shared<SequenceTask>();
     task->owner = owner.id();
     task->root = &root;
@@ -253,8 +258,8 @@ void SequenceRunner::ResumeWoken(bool paused) {
     std::erase_if(tasks_, [](const std::shared_ptr<SequenceTask>& task) { return task->state == State::Ended; });
 }
 
-SequencesDue SequenceRunner::Due(bool paused) const {
-    SequencesDue due;
+DueTimes SequenceRunner::Due(bool paused) const {
+    DueTimes due;
     const auto earliest = [](std::optional<Micros>& at, Micros time) { at = at ? std::min(*at, time) : time; };
     for (const auto& task : tasks_) {
         switch (task->state) {

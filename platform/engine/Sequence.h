@@ -47,6 +47,11 @@ using Sequence = SequenceOf<void>;
 namespace detail {
 struct SequenceTask;
 
+// Counts the changes that may bring work due sooner than a loop last asked (Engine::NextWork): a
+// sequence started, stopped or woken, an animation made or killed, a destroy asked for, a behaviour
+// added or enabled, the time scale set. It only ever grows, across engines too.
+inline std::uint64_t scheduleRevision = 0;
+
 // What every sequence frame knows of its place in a started sequence.
 struct SequenceFrame {
     SequenceTask* task = nullptr;                 // set when started or awaited
@@ -291,11 +296,11 @@ private:
     std::weak_ptr<detail::SequenceTask> task_;
 };
 
-// When the runner's sequences next need the frame loop.
-struct SequencesDue {
-    bool nextFrame = false;          // some sequence resumes on the next frame
-    std::optional<Micros> gameTime;  // the earliest game time a sequence waits for
-    std::optional<Micros> realTime;  // the earliest real time a sequence waits for
+// When a runner's sequences (or animations) next need the frame loop.
+struct DueTimes {
+    bool nextFrame = false;         // something is due on the next frame
+    std::optional<Micros> gameTime; // the earliest game time something waits for
+    std::optional<Micros> realTime; // the earliest real time something waits for
 };
 
 // Every started sequence of one engine. Lists are never mutated while iterated: sequences started
@@ -325,7 +330,7 @@ public:
     // Resumes the sequences a callback woke since the last pass (an animation that just landed).
     void ResumeWoken(bool paused);
     // What the runner waits for, for an idle frame loop.
-    SequencesDue Due(bool paused) const;
+    DueTimes Due(bool paused) const;
     // Sequences started and not yet ended.
     int Count() const;
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/VisibleHash.h"
 #include "platform/util/Log.h"
 
 Sprite Sprite::Create(Picture picture, Vec2 pivot) {
@@ -17,17 +16,4 @@ Sprite Sprite::Create(Picture picture, Vec2 pivot) {
     sprite.picture = std::make_shared<const Picture>(std::move(picture));
     sprite.pivot = pivot;
     return sprite;
-}
-
-void HashSprite(VisibleHash& hash, const Sprite& sprite, Color color) {
-    hash.Add(sprite.name);
-    hash.Add(reinterpret_cast<std::uintptr_t>(sprite.picture.get()));
-    for (float value : {sprite.pivot.x, sprite.pivot.y, color.r, color.g, color.b, color.a})
-        hash.Add(value);
-}
-
-void SpriteRenderer::HashVisible(VisibleHash& hash) const {
-    HashSprite(hash, sprite, color);
-    hash.Add(sortingLayerName);
-    hash.Add(sortingOrder);
 }

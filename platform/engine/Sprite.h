@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Marked.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Picture.h"
 
@@ -20,17 +21,33 @@ struct Sprite {
     bool IsSet() const { return !name.empty() || picture != nullptr; }
 };
 
+// A sprite as a drawn field: its parts are written one by one too (`sprite.name = "back"`).
+template <Change C> class Marked<Sprite, C> {
+public:
+    Marked(Markable& owner, Sprite value = {})
+        : name(owner, std::move(value.name)), picture(owner, std::move(value.picture)), pivot(owner, value.pivot) {}
+    Marked(const Marked&) = default;
+    Marked& operator=(const Marked& other) { return *this = Sprite(other); }
+    Marked& operator=(Sprite value) {
+        const bool changed = name.Set(std::move(value.name)) | picture.Set(std::move(value.picture)) |
+                             pivot.x.Set(value.pivot.x) | pivot.y.Set(value.pivot.y);
+        name.MarkOwner(changed);
+        return *this;
+    }
+    operator Sprite() const { return {name, picture, pivot}; }
+    bool IsSet() const { return !name.empty() || picture; }
+
+    Marked<std::string, C> name;
+    Marked<std::shared_ptr<const Picture>, C> picture;
+    Marked<Vec2, C> pivot;
+};
+
 // Draws a sprite at its object's world transform. Layers draw in the order the backend lists
 // them; within a layer, lower sortingOrder draws first.
 class SpriteRenderer : public Behaviour {
 public:
-    Sprite sprite;
-    Color color; // tint, multiplied with the image; white leaves it as is
-    std::string sortingLayerName = "Default";
-    int sortingOrder = 0;
-
-    void HashVisible(VisibleHash& hash) const override;
+    Marked<Sprite, Change::Look> sprite{*this};
+    Marked<Color, Change::Look> color{*this}; // tint, multiplied with the image; white leaves it as is
+    Marked<std::string, Change::Order> sortingLayerName{*this, "Default"};
+    Marked<int, Change::Order> sortingOrder{*this, 0};
 };
-
-// Adds a sprite's look (image, picture, pivot) and a tint to a frame's digest.
-void HashSprite(VisibleHash& hash, const Sprite& sprite, Color color);

@@ -115,6 +115,7 @@ bool Covers(Tween::Writes newer, Tween::Writes older) {
 
 TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writes writes, Micros start,
                              Micros duration, std::function<void(float)> apply, Tween::Done done) {
+    ++detail::scheduleRevision;
     // Marked only, as by Kill: the replaced ones complete with false in the next step.
     for (auto& running : animations_)
         if (running->state == State::Running && Covers(writes, running->writes)) running->state = State::Killed;
@@ -131,12 +132,14 @@ TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writ
 }
 
 void TweenRunner::Kill(ObjectId target) {
+    ++detail::scheduleRevision;
     // Marked only: the loop in Step may be running one of them (a completion killing its own target's).
     for (auto& animation : animations_)
         if (animation->target.id() == target && animation->state != State::Completed) animation->state = State::Killed;
 }
 
 void TweenRunner::Kill(TweenHandle handle) {
+    ++detail::scheduleRevision;
     for (auto& animation : animations_)
         if (animation->id == handle.id() && animation->state != State::Completed) animation->state = State::Killed;
 }
@@ -186,6 +189,22 @@ bool TweenRunner::Running(bool paused) const {
         return animation->state != State::Completed &&
                !(paused && animation->state == State::Running && animation->clock == Tween::Clock::Game);
     });
+}
+
+DueTimes TweenRunner::Landings(bool paused) const {
+    DueTimes due;
+    const auto earliest = [](std::optional<Micros>& at, Micros time) { at = at ? std::min(*at, time) : time; };
+    for (const auto& animation : animations_) {
+        if (animation->state == State::Completed) continue;
+        if (animation->state != State::Running) {
+            due.nextFrame = true;
+        } else if (animation->clock == Tween::Clock::Real) {
+            earliest(due.realTime, animation->start + animation->duration);
+        } else if (!paused) {
+            earliest(due.gameTime, animation->start + animation->duration);
+        }
+    }
+    return due;
 }
 
 int TweenRunner::Count() const {

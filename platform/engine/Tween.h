@@ -130,6 +130,9 @@ public:
     void Step(const GameClock& clock, bool paused);
     // Whether any animation will move (or complete) on the next frame.
     bool Running(bool paused) const;
+    // When the next animation lands (or completes, killed): the next frame, or the earliest time on
+    // each clock at which one ends; the steps in between only move them.
+    DueTimes Landings(bool paused) const;
     // Animations not yet completed.
     int Count() const;
 

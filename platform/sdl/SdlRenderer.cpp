@@ -153,6 +153,7 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
     const float density = ArtDensity(pixelsPerUnit);
     ArtEntry& entry = art_[sprite.name];
     if (entry.pixelsPerUnit >= density) return entry.texture;
+    artRemade_ = artRemade_ || entry.texture.texture;
     Art art = MakeArt(sprite.name, fonts_, density);
     entry.texture = art.surface ? Upload(art.surface.get(), art.width, art.height) : Texture{};
     entry.pixelsPerUnit = density;
@@ -366,7 +367,7 @@ std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Textu
 void SdlRenderer::Push(const Command& command) {
     // Off the screen (the deck waiting above the table) it neither draws nor needs comparing.
     const SDL_Rect screen{0, 0, width_, height_};
-    if (SDL_HasIntersection(&command.bounds, &screen)) commands_.push_back(command);
+    if (SDL_HasIntersection(&command.bounds, &screen)) into_->push_back(command);
 }
 
 void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size,
@@ -438,38 +439,112 @@ void SdlRenderer::DrawText(const std::string& text, int pixels, const View& view
     }
 }
 
-void SdlRenderer::DrawWorld(const std::vector<Drawn>& objects, const View& view) {
-    struct Entry {
-        const SpriteRenderer* sprite;
-        std::size_t layer;
-    };
-    std::vector<Entry> entries;
-    for (const Drawn& drawn : objects) {
-        const auto* sprite = Enabled<SpriteRenderer>(*drawn.object);
-        if (!sprite || !sprite->sprite.IsSet()) continue;
-        const auto layer = std::find(drawLayers_.begin(), drawLayers_.end(), sprite->sortingLayerName);
-        entries.push_back({sprite, static_cast<std::size_t>(layer - drawLayers_.begin())});
+SdlRenderer::Drawing& SdlRenderer::DrawingOf(const GameObject& object) {
+    const std::uint32_t slot = object.id().slot;
+    if (slot >= drawings_.size()) drawings_.resize(slot + 1);
+    Drawing& drawing = drawings_[slot];
+    if (drawing.id != object.id()) {
+        drawing = Drawing{};
+        drawing.id = object.id();
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    return drawing;
+}
+
+SdlRenderer::Drawing* SdlRenderer::ArrangedDrawing(const GameObject& object) {
+    const std::uint32_t slot = object.id().slot;
+    if (slot >= drawings_.size()) return nullptr;
+    Drawing& drawing = drawings_[slot];
+    return drawing.id == object.id() && drawing.arranged == arrangements_ ? &drawing : nullptr;
+}
+
+void SdlRenderer::ArrangeTree(const GameObject& object, const GameObject* pressed, float shade) {
+    if (!object.activeSelf()) return;
+    Drawing& drawing = DrawingOf(object);
+    const auto* button = object.GetComponent<Button>();
+    drawing.slider = object.GetComponent<Slider>();
+    // A button's state shades it and everything under it.
+    if (button) {
+        if (!button->interactable || !button->enabled)
+            shade = std::min(shade, kDisabledShade);
+        else if (&object == pressed)
+            shade = std::min(shade, kPressedShade);
+    } else if (drawing.slider && (!drawing.slider->interactable || !drawing.slider->enabled)) {
+        shade = std::min(shade, kDisabledShade);
+    }
+    if (drawing.shade != shade) drawing.uiCurrent = false;
+    drawing.shade = shade;
+    drawing.arranged = arrangements_;
+    drawing.sprite = object.GetComponent<SpriteRenderer>();
+    drawing.image = object.GetComponent<Image>();
+    drawing.text = object.GetComponent<Text>();
+    if (drawing.sprite) {
+        drawing.layer = static_cast<std::size_t>(
+            std::find(drawLayers_.begin(), drawLayers_.end(), drawing.sprite->sortingLayerName.value()) -
+            drawLayers_.begin());
+        sprites_.push_back(&object);
+    }
+    nodes_.push_back({&object, shade});
+    for (int i = 0; i < object.ChildCount(); ++i)
+        ArrangeTree(*object.GetChild(i), pressed, shade);
+}
+
+void SdlRenderer::Arrange(const Engine& engine, const GameObject* pressed) {
+    ++arrangements_;
+    arrangedPressed_ = pressed ? pressed->id() : ObjectId{};
+    nodes_.clear();
+    sprites_.clear();
+    // Depth first in sibling order: the order in which later ones draw on top.
+    for (const GameObject* root : engine.Roots())
+        ArrangeTree(*root, pressed, 1.0f);
+    // By layer, then order, then hierarchy.
+    std::stable_sort(sprites_.begin(), sprites_.end(), [this](const GameObject* a, const GameObject* b) {
+        const Drawing& first = *ArrangedDrawing(*a);
+        const Drawing& second = *ArrangedDrawing(*b);
+        if (first.layer != second.layer) return first.layer < second.layer;
+        return first.sprite->sortingOrder < second.sprite->sortingOrder;
     });
-    for (const Entry& entry : entries) {
-        const Sprite& sprite = entry.sprite->sprite;
-        const Vec3 scale = entry.sprite->gameObject().worldScale();
-        const Texture texture =
-            SpriteTexture(sprite, view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
-        DrawQuad(texture, view, entry.sprite->gameObject(), kSpritePart, {texture.width, texture.height}, sprite.pivot,
-                 entry.sprite->color);
+    // An object no longer drawn lets go of its textures.
+    for (Drawing& drawing : drawings_)
+        if (drawing.arranged != arrangements_ && drawing.id != ObjectId{}) drawing = Drawing{};
+}
+
+void SdlRenderer::InvalidateTree(const GameObject& object) {
+    Drawing* drawing = ArrangedDrawing(object);
+    if (!drawing) return;
+    drawing->worldCurrent = drawing->uiCurrent = false;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        InvalidateTree(*object.GetChild(i));
+}
+
+void SdlRenderer::Invalidate(const Engine::Changes& changes) {
+    for (const Engine::Changes::Marked& marked : changes.objects) {
+        if (marked.subtree) {
+            InvalidateTree(*marked.object);
+        } else if (Drawing* drawing = ArrangedDrawing(*marked.object)) {
+            drawing->worldCurrent = drawing->uiCurrent = false;
+        }
     }
 }
 
-std::optional<std::size_t> SdlRenderer::Backdrop(const std::vector<Drawn>& objects, const View& view) const {
-    for (std::size_t i = objects.size(); i-- > 0;) {
-        const GameObject& object = *objects[i].object;
-        const auto* image = Enabled<Image>(object);
+void SdlRenderer::DrawSprite(const GameObject& object, Drawing& drawing, const View& view) {
+    drawing.world.clear();
+    drawing.worldCurrent = true;
+    const SpriteRenderer* renderer = drawing.sprite;
+    if (!renderer || !renderer->enabled || !renderer->sprite.IsSet()) return;
+    into_ = &drawing.world;
+    const Sprite sprite = renderer->sprite;
+    const Vec3 scale = object.worldScale();
+    const Texture texture = SpriteTexture(sprite, view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
+    DrawQuad(texture, view, object, kSpritePart, {texture.width, texture.height}, sprite.pivot, renderer->color);
+}
+
+std::optional<std::size_t> SdlRenderer::Backdrop(const View& view) const {
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+        const GameObject& object = *nodes_[i].object;
+        const Image* image = drawings_[object.id().slot].image;
         // Only the plain white texture is known to be opaque everywhere; art has soft edges.
-        if (!image || image->sprite.IsSet() || image->color.a < 1 || std::fmod(object.worldRotation(), 360.0f) != 0)
+        if (!image || !image->enabled || image->sprite.IsSet() || image->color.a < 1 ||
+            std::fmod(object.worldRotation(), 360.0f) != 0)
             continue;
         const Vec3 scale = object.worldScale();
         const float width = image->size.x * std::abs(scale.x) * view.pixelsPerUnit;
@@ -482,35 +557,59 @@ std::optional<std::size_t> SdlRenderer::Backdrop(const std::vector<Drawn>& objec
     return std::nullopt;
 }
 
-void SdlRenderer::DrawUi(const std::vector<Drawn>& objects, std::size_t from, const View& view) {
-    for (std::size_t i = from; i < objects.size(); ++i) {
-        const Drawn& drawn = objects[i];
-        const GameObject& object = *drawn.object;
-        if (const auto* image = Enabled<Image>(object)) {
-            Texture texture = white_;
-            if (image->sprite.IsSet()) {
-                // The art's own size is stretched to the box; made for the density the box asks.
-                const Vec3 scale = object.worldScale();
-                const Vec2 natural = image->sprite.picture ? Vec2{1, 1} : ArtSize(image->sprite.name);
-                const float density =
-                    view.pixelsPerUnit * std::max(std::abs(scale.x) * image->size.x / std::max(natural.x, 1e-3f),
-                                                  std::abs(scale.y) * image->size.y / std::max(natural.y, 1e-3f));
-                texture = SpriteTexture(image->sprite, density);
-            }
-            DrawQuad(texture, view, object, kImagePart, image->size, {0.5f, 0.5f}, Shaded(image->color, drawn.shade));
-            if (const auto* slider = Enabled<Slider>(object)) DrawSlider(*slider, *image, view, drawn.shade);
+void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View& view) {
+    drawing.ui.clear();
+    drawing.uiCurrent = true;
+    into_ = &drawing.ui;
+    if (const Image* image = drawing.image; image && image->enabled) {
+        const Vec2 size = image->size;
+        Texture texture = white_;
+        if (image->sprite.IsSet()) {
+            // The art's own size is stretched to the box; made for the density the box asks.
+            const Vec3 scale = object.worldScale();
+            const Vec2 natural = image->sprite.picture ? Vec2{1, 1} : ArtSize(image->sprite.name);
+            const float density = view.pixelsPerUnit * std::max(std::abs(scale.x) * size.x / std::max(natural.x, 1e-3f),
+                                                                 std::abs(scale.y) * size.y / std::max(natural.y, 1e-3f));
+            texture = SpriteTexture(image->sprite, density);
         }
-        if (const auto* text = Enabled<Text>(object); text && !text->text.empty()) {
-            // Font sizes are pixels of the reference screen, on which a canvas unit is this many.
-            constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
-            const int pixels = static_cast<int>(
-                std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
-            const Fitted& fitted =
-                text->maxWidth > 0 ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
-                                   : Fitted{text->text, pixels};
-            DrawText(fitted.text, fitted.pixels, view, object, Shaded(text->color, drawn.shade));
-        }
+        DrawQuad(texture, view, object, kImagePart, size, {0.5f, 0.5f}, Shaded(image->color, drawing.shade));
+        if (const Slider* slider = drawing.slider; slider && slider->enabled)
+            DrawSlider(*slider, *image, view, drawing.shade);
     }
+    if (const Text* text = drawing.text; text && text->enabled && !text->text.empty()) {
+        // Font sizes are pixels of the reference screen, on which a canvas unit is this many.
+        constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
+        const int pixels = static_cast<int>(
+            std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
+        const Fitted& fitted =
+            text->maxWidth > 0 ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
+                               : Fitted{text->text, pixels};
+        DrawText(fitted.text, fitted.pixels, view, object, Shaded(text->color, drawing.shade));
+    }
+}
+
+void SdlRenderer::Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop) {
+    // Art made again larger shows in every copy of it, as a renderer that remembers nothing would
+    // draw them: once that happens the calls are all worked out again.
+    do {
+        artRemade_ = false;
+        commands_.clear();
+        if (!backdrop) {
+            for (const GameObject* object : sprites_) {
+                Drawing& drawing = drawings_[object->id().slot];
+                if (!drawing.worldCurrent) DrawSprite(*object, drawing, world);
+                commands_.insert(commands_.end(), drawing.world.begin(), drawing.world.end());
+            }
+        }
+        for (std::size_t i = backdrop.value_or(0); i < nodes_.size(); ++i) {
+            Drawing& drawing = drawings_[nodes_[i].object->id().slot];
+            if (!drawing.uiCurrent) DrawUi(*nodes_[i].object, drawing, canvas);
+            commands_.insert(commands_.end(), drawing.ui.begin(), drawing.ui.end());
+        }
+        if (artRemade_)
+            for (Drawing& drawing : drawings_)
+                drawing.worldCurrent = drawing.uiCurrent = false;
+    } while (artRemade_);
 }
 
 namespace {
@@ -891,11 +990,13 @@ void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
     }
 }
 
-void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed, bool whole) {
+void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed, bool whole) {
     ++draws_;
     cameraHalfHeight_ = cameraHalfHeight > 0 ? cameraHalfHeight : kDefaultCameraHalfHeight;
     // A cached text is sized in canvas units at the scale it was made at.
-    if (const float perUnit = CanvasView().pixelsPerUnit; perUnit != textPixelsPerUnit_) {
+    const float perUnit = CanvasView().pixelsPerUnit;
+    const bool rescaled = perUnit != textPixelsPerUnit_;
+    if (rescaled) {
         texts_.clear();
         figures_.clear();
         textPixelsPerUnit_ = perUnit;
@@ -905,15 +1006,21 @@ void SdlRenderer::Draw(const Engine& engine, float cameraHalfHeight, const GameO
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const bool partial = keepsPixels_ && outputWidth == width_ && outputHeight == height_;
-    // A resampled copy is made at the screen's own pixels.
+    // Only what the engine marked is worked out again; anything that moves every call is worked out
+    // afresh (a whole repaint is as a renderer that remembers nothing would make it).
+    engine.TakeChanges(changes_);
+    if (whole || repaintAll_ || partial != resampledCached_ || rescaled) {
+        for (Drawing& drawing : drawings_)
+            drawing.worldCurrent = drawing.uiCurrent = false;
+    }
+    // A partial repaint rounds turned copies to whole pixels.
     resampledCached_ = partial;
-    const std::vector<Drawn> objects = ActiveObjects<Drawn>(engine, pressed);
+    if (changes_.order || (pressed ? pressed->id() : ObjectId{}) != arrangedPressed_ || arrangements_ == 0)
+        Arrange(engine, pressed);
+    Invalidate(changes_);
     const View canvas = CanvasView();
     // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
-    const std::optional<std::size_t> backdrop = Backdrop(objects, canvas);
-    commands_.clear();
-    if (!backdrop) DrawWorld(objects, WorldView(cameraHalfHeight));
-    DrawUi(objects, backdrop.value_or(0), canvas);
+    Collect(WorldView(cameraHalfHeight), canvas, Backdrop(canvas));
     const std::vector<SDL_Rect> regions = ChangedRegions(whole || repaintAll_ || !partial);
     if (!partial) {
         background_.reset();
@@ -957,9 +1064,10 @@ SdlRenderer::Box SdlRenderer::ScreenBox(const GameObject& object, Vec2 size) con
 }
 
 SdlRenderer::Box SdlRenderer::HitBox(const GameObject& object, const Image& image) const {
-    if (!object.GetComponent<Slider>()) return ScreenBox(object, image.size);
-    const float knob = KnobSize(image.size);
-    return ScreenBox(object, {image.size.x + knob, std::max(image.size.y, knob)});
+    const Vec2 size = image.size;
+    if (!object.GetComponent<Slider>()) return ScreenBox(object, size);
+    const float knob = KnobSize(size);
+    return ScreenBox(object, {size.x + knob, std::max(size.y, knob)});
 }
 
 SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) const {

@@ -46,7 +46,10 @@
 // and a few megabytes of recently hidden ones with them.
 //
 // What lies under an opaque untextured UI Image covering the whole screen (a screen's backdrop) is
-// neither drawn nor given art. On a renderer that keeps its pixels from one present to the next
+// neither drawn nor given art. A Draw works out again only the draw calls of the objects the
+// engine marked as changed since the last one (Engine::TakeChanges), and of everything under one
+// whose transform changed; the order of the calls only when the hierarchy, activity, sorting or a
+// control's state changed. On a renderer that keeps its pixels from one present to the next
 // (SDL's software one), a Draw repaints only the boxes of what changed since the previous Draw:
 // every draw call it would make is compared with the last one's, and the old and new boxes of those
 // that differ, appeared, went or changed places in the stacking order are redrawn, clipped to
@@ -74,8 +77,10 @@ public:
     void Resize(int width, int height);
     // Draws the world, then the UI, with `pressed` (may be null) as the control the player holds
     // down, over what the previous Draw left; `whole` repaints the whole screen whatever changed
-    // (the window lost its pixels). Textures of pictures that are gone are freed.
-    void Draw(const Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
+    // (the window lost its pixels) and works out every draw call afresh. Textures of pictures that
+    // are gone are freed. It takes the engine's marks (Engine::TakeChanges): an engine is drawn by
+    // one renderer that remembers, and any other only ever draws it whole.
+    void Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
     // The regions of the logical screen the last Draw repainted, none when nothing changed; their
     // pixels, and whether they are the whole screen.
     const std::vector<SDL_Rect>& RepaintedRegions() const { return repainted_; }
@@ -256,10 +261,41 @@ private:
     const Figures* FiguresAt(int pixels);
     void DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size, Vec2 pivot,
                   Color color, Vec3 offset = {});
-    void DrawWorld(const std::vector<Drawn>& objects, const View& view);
-    void DrawUi(const std::vector<Drawn>& objects, std::size_t from, const View& view);
-    // The index in `objects` of the last opaque backdrop covering the screen, if any.
-    std::optional<std::size_t> Backdrop(const std::vector<Drawn>& objects, const View& view) const;
+    // What one active object last came to: its place in the draw order, the behaviours it draws
+    // with (looked up when the order is made), and its draw calls while they are current.
+    struct Drawing {
+        ObjectId id; // the object it is of; another in the same registry slot starts afresh
+        std::uint64_t arranged = 0; // the Arrange that last placed it; an earlier one: not drawn
+        float shade = 1;
+        std::size_t layer = 0; // its sprite's place in drawLayers_
+        const SpriteRenderer* sprite = nullptr;
+        const Image* image = nullptr;
+        const Slider* slider = nullptr;
+        const Text* text = nullptr;
+        bool worldCurrent = false; // `world` is what its sprite draws now
+        bool uiCurrent = false;    // `ui` is what its image, slider and text draw now
+        std::vector<Command> world;
+        std::vector<Command> ui;
+    };
+    // The drawing of a live object, made empty for an object new to its slot.
+    Drawing& DrawingOf(const GameObject& object);
+    // The drawing of `object` if the last Arrange placed it; nullptr for one not drawn.
+    Drawing* ArrangedDrawing(const GameObject& object);
+    // Lays out the draw order afresh: the active objects depth first with their shades, the
+    // sprites sorted by layer and order. Drawings of objects no longer drawn are dropped.
+    void Arrange(const Engine& engine, const GameObject* pressed);
+    void ArrangeTree(const GameObject& object, const GameObject* pressed, float shade);
+    // What the engine marked as changed, and everything under an object whose transform changed, is
+    // to be worked out again.
+    void Invalidate(const Engine::Changes& changes);
+    void InvalidateTree(const GameObject& object);
+    // Works out the draw calls of an object's sprite, or of its image, slider and text.
+    void DrawSprite(const GameObject& object, Drawing& drawing, const View& view);
+    void DrawUi(const GameObject& object, Drawing& drawing, const View& view);
+    // This Draw's calls, from the drawings, working out those not current.
+    void Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop);
+    // The index in nodes_ of the last opaque backdrop covering the screen, if any.
+    std::optional<std::size_t> Backdrop(const View& view) const;
     // The regions to repaint, empty when nothing changed; the whole screen when `whole`.
     std::vector<SDL_Rect> ChangedRegions(bool whole) const;
     void Replay(const std::vector<SDL_Rect>& regions);
@@ -312,6 +348,16 @@ private:
     bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
     std::vector<Command> commands_; // this Draw's
     std::vector<Command> shown_;    // what the screen shows
+    // By registry slot: what each object drawn last came to, kept from Draw to Draw while the
+    // engine marks it unchanged.
+    std::vector<Drawing> drawings_;
+    std::vector<Drawn> nodes_;                   // the active objects in drawing order
+    std::vector<const GameObject*> sprites_;     // those with a sprite, in the world's stacking order
+    std::uint64_t arrangements_ = 0;
+    ObjectId arrangedPressed_;                   // the control held when the order was made
+    Engine::Changes changes_;
+    std::vector<Command>* into_ = nullptr;       // where Push puts a call
+    bool artRemade_ = false;                     // art was made again, larger: drawings with the old are stale
     std::vector<SDL_Rect> repainted_;
     // The felt and the first large copies (the table), drawn once at the screen's size, so a region
     // of it is copied pixel for pixel; none when those are only fills (a screen's backdrop).

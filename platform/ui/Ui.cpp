@@ -5,7 +5,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/VisibleHash.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
 
@@ -29,6 +28,7 @@ void Slider::SetValue(float newValue) {
     const float clamped = std::clamp(newValue, min_, max_);
     if (clamped == value_) return;
     value_ = clamped;
+    Mark(Change::Look);
     onValueChanged.Invoke(value_);
 }
 
@@ -38,31 +38,10 @@ void Slider::SetRange(float min, float max) {
                    std::to_string(max_));
         return;
     }
+    if (min_ != std::min(min, max) || max_ != std::max(min, max)) Mark(Change::Look);
     min_ = std::min(min, max);
     max_ = std::max(min, max);
     SetValue(value_);
-}
-
-void Text::HashVisible(VisibleHash& hash) const {
-    hash.Add(text);
-    hash.Add(fontSize);
-    hash.Add(maxWidth);
-    for (float value : {color.r, color.g, color.b, color.a})
-        hash.Add(value);
-}
-
-void Image::HashVisible(VisibleHash& hash) const {
-    HashSprite(hash, sprite, color);
-    hash.Add(size.x);
-    hash.Add(size.y);
-}
-
-void Button::HashVisible(VisibleHash& hash) const { hash.Add(interactable); }
-
-void Slider::HashVisible(VisibleHash& hash) const {
-    for (float number : {value_, min_, max_})
-        hash.Add(number);
-    hash.Add(interactable);
 }
 
 // A handle, so a control destroyed after it was pressed reads as nothing selected.

@@ -46,41 +46,35 @@ private:
 // A line of text, drawn centred on its object.
 class Text : public Behaviour {
 public:
-    std::string text;  // UTF-8
-    int fontSize = 24; // in pixels at the reference screen height
-    Color color;       // a Tween::Fade target
+    Marked<std::string, Change::Look> text{*this}; // UTF-8
+    Marked<int, Change::Look> fontSize{*this, 24}; // in pixels at the reference screen height
+    Marked<Color, Change::Look> color{*this};      // a Tween::Fade target
     // The widest the text may be drawn, in units before the object's scale; 0 leaves it as wide as
     // it comes. A wider text is drawn smaller, down to kLeastFitShare of its font size, and what
     // still does not fit is cut short with "…". Its lines are measured alike; only a single line is cut.
-    float maxWidth = 0;
+    Marked<float, Change::Look> maxWidth{*this, 0};
     static constexpr float kLeastFitShare = 0.6f;
-
-    void HashVisible(VisibleHash& hash) const override;
 };
 
 // A picture in a box centred on its object; its box is also where a tap finds the object's button
 // or slider. An empty sprite draws the box in `color` alone.
 class Image : public Behaviour {
 public:
-    Sprite sprite;
-    Color color;     // tint, multiplied with the sprite; a Tween::Fade target
-    Vec2 size{1, 1}; // width and height of the box in world units, before the object's scale
-
-    void HashVisible(VisibleHash& hash) const override;
+    Marked<Sprite, Change::Look> sprite{*this};
+    Marked<Color, Change::Look> color{*this};       // tint, multiplied with the sprite; a Tween::Fade target
+    Marked<Vec2, Change::Look> size{*this, {1, 1}}; // width and height of the box in world units, before the object's scale
 };
 
 // A pressable control. A tap runs `onClick` only while the button is Pressable; otherwise the tap
 // is dropped.
 class Button : public Behaviour {
 public:
-    bool interactable = true;
+    Marked<bool, Change::Order> interactable{*this, true}; // shades the button and what lies under it
     UiEvent<> onClick;
 
     // Interactable, enabled, its object active in hierarchy, and not on a panel playing its hide
     // transition (PanelManager::IsHiding): a panel on its way out takes no second tap.
     bool Pressable() const;
-
-    void HashVisible(VisibleHash& hash) const override;
 };
 
 // A value picked on a track between a lower and an upper bound (0..1 unless the scene sets a
@@ -90,7 +84,7 @@ public:
 // value at any time.
 class Slider : public Behaviour {
 public:
-    bool interactable = true;
+    Marked<bool, Change::Order> interactable{*this, true};
     UiEvent<float> onValueChanged;
 
     // As Button::Pressable: interactable, enabled, active in hierarchy and not on a hiding panel.
@@ -104,8 +98,6 @@ public:
     // Sets the range, the bounds in either order, and clamps the value into it (which counts as a
     // change when it moves the value). NaN bounds are refused with a log line.
     void SetRange(float min, float max);
-
-    void HashVisible(VisibleHash& hash) const override;
 
 private:
     float value_ = 0;

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Headless.h"
+#include "platform/engine/Tween.h"
+#include "tests/support/CaseName.h"
+
+// A headless run that passes the frames in which nothing is due without running them sees every
+// step of the game on the same frame, at the same time and with the same deltaTime as one that
+// runs every frame.
+namespace {
+
+// Notes what happens, when.
+class Recorder : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void Note(const std::string& what) const {
+        log->push_back(what + " at frame " + std::to_string(Time::frameCount()) + ", " +
+                       std::to_string(Engine::Instance().clock().now.count()) + " µs, real " +
+                       std::to_string(Engine::Instance().clock().real.count()) + " µs, delta " +
+                       std::to_string(Engine::Instance().clock().delta.count()) + " µs");
+    }
+};
+
+// Notes its own end.
+class Chip : public Recorder {
+protected:
+    void OnDestroy() override { Note("the chip gone"); }
+};
+
+// Counts up while it has a target above its value, a step a frame, as the pot label does.
+class Counter : public Recorder {
+public:
+    int target = 0;
+    int value = 0;
+    int updates = 0; // every Update, needed or not
+
+protected:
+    void Update() override {
+        ++updates;
+        if (value < target) Note("counted to " + std::to_string(++value));
+        needsEveryFrame = value < target;
+    }
+};
+
+struct Scenario {
+    const char* what;
+    std::function<Sequence(Counter&)> play;
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.what; }
+
+const Scenario scenarios[] = {
+    {"waits of different lengths",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.5f);
+         c.Note("half a second");
+         co_await Wait(0.01f);
+         c.Note("a hundredth more");
+         co_await Wait(1.25f);
+         c.Note("a second and a quarter more");
+     }},
+    {"a wait of nothing resumes on the next frame",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.3f);
+         co_await Wait(0);
+         c.Note("the frame after");
+     }},
+    {"a real-time wait while the game is paused",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.2f);
+         Engine::Instance().SetTimeScale(0);
+         c.Note("paused");
+         co_await WaitRealtime(0.7f);
+         Engine::Instance().SetTimeScale(1);
+         c.Note("going on");
+         co_await Wait(0.4f);
+         c.Note("after the pause");
+     }},
+    {"a destroy after a delay",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.1f);
+         GameObject& chip = NewGameObject("chip");
+         chip.AddComponent<Chip>().log = c.log;
+         Destroy(&chip, 0.6f);
+     }},
+    {"an animation and its completion",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.45f);
+         GameObject& card = NewGameObject("card");
+         const Vec3 to{2, 1, 0};
+         const bool landed = co_await Tween::Move(&card, to, 0.35f);
+         c.Note(std::string("the card ") + (landed ? "landed" : "lost") + " at x " +
+                std::to_string(card.worldPosition().x));
+     }},
+    {"a counter that needs every frame while it counts",
+     [](Counter& c) -> Sequence {
+         co_await Wait(0.8f);
+         c.target = 7;
+         c.needsEveryFrame = true;
+         co_await Wait(1);
+         c.target = 9;
+         c.needsEveryFrame = true;
+     }},
+};
+
+struct Game {
+    explicit Game(int framesPerSecond) : headless(framesPerSecond) {
+        counter.log = &log;
+    }
+    Headless headless;
+    Counter& counter = NewGameObject("counter").AddComponent<Counter>();
+    std::vector<std::string> log;
+};
+
+class SkipIdleFrames : public testing::TestWithParam<Scenario> {};
+
+TEST_P(SkipIdleFrames, EveryStepComesOnTheFrameItWouldHaveWithAllFramesRun) {
+    for (const int framesPerSecond : {60, 10, 7}) {
+        std::vector<std::string> logs[2];
+        int updates[2] = {};
+        for (const bool skipping : {false, true}) {
+            Game run(framesPerSecond);
+            run.counter.StartSequence(GetParam().play(run.counter));
+            const int frames = 4 * framesPerSecond;
+            if (skipping) {
+                while (run.headless.frame() < frames)
+                    run.headless.RunToNextDueFrame(static_cast<int>(frames - run.headless.frame()));
+            } else {
+                run.headless.RunFrames(frames);
+            }
+            EXPECT_EQ(run.headless.frame(), frames);
+            logs[skipping] = run.log;
+            updates[skipping] = run.counter.updates;
+        }
+        EXPECT_EQ(logs[true], logs[false]) << framesPerSecond << " frames a second";
+        EXPECT_FALSE(logs[false].empty());
+        EXPECT_LT(updates[true], updates[false]) << "idle frames ran";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, SkipIdleFrames, testing::ValuesIn(scenarios), NamedAfterWhat{});
+
+TEST(SkipIdleFramesAlone, WithNothingDueItRunsTheNextFrame) {
+    Game run(60);
+    run.headless.RunFrames(1); // the counter's Start
+    EXPECT_EQ(run.headless.engine().NextDue(), std::nullopt);
+    EXPECT_EQ(run.headless.RunToNextDueFrame(), 1);
+    EXPECT_EQ(run.counter.updates, 2);
+}
+
+TEST(SkipIdleFramesAlone, ADueFrameBeyondTheLimitIsNotReached) {
+    Game run(60);
+    run.counter.StartSequence([](Counter& c) -> Sequence {
+        co_await Wait(1);
+        c.Note("a second");
+    }(run.counter));
+    run.headless.RunFrames(1); // the counter's Start
+    EXPECT_EQ(run.headless.RunToNextDueFrame(30), 30);
+    EXPECT_TRUE(run.log.empty());
+    EXPECT_EQ(run.headless.RunToNextDueFrame(), 29);
+    EXPECT_EQ(run.log.size(), 1u);
+    EXPECT_EQ(run.headless.frame(), 60);
+}
+
+} // namespace
