@@ -29,6 +29,9 @@ protected:
 };
 
 namespace detail {
+// Whether any part written changed; every part is written first, being an argument.
+template <class... Changed> bool AnyChanged(Changed... changed) { return (... || changed); }
+
 template <class T>
 concept PointerLike = requires(const T& t) {
     t.get();
@@ -55,8 +58,10 @@ public:
 
     operator const T&() const { return value_; }
     const T& value() const { return value_; }
-    // A number compares as one already; a text or a pointer needs its own.
-    friend bool operator==(const Marked& a, const T& b) requires(!std::is_arithmetic_v<T>) { return a.value_ == b; }
+    // A number compares as one already; a text or a pointer compares with whatever its T does.
+    template <class U>
+    requires(!std::is_arithmetic_v<T> && !std::same_as<U, Marked> && requires(const T& t, const U& u) { t == u; })
+    friend bool operator==(const Marked& a, const U& b) { return a.value_ == b; }
     friend bool operator==(const Marked& a, const Marked& b) requires(!std::is_arithmetic_v<T>) {
         return a.value_ == b.value_;
     }
@@ -99,7 +104,7 @@ public:
     Marked& operator=(const Marked& other) { return *this = Vec3(other); }
     Marked& operator=(Vec3 value) {
         // Written whole: one mark, not one for each axis.
-        x.MarkOwner(x.Set(value.x) | y.Set(value.y) | z.Set(value.z));
+        x.MarkOwner(detail::AnyChanged(x.Set(value.x), y.Set(value.y), z.Set(value.z)));
         return *this;
     }
     operator Vec3() const { return {x, y, z}; }
@@ -114,7 +119,7 @@ public:
     Marked(const Marked&) = default;
     Marked& operator=(const Marked& other) { return *this = Vec2(other); }
     Marked& operator=(Vec2 value) {
-        x.MarkOwner(x.Set(value.x) | y.Set(value.y));
+        x.MarkOwner(detail::AnyChanged(x.Set(value.x), y.Set(value.y)));
         return *this;
     }
     operator Vec2() const { return {x, y}; }
@@ -130,7 +135,7 @@ public:
     Marked(const Marked&) = default;
     Marked& operator=(const Marked& other) { return *this = Color(other); }
     Marked& operator=(Color value) {
-        r.MarkOwner(r.Set(value.r) | g.Set(value.g) | b.Set(value.b) | a.Set(value.a));
+        r.MarkOwner(detail::AnyChanged(r.Set(value.r), g.Set(value.g), b.Set(value.b), a.Set(value.a)));
         return *this;
     }
     operator Color() const { return {r, g, b, a}; }

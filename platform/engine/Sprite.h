@@ -29,9 +29,8 @@ public:
     Marked(const Marked&) = default;
     Marked& operator=(const Marked& other) { return *this = Sprite(other); }
     Marked& operator=(Sprite value) {
-        const bool changed = name.Set(std::move(value.name)) | picture.Set(std::move(value.picture)) |
-                             pivot.x.Set(value.pivot.x) | pivot.y.Set(value.pivot.y);
-        name.MarkOwner(changed);
+        name.MarkOwner(detail::AnyChanged(name.Set(std::move(value.name)), picture.Set(std::move(value.picture)),
+                                          pivot.x.Set(value.pivot.x), pivot.y.Set(value.pivot.y)));
         return *this;
     }
     operator Sprite() const { return {name, picture, pivot}; }
