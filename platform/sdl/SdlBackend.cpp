@@ -302,9 +302,9 @@ void SdlBackend::Draw(bool screenshot) {
     if (painter_->RepaintedWhole()) {
         SDL_RenderPresent(renderer_.get());
     } else {
-        // Only the software renderer at the window's own size repaints less than the whole screen,
-        // and it draws into the window's surface: sending the server only what changed spares it
-        // copying the whole frame, and the game waiting on that.
+        // Only the software renderer unscaled repaints less than the whole screen, and it draws into
+        // the window's surface: sending the display only what changed spares it copying the whole
+        // frame, and the game waiting on that.
         SDL_RenderFlush(renderer_.get());
         const std::vector<SDL_Rect>& regions = painter_->RepaintedRegions();
         SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(), static_cast<int>(regions.size()));

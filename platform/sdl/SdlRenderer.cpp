@@ -964,8 +964,12 @@ std::size_t SdlRenderer::MadeCopies() const {
 
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
     const SDL_Rect screen{0, 0, width_, height_};
-    repainted_ = regions;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    repainted_.clear();
+    repaintedWhole_ = regions.size() == 1 && SDL_RectEquals(&regions.front(), &screen);
     for (const SDL_Rect& region : regions) {
+        repainted_.push_back({region.x + viewport.x, region.y + viewport.y, region.w, region.h});
         const bool all = SDL_RectEquals(&region, &screen);
         if (all) {
             // Black bars where the window's shape leaves the logical screen.
@@ -1001,11 +1005,12 @@ void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject*
         figures_.clear();
         textPixelsPerUnit_ = perUnit;
     }
-    // A partial repaint needs the screen's pixels to be the logical screen's, one for one: a scaled
-    // background cut at a region's edge would sample differently there.
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const bool partial = keepsPixels_ && outputWidth == width_ && outputHeight == height_;
+    // A partial repaint needs each logical pixel to be one of the screen's: a scaled background cut
+    // at a region's edge would sample differently there. Bars beside the logical screen (a page's
+    // canvas wider than 16:9) only move it by whole pixels.
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const bool partial = keepsPixels_ && scaleX == 1 && scaleY == 1;
     // Only what the engine marked is worked out again; anything that moves every call is worked out
     // afresh (a whole repaint is as a renderer that remembers nothing would make it).
     engine.TakeChanges(changes_);
@@ -1047,11 +1052,6 @@ long long SdlRenderer::RepaintedPixels() const {
     for (const SDL_Rect& region : repainted_)
         pixels += Area(region);
     return pixels;
-}
-
-bool SdlRenderer::RepaintedWhole() const {
-    const SDL_Rect screen{0, 0, width_, height_};
-    return repainted_.size() == 1 && SDL_RectEquals(&repainted_.front(), &screen);
 }
 
 SdlRenderer::Box SdlRenderer::ScreenBox(const GameObject& object, Vec2 size) const {

@@ -50,7 +50,8 @@
 // engine marked as changed since the last one (Engine::TakeChanges), and of everything under one
 // whose transform changed; the order of the calls only when the hierarchy, activity, sorting or a
 // control's state changed. On a renderer that keeps its pixels from one present to the next
-// (SDL's software one), a Draw repaints only the boxes of what changed since the previous Draw:
+// (SDL's software one) and draws a logical pixel as one of its own (bars beside the logical screen
+// are fine, scaling is not), a Draw repaints only the boxes of what changed since the previous Draw:
 // every draw call it would make is compared with the last one's, and the old and new boxes of those
 // that differ, appeared, went or changed places in the stacking order are redrawn, clipped to
 // them; when they cover most of the screen, the whole of it is.
@@ -81,11 +82,12 @@ public:
     // are gone are freed. It takes the engine's marks (Engine::TakeChanges): an engine is drawn by
     // one renderer that remembers, and any other only ever draws it whole.
     void Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
-    // The regions of the logical screen the last Draw repainted, none when nothing changed; their
-    // pixels, and whether they are the whole screen.
+    // The regions the last Draw repainted, none when nothing changed, in the renderer's output
+    // pixels (where the logical screen lies between its bars); their pixels, and whether they are
+    // the whole screen, which also blackens the bars.
     const std::vector<SDL_Rect>& RepaintedRegions() const { return repainted_; }
     long long RepaintedPixels() const;
-    bool RepaintedWhole() const;
+    bool RepaintedWhole() const { return repaintedWhole_; }
 
     // A scaled or turned copy is made once per look into a texture of the pixels it covers, shared by
     // every copy of that look and kept while only its place changes: a turned one once it rests (is
@@ -359,6 +361,7 @@ private:
     std::vector<Command>* into_ = nullptr;       // where Push puts a call
     bool artRemade_ = false;                     // art was made again, larger: drawings with the old are stale
     std::vector<SDL_Rect> repainted_;
+    bool repaintedWhole_ = false;
     // The felt and the first large copies (the table), drawn once at the screen's size, so a region
     // of it is copied pixel for pixel; none when those are only fills (a screen's backdrop).
     std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> background_{nullptr, SDL_DestroyTexture};

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Sprite.h"
@@ -19,13 +22,30 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
+// The window's pixels and the logical screen drawn into them, letterboxed as the window does.
+struct Shape {
+    const char* what;
+    int width, height; // the window's pixels
+    int logicalWidth = kWidth;
+    int logicalHeight = kHeight;
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.what; }
+
+constexpr Shape kOwnSize{"the window at the logical screen's size", kWidth, kHeight};
+
 struct Screen {
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888),
-                       SDL_FreeSurface};
-    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
-        surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
+    SurfacePtr surface;
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<SdlRenderer> painter;
-    Screen() { Reset(); }
+    explicit Screen(const Shape& shape)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, shape.width, shape.height, 32, SDL_PIXELFORMAT_RGB888),
+                  SDL_FreeSurface) {
+        if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        if (renderer && (shape.width != shape.logicalWidth || shape.height != shape.logicalHeight))
+            SDL_RenderSetLogicalSize(renderer.get(), shape.logicalWidth, shape.logicalHeight);
+        Reset();
+    }
     // A painter that remembers nothing of earlier frames.
     void Reset() {
         if (renderer) painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
@@ -72,6 +92,8 @@ const Change changes[] = {
 
 class Repainting : public WindowFixture {
 protected:
+    explicit Repainting(const Shape& shape = kOwnSize) : building(shape), fresh(shape) {}
+
     // Loads the scene with the backdrop `covering` the table or not.
     Table Load(bool covering) {
         Table t;
@@ -121,11 +143,12 @@ protected:
 
     // The first pixel where the two screens differ, as "x,y", or empty.
     std::string FirstDifference() const {
-        for (int y = 0; y < kHeight; ++y) {
+        const int width = building.surface->w;
+        for (int y = 0; y < building.surface->h; ++y) {
             const auto* a = static_cast<const Uint8*>(building.surface->pixels) + y * building.surface->pitch;
             const auto* b = static_cast<const Uint8*>(fresh.surface->pixels) + y * fresh.surface->pitch;
-            if (std::memcmp(a, b, kWidth * 4) == 0) continue;
-            for (int x = 0; x < kWidth; ++x)
+            if (std::memcmp(a, b, width * 4) == 0) continue;
+            for (int x = 0; x < width; ++x)
                 if (std::memcmp(a + x * 4, b + x * 4, 3) != 0) return std::to_string(x) + "," + std::to_string(y);
         }
         return "";
@@ -175,6 +198,87 @@ TEST_F(Repainting, AResizedScreenIsRepaintedWhole) {
     building.painter->Resize(1000, kHeight);
     building.painter->Draw(Window().engine(), 0, nullptr);
     EXPECT_EQ(building.painter->RepaintedPixels(), 1000LL * kHeight);
+}
+
+// Screens at the window's own pixels (one logical pixel is one of the window's) with bars where the
+// window's shape leaves the logical screen, as the page's canvas has them: their odd margins put the
+// logical screen half a pixel off centre.
+const Shape letterboxed[] = {
+    {"a window wider than the screen, bars beside it", kWidth + 121, kHeight},
+    {"a window taller than the screen, bars above and below it", kWidth, kHeight + 81},
+};
+
+class LetterboxedRepaint : public Repainting, public testing::WithParamInterface<std::tuple<Shape, Change>> {
+protected:
+    LetterboxedRepaint() : Repainting(std::get<0>(GetParam())) {}
+
+    // The first pixel the last Draw changed from `before` outside every region it reports, as "x,y",
+    // or empty: what the window copies to the display is those regions alone.
+    std::string ChangedOutsideTheRegions(const SurfacePtr& before) const {
+        const SDL_Surface& now = *building.surface;
+        for (int y = 0; y < now.h; ++y)
+            for (int x = 0; x < now.w; ++x) {
+                const auto* a = static_cast<const Uint8*>(before->pixels) + y * before->pitch + x * 4;
+                const auto* b = static_cast<const Uint8*>(now.pixels) + y * now.pitch + x * 4;
+                if (std::memcmp(a, b, 3) == 0) continue;
+                const SDL_Point point{x, y};
+                const std::vector<SDL_Rect>& regions = building.painter->RepaintedRegions();
+                if (std::none_of(regions.begin(), regions.end(),
+                                 [&point](const SDL_Rect& r) { return SDL_PointInRect(&point, &r); }))
+                    return std::to_string(x) + "," + std::to_string(y);
+            }
+        return "";
+    }
+};
+
+TEST_P(LetterboxedRepaint, ChangesNothingOutsideItsRegionsAndLeavesTheWindowAsAWholeRedrawWould) {
+    Table t = Load(std::get<1>(GetParam()).covered);
+    ASSERT_TRUE(building.painter && fresh.painter);
+    DrawBoth();
+    SurfacePtr before(SDL_DuplicateSurface(building.surface.get()), SDL_FreeSurface);
+    std::get<1>(GetParam()).change(t);
+    DrawBoth();
+    EXPECT_EQ(ChangedOutsideTheRegions(before), "");
+    EXPECT_EQ(FirstDifference(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, LetterboxedRepaint,
+                         testing::Combine(testing::ValuesIn(letterboxed), testing::ValuesIn(changes)),
+                         [](const testing::TestParamInfo<std::tuple<Shape, Change>>& info) {
+                             return CaseName(std::string(std::get<0>(info.param).what) + " " +
+                                             std::get<1>(info.param).what);
+                         });
+
+class LetterboxedScreen : public Repainting, public testing::WithParamInterface<Shape> {
+protected:
+    LetterboxedScreen() : Repainting(GetParam()) {}
+};
+
+TEST_P(LetterboxedScreen, RepaintsOnlyAroundACardThatSlid) {
+    Table t = Load(false);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    t.card->localPosition = {3.3f, -1.7f, 0};
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_GT(building.painter->RepaintedPixels(), 0);
+    EXPECT_LT(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, LetterboxedScreen, testing::ValuesIn(letterboxed), NamedAfterWhat{});
+
+class ScaledRepaint : public Repainting {
+protected:
+    ScaledRepaint() : Repainting({"a window twice the screen's size", kWidth * 2, kHeight * 2}) {}
+};
+
+// Scaled, a region's edge would cut through resampled pixels.
+TEST_F(ScaledRepaint, ADrawOnAScaledScreenRepaintsTheWholeOfIt) {
+    Table t = Load(false);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    t.card->localPosition = {3.3f, -1.7f, 0};
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_TRUE(building.painter->RepaintedWhole());
 }
 
 } // namespace
