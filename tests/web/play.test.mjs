@@ -108,7 +108,9 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     // the player to the start screen (over the table) with the reserve.
     if (!state.dealButton) {
       await tap(page, ...controls.declineVideo);
-      await waitForState(page, 'the donation panel', showing('MoneyDonatePanel'));
+      // The video panel shrinks away for a quarter of a second, and shields what lies under it.
+      await waitForState(page, 'the donation panel alone',
+                         (s) => showing('MoneyDonatePanel')(s) && !showing('MoneyVideoPanel')(s));
       await tap(page, ...controls.closeDonation);
       await waitForState(page, 'the start screen', atHome);
     }
