@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     services.device = &backend.device();
     services.random = &game->random;
     game->desktop.Install();
+    game->audio.CloseWhileSilent(backend.engine().mainThread(), backend.engine().background());
     backend.engine().LoadScene(BuildTableScene);
     backend.SetScreenChangedHandler([] {
         if (UIController::instance) UIController::instance->ApplyCameraRule();

@@ -8,6 +8,9 @@
 #include <string>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/util/Log.h"
 
@@ -175,15 +178,33 @@ void SDLCALL SdlAudio::AfterMix(void* audio, Uint8*, int bytes) {
     }
     self.silentFrames_ += bytes / kDeviceFrameBytes;
     if (self.closeAsked_ || self.silentFrames_ < static_cast<long>(kSilenceBeforeClosing * kDeviceRate)) return;
+#ifdef __EMSCRIPTEN__
+    // The browser's audio context calls the mixer on the page's own thread, on while the page is
+    // hidden and draws no frames, so it is suspended right here rather than from a frame. The page
+    // resumes it at a tap as well (platform/web/site/page.js): the silence is counted again.
+    // clang-format off
+    EM_ASM({ Module.SDL2.audioContext.suspend(); });
+    // clang-format on
+    self.silentFrames_ = 0;
+#else
     self.closeAsked_ = true;
     // Closing waits for this very thread to end, so it is asked of the main thread.
     self.mainThread_->Post([&self] { self.CloseLater(); });
+#endif
 }
 
 void SdlAudio::PlayOneShot(int clip) {
     std::lock_guard lock(mixing_);
     if (!mixer_ || muted_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[clip]) return;
     if (!IsDeviceOpen(*mixer_) && !OpenDevice("the sound device did not open again")) return;
+#ifdef __EMSCRIPTEN__
+    // A suspended context has stopped mixing, so the clip is mixed from its first sample once it
+    // runs again. Resumed whatever its state reads: one being suspended still reads "running", and
+    // the clip would wait for the next tap.
+    // clang-format off
+    EM_ASM({ Module.SDL2.audioContext.resume().catch(() => {}); });
+    // clang-format on
+#endif
     // With every channel busy the clip is dropped, as a phone's source drops a voice.
     mixer_->playChannelTimed(-1, clips_[clip], 0, -1);
 }

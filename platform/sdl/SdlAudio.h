@@ -49,7 +49,10 @@ public:
     // silence on its own thread and posts to `mainThread`, which has `closer` close the device: SDL
     // waits out the device's draining as it closes (some 50 ms), which a threaded worker spares the
     // frames. Both must be an engine's that this outlives, as the window's are. Without this call
-    // the device stays open.
+    // the device stays open. In a page it stays open too: closing it would close the browser's audio
+    // context, and a new one may start only at a tap, which the next clip need not come with. The
+    // context is suspended instead, by the mixer itself, which runs on the page's one thread and
+    // needs neither `mainThread` nor `closer`; the next clip resumes it.
     void CloseWhileSilent(std::shared_ptr<MainThreadQueue> mainThread, BackgroundWorker& closer);
 
 private:

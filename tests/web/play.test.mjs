@@ -148,6 +148,39 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     assert.equal(new URL(page.url()).port, String(port));
   });
 
+  // The clip a tap plays lasts 0.12 s, fading from its first sample to silence: all of it is heard
+  // from where the first sound starts to where the last one ends.
+  await t.test('a silent page mixes nothing, and the next sound is heard whole', async () => {
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      const mix = node.onaudioprocess;
+      window.mixes = 0;
+      window.heard = [];
+      node.onaudioprocess = (e) => {
+        mix(e);
+        ++window.mixes;
+        const samples = e.outputBuffer.getChannelData(0);
+        const at = window.mixes * samples.length;
+        for (let i = 0; i < samples.length; ++i)
+          if (Math.abs(samples[i]) > 1e-3) window.heard.push((at + i) / e.outputBuffer.sampleRate);
+      };
+    });
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', { timeout: 10_000 });
+    const before = await page.evaluate(() => window.mixes);
+    await sleep(1000);
+    assert.equal(await page.evaluate(() => window.mixes), before, 'the mixer ran while nothing played');
+    await tap(page, ...controls.play);
+    await waitForState(page, 'the options', showing('ChooseOptionPanel'));
+    await page.waitForFunction(() => window.heard.length > 0, { timeout: 10_000 });
+    await sleep(500);
+    const heard = await page.evaluate(() => window.heard);
+    const seconds = heard[heard.length - 1] - heard[0];
+    t.diagnostic(`the tap's sound was heard for ${seconds.toFixed(3)} s`);
+    assert.ok(seconds > 0.11, `only ${seconds.toFixed(3)} s of the 0.12 s clip was heard`);
+    await page.goBack();
+    await waitForState(page, 'the start screen after Back', only('StartPanel'));
+  });
+
   await t.test('the sound switch mutes and unmutes', async () => {
     await tap(page, ...controls.sound);
     await waitForState(page, 'muted', (s) => s.muted === true);
