@@ -10,8 +10,9 @@
 //
 //   node bench/web_perf.mjs [PATH_OF_POKER] [--runs N] [--idle SECONDS] [--hand SECONDS]
 //
-// Needs the site (scripts/web-build.sh) and tests/web's npm packages (scripts/web-test.sh installs
-// them). Starts its own server, guard and browsers, and ends each.
+// Needs the site (scripts/web-build.sh; POKER_SITE names another site folder, as for tests/web) and
+// tests/web's npm packages (scripts/web-test.sh installs them). Starts its own server, guard and
+// browsers, and ends each.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
@@ -23,7 +24,7 @@ import {
 } from '../tests/web/phone.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const site = join(root, 'build-web/site');
+const site = resolve(process.env.POKER_SITE || join(root, 'build-web/site'));
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const at = args.indexOf(name);
