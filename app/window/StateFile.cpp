@@ -13,6 +13,7 @@
 #include "platform/services/Platform.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/PanelManager.h"
+#include "platform/ui/Ui.h"
 #include "platform/util/Log.h"
 #include "services/StoreKeys.h"
 #include "shell/UIController.h"
@@ -64,7 +65,9 @@ std::string StateFile::Describe() {
                                                                        : nlohmann::json(nullptr);
     const UIController* screens = UIController::instance;
     // Up means a tap could reach it, not merely active: the start screen lies over it at first.
-    state["dealButton"] = screens && screens->btnReplay && ShortcutTarget(Key::Enter) == screens->btnReplay.get();
+    // The walk over the scene is spared while the button is away, as it is all through a hand.
+    state["dealButton"] = screens && screens->btnReplay && screens->btnReplay->Pressable() &&
+                          ShortcutTarget(Key::Enter) == screens->btnReplay.get();
     state["bettingPanel"] = PanelManager::instance && PanelManager::instance->IsShowing("BettingScreenPanel");
     // The hand history's lines as it shows them, its columns between " | ".
     nlohmann::json& history = state["history"] = nlohmann::json::array();
