@@ -133,7 +133,7 @@ std::optional<Micros> Engine::Due(bool animationSteps) const {
     if (animationSteps)
         for (const Behaviour* behaviour : updaters_)
             if (behaviour->needsEveryFrame && behaviour->isActiveAndEnabled()) return Micros{0};
-    if (AnyStartable()) return Micros{0};
+    if (FirstStartable()) return Micros{0};
     if (animationSteps && tweens_.Running(IsPaused())) return Micros{0};
     const DueTimes sequences = sequences_.Due(IsPaused());
     if (sequences.nextFrame) return Micros{0};
@@ -144,8 +144,8 @@ std::optional<Micros> Engine::Due(bool animationSteps) const {
     const auto consider = [&due](Micros wait) { due = std::max(Micros{0}, due ? std::min(*due, wait) : wait); };
     // A game-time wait lasts longer in real time while the game runs slowed down.
     const auto real = [this](Micros gameTime) {
-        return Micros{static_cast<std::int64_t>(std::ceil(static_cast<double>((gameTime - clock_.now).count()) /
-                                                          static_cast<double>(timeScale_)))};
+        return Micros{static_cast<std::int64_t>(
+            std::ceil(static_cast<double>((gameTime - clock_.now).count()) / static_cast<double>(timeScale_)))};
     };
     if (sequences.realTime) consider(*sequences.realTime - clock_.real);
     if (landings.realTime) consider(*landings.realTime - clock_.real);
@@ -224,7 +224,7 @@ void Engine::Register(Behaviour& behaviour) {
     ++detail::scheduleRevision;
     behaviours_.push_back(&behaviour);
     unstarted_.push_back(&behaviour);
-    unstartedChanged_ = true;
+    behaviour.gameObject_->CountUnstarted(1);
     if (buildDepth_ > 0)
         pendingAwake_.push_back(&behaviour);
     else
@@ -244,40 +244,34 @@ void Engine::AwakePending() {
         Awaken(*behaviour);
 }
 
-void Engine::StartPending() {
-    // Nothing shown, hidden, moved or added since the last pass, and nothing erased from the list:
-    // the behaviours that waited on an inactive object still wait, and only those that waited on
-    // their own flags (`enabled` may be set at any time) can start now.
-    if (!unstartedChanged_ && unstartedEpoch_ == detail::hierarchyEpoch) {
-        for (std::size_t index : unstartedOnFlags_) {
-            if (Startable(*unstarted_[index])) {
-                StartPendingFrom(index);
-                return;
-            }
-        }
-        return;
-    }
-    StartPendingFrom(0);
+template <class List> auto Engine::AfterOrder(List& list, std::uint64_t order) {
+    return std::upper_bound(list.begin(), list.end(), order,
+                            [](std::uint64_t value, const Behaviour* behaviour) { return value < behaviour->order_; });
 }
 
-bool Engine::AnyStartable() const {
-    // As StartPending: with nothing shown, hidden, moved or added since its pass, only those held
-    // back by their own flags can have become startable.
-    if (!unstartedChanged_ && unstartedEpoch_ == detail::hierarchyEpoch)
-        return std::any_of(unstartedOnFlags_.begin(), unstartedOnFlags_.end(),
-                           [this](std::size_t index) { return Startable(*unstarted_[index]); });
-    // A pass over them all, remembered as StartPending's would be when it starts none: a loop
-    // asking between frames asks again and again.
-    std::vector<std::size_t> onFlags;
-    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
-        const Behaviour& behaviour = *unstarted_[i];
-        if (Startable(behaviour)) return true;
-        if (HeldByFlags(behaviour)) onFlags.push_back(i);
+void Engine::StartPending() {
+    if (Behaviour* first = FirstStartable()) StartPendingFrom(*first);
+}
+
+Behaviour* Engine::FirstStartable() const {
+    // Something shown or moved: any of them may have become startable, so all are looked at anew.
+    // Hiding and destroying start nothing.
+    if (unstartedEpoch_ != detail::activationEpoch) {
+        unstartedEpoch_ = detail::activationEpoch;
+        unstartedSeen_ = 0;
+        unstartedOnFlags_.clear();
     }
-    unstartedOnFlags_ = std::move(onFlags);
-    unstartedEpoch_ = detail::hierarchyEpoch;
-    unstartedChanged_ = false;
-    return false;
+    // Those held by their own flags first: `enabled` may be set at any time. They all come before
+    // the ones not looked at yet.
+    for (Behaviour* behaviour : unstartedOnFlags_)
+        if (Startable(*behaviour)) return behaviour;
+    for (auto it = AfterOrder(unstarted_, unstartedSeen_); it != unstarted_.end(); ++it) {
+        Behaviour& behaviour = **it;
+        if (Startable(behaviour)) return &behaviour;
+        if (HeldByFlags(behaviour)) unstartedOnFlags_.push_back(&behaviour);
+        unstartedSeen_ = behaviour.order_;
+    }
+    return nullptr;
 }
 
 bool Engine::HeldByFlags(const Behaviour& behaviour) {
@@ -290,44 +284,41 @@ bool Engine::Startable(const Behaviour& behaviour) {
            behaviour.gameObject_->activeInHierarchy() && behaviour.IsAlive();
 }
 
-void Engine::StartPendingFrom(std::size_t first) {
+void Engine::StartPendingFrom(Behaviour& first) {
     // By index: a Start may add behaviours, and they start in this same pass. Only the behaviours
-    // not started yet are visited, so a frame's cost does not grow with the scene.
-    unstartedEpoch_ = detail::hierarchyEpoch;
-    unstartedChanged_ = false;
-    unstartedOnFlags_.clear();
+    // not started yet are visited, so a frame's cost does not grow with the scene. Those before
+    // `first` keep what the last pass learnt of them; a Start that shows an object moves the
+    // activation epoch, and the next pass looks at them all again.
+    std::erase_if(unstartedOnFlags_, [&](const Behaviour* behaviour) { return behaviour->order_ >= first.order_; });
     bool started = false;
-    for (std::size_t i = first; i < unstarted_.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(AfterOrder(unstarted_, first.order_ - 1) - unstarted_.begin());
+         i < unstarted_.size(); ++i) {
         Behaviour* behaviour = unstarted_[i];
+        unstartedSeen_ = behaviour->order_;
         if (!Startable(*behaviour)) {
-            if (HeldByFlags(*behaviour)) unstartedOnFlags_.push_back(i);
+            if (HeldByFlags(*behaviour)) unstartedOnFlags_.push_back(behaviour);
             continue;
         }
         behaviour->started_ = true;
+        behaviour->gameObject_->CountUnstarted(-1);
         started = true;
         // Into the Update loop in the order registered; a behaviour on a panel never shown never
         // costs the loop anything.
-        updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), behaviour,
-                                          [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; }),
-                         behaviour);
+        updaters_.insert(AfterOrder(updaters_, behaviour->order_), behaviour);
         behaviour->Start();
     }
-    if (started) {
-        std::erase_if(unstarted_, [](Behaviour* behaviour) { return behaviour->started_; });
-        // A Start may have changed anything; the next pass looks at every behaviour again.
-        unstartedChanged_ = true;
-    }
+    if (started) std::erase_if(unstarted_, [](Behaviour* behaviour) { return behaviour->started_; });
 }
 
 void Engine::DestroyTree(GameObject& object) {
     if (!object.IsAlive()) return;
     if (GameObject* parent = object.parent_) {
+        parent->CountUnstarted(-object.unstartedBelow_);
         std::erase(parent->children_, &object);
         object.parent_ = nullptr;
     } else {
         std::erase(roots_, &object);
     }
-    ++detail::hierarchyEpoch;
     object.Mark(Change::Order);
     // Parents go first, so an OnDestroy still finds its object's children alive. The object keeps
     // its children list (now all dead) until its memory is freed.
@@ -372,8 +363,8 @@ void Engine::Compact() {
     destroyedSinceCompact_ = false;
     const auto dead = [](Behaviour* behaviour) { return !behaviour->IsAlive(); };
     std::erase_if(behaviours_, dead);
-    // Most destroyed behaviours had started; the pass over the rest need not begin anew for them.
-    if (std::erase_if(unstarted_, dead) > 0) unstartedChanged_ = true;
+    std::erase_if(unstarted_, dead);
+    std::erase_if(unstartedOnFlags_, dead);
     std::erase_if(updaters_, dead);
     // Their memory goes next; a renderer must not be handed them.
     std::erase_if(marked_, [](GameObject* object) { return !object->IsAlive(); });

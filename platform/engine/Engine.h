@@ -152,10 +152,12 @@ private:
     void Awaken(Behaviour& behaviour);
     void AwakePending();
     void StartPending();
-    void StartPendingFrom(std::size_t first);
+    void StartPendingFrom(Behaviour& first);
     static bool Startable(const Behaviour& behaviour);
-    // Whether a behaviour not started yet would start in the next frame.
-    bool AnyStartable() const;
+    // The first of `list` (in creation order) registered after `order`.
+    template <class List> static auto AfterOrder(List& list, std::uint64_t order);
+    // The first behaviour, in creation order, that would start in the next frame; nullptr if none.
+    Behaviour* FirstStartable() const;
     // Not started, and waiting on its own flags (awoken, enabled) rather than an inactive object.
     static bool HeldByFlags(const Behaviour& behaviour);
     void DestroyTree(GameObject& object);
@@ -169,13 +171,15 @@ private:
     std::unique_ptr<BackgroundWorker> background_ = std::make_unique<BackgroundWorker>(false);
     std::vector<std::unique_ptr<GameObject>> objects_; // every object, creation order
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_;   // creation order, which is Update order
-    std::vector<Behaviour*> unstarted_;    // not started yet, creation order
-    // What the last pass over unstarted_ saw: the hierarchy epoch then, whether the list has
-    // changed since, and where in it the behaviours held back by their own flags are.
+    std::vector<Behaviour*> behaviours_; // creation order, which is Update order
+    std::vector<Behaviour*> unstarted_;  // not started yet, creation order
+    // What the passes over unstarted_ saw: the activation epoch they began in, the last behaviour
+    // they looked at (those registered later have not been), and, of those looked at, the ones held
+    // back by their own flags, in creation order. The others wait on an inactive object, which only
+    // an activation can change.
     mutable std::uint64_t unstartedEpoch_ = 0;
-    mutable bool unstartedChanged_ = true;
-    mutable std::vector<std::size_t> unstartedOnFlags_;
+    mutable std::uint64_t unstartedSeen_ = 0;
+    mutable std::vector<Behaviour*> unstartedOnFlags_;
     // Those started that have an Update of their own, or are not yet known not to, in Update order.
     std::vector<Behaviour*> updaters_;
     std::uint64_t registered_ = 0;         // behaviours registered so far

@@ -40,8 +40,11 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const Vec3 scale = worldScale();
 
     std::erase(Siblings(), this);
+    if (parent_) parent_->CountUnstarted(-unstartedBelow_);
     parent_ = newParent;
+    if (parent_) parent_->CountUnstarted(unstartedBelow_);
     ++detail::hierarchyEpoch;
+    if (unstartedBelow_ > 0) ++detail::activationEpoch;
     Siblings().push_back(this);
     Mark(Change::Order);
     Mark(Change::Subtree);
@@ -144,3 +147,8 @@ void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
 }
 
 void GameObject::Note(Change change) { Engine::Instance().Mark(*this, change); }
+
+void GameObject::CountUnstarted(int count) {
+    for (GameObject* node = this; node; node = node->parent_)
+        node->unstartedBelow_ += count;
+}

@@ -12,10 +12,15 @@
 #include "platform/engine/Ref.h"
 
 namespace detail {
-// Counts changes that may change some object's activeInHierarchy (an object shown or hidden,
-// moved to another parent, detached by its destruction), so an answer worked out once stays
-// good until the next change. It only ever grows, across engines too.
+// Counts changes that may change a live object's activeInHierarchy (an object shown or hidden,
+// moved to another parent), so an answer worked out once stays good until the next change. A
+// destruction changes none: what is detached dies with everything under it. It only ever grows,
+// across engines too.
 inline std::uint64_t hierarchyEpoch = 1;
+// Counts the changes among those that may make an inactive object active in hierarchy (an object
+// shown, moved to another parent) with a behaviour not started yet on it or under it: only they
+// can let a behaviour waiting on its object start.
+inline std::uint64_t activationEpoch = 1;
 // Counts the changes made to what the frames show (Engine::VisibleState), across engines too.
 inline std::uint64_t visibleChanges = 0;
 } // namespace detail
@@ -30,8 +35,9 @@ public:
 
     std::string name;
     // Read and written directly; a write that changes one marks this object for the next draw.
-    Marked<Vec3, Change::Subtree> localPosition{*this};    // relative to the parent, before its rotation and scale
-    Marked<float, Change::Subtree> localRotation{*this, 0}; // degrees about z, counter-clockwise; kept as set, never wrapped
+    Marked<Vec3, Change::Subtree> localPosition{*this}; // relative to the parent, before its rotation and scale
+    Marked<float, Change::Subtree> localRotation{*this,
+                                                 0}; // degrees about z, counter-clockwise; kept as set, never wrapped
     Marked<Vec3, Change::Subtree> localScale{*this, {1, 1, 1}};
 
     // Shows or hides this object and everything under it: inactive objects get no Update and
@@ -40,6 +46,7 @@ public:
         if (activeSelf_ == active) return;
         activeSelf_ = active;
         ++detail::hierarchyEpoch;
+        if (active && unstartedBelow_ > 0) ++detail::activationEpoch;
         Mark(Change::Order);
     }
     bool activeSelf() const { return activeSelf_; }
@@ -128,13 +135,18 @@ private:
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void Note(Change change);
     std::vector<GameObject*>& Siblings() const;
+    // Adds `count` to unstartedBelow_ of this object and every ancestor.
+    void CountUnstarted(int count);
 
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
-    bool dying_ = false; // inside its destruction: behaviours added now are refused
+    bool dying_ = false;     // inside its destruction: behaviours added now are refused
     std::uint8_t marks_ = 0; // the Changes noted since the engine's last TakeChanges
     mutable bool activeInHierarchy_ = false;
     mutable std::uint64_t activeEpoch_ = 0; // the hierarchyEpoch activeInHierarchy_ was worked out in
+    // Behaviours registered and not started yet on this object and under it: showing or moving an
+    // object with none starts nothing.
+    int unstartedBelow_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

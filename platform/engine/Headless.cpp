@@ -27,11 +27,11 @@ int Headless::RunToNextDueFrame(int most) {
     std::uint64_t revision = 0, epoch = 0;
     for (; passed < most; ++passed) {
         // Asked again only when an Update in a frame passed may have made work.
-        if (passed == 0 || revision != detail::scheduleRevision || epoch != detail::hierarchyEpoch ||
+        if (passed == 0 || revision != detail::scheduleRevision || epoch != detail::activationEpoch ||
             engine_.mainThread()->HasWork()) {
             due = engine_.NextWork();
             revision = detail::scheduleRevision;
-            epoch = detail::hierarchyEpoch;
+            epoch = detail::activationEpoch;
         }
         const float scale = engine_.timeScale();
         if (!due || (scale != 0 && scale != 1)) break;

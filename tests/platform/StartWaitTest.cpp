@@ -35,8 +35,8 @@ private:
 
 // Three objects, each held back in its own way, and the probe on "waiter".
 struct Scene {
-    GameObject& hidden = NewGameObject("hidden");      // inactive from the start
-    GameObject& shown = NewGameObject("shown");        // active
+    GameObject& hidden = NewGameObject("hidden"); // inactive from the start
+    GameObject& shown = NewGameObject("shown");   // active
     GameObject& grandparent = NewGameObject("grandparent");
     GameObject& parent = NewGameObject("parent", &grandparent);
     GameObject* waiter = nullptr;
@@ -75,59 +75,79 @@ void On(GameObject& object, Scene& scene, std::vector<std::string>& journal, boo
 }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, StartWaitTest,
-    ::testing::Values(
-        StartWaitCase{"enabledOnAShownObject", [](Scene& s, auto& j) { On(s.shown, s, j, false); },
-                      [](Scene& s) { s.probe->enabled = true; }, {"waiter.Start@3"}},
-        StartWaitCase{"enabledUnderAHiddenObjectThatStaysHidden", [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
-                      [](Scene& s) { s.probe->enabled = true; }, {}},
-        StartWaitCase{"enabledThenItsObjectShown",
-                      [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
-                      [](Scene& s) {
-                          s.probe->enabled = true;
-                          s.hidden.SetActive(true);
-                      },
-                      {"waiter.Start@3"}},
-        StartWaitCase{"shownButStillDisabled", [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
-                      [](Scene& s) { s.hidden.SetActive(true); }, {}},
-        StartWaitCase{"disabledAgainBeforeItsObjectShows",
-                      [](Scene& s, auto& j) { On(s.hidden, s, j); },
-                      [](Scene& s) {
-                          s.probe->enabled = false;
-                          s.hidden.SetActive(true);
-                      },
-                      {}},
-        StartWaitCase{"shownAndHiddenAgainBetweenFrames", [](Scene& s, auto& j) { On(s.hidden, s, j); },
-                      [](Scene& s) {
-                          s.hidden.SetActive(true);
-                          s.hidden.SetActive(false);
-                      },
-                      {}},
-        StartWaitCase{"movedFromAHiddenParentToAShownOne", [](Scene& s, auto& j) { On(s.hidden, s, j); },
-                      [](Scene& s) { s.waiter->SetParent(&s.shown); }, {"waiter.Start@3"}},
-        StartWaitCase{"itsGrandparentShown",
-                      [](Scene& s, auto& j) {
-                          s.grandparent.SetActive(false);
-                          On(s.parent, s, j);
-                      },
-                      [](Scene& s) { s.grandparent.SetActive(true); }, {"waiter.Start@3"}},
-        StartWaitCase{"itsParentShownWhileTheGrandparentStaysHidden",
-                      [](Scene& s, auto& j) {
-                          s.grandparent.SetActive(false);
-                          s.parent.SetActive(false);
-                          On(s.parent, s, j);
-                      },
-                      [](Scene& s) { s.parent.SetActive(true); }, {}},
-        StartWaitCase{"itsParentDetachedFromAHiddenGrandparent",
-                      [](Scene& s, auto& j) {
-                          s.grandparent.SetActive(false);
-                          On(s.parent, s, j);
-                      },
-                      [](Scene& s) { s.parent.SetParent(nullptr); }, {"waiter.Start@3"}},
-        StartWaitCase{"itsHiddenParentDestroyed", [](Scene& s, auto& j) { On(s.hidden, s, j); },
-                      [](Scene& s) { Destroy(&s.hidden); }, {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Changes, StartWaitTest,
+                         ::testing::Values(StartWaitCase{"enabledOnAShownObject",
+                                                         [](Scene& s, auto& j) { On(s.shown, s, j, false); },
+                                                         [](Scene& s) { s.probe->enabled = true; },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"enabledUnderAHiddenObjectThatStaysHidden",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
+                                                         [](Scene& s) { s.probe->enabled = true; },
+                                                         {}},
+                                           StartWaitCase{"enabledThenItsObjectShown",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
+                                                         [](Scene& s) {
+                                                             s.probe->enabled = true;
+                                                             s.hidden.SetActive(true);
+                                                         },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"shownButStillDisabled",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j, false); },
+                                                         [](Scene& s) { s.hidden.SetActive(true); },
+                                                         {}},
+                                           StartWaitCase{"disabledAgainBeforeItsObjectShows",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j); },
+                                                         [](Scene& s) {
+                                                             s.probe->enabled = false;
+                                                             s.hidden.SetActive(true);
+                                                         },
+                                                         {}},
+                                           StartWaitCase{"shownAndHiddenAgainBetweenFrames",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j); },
+                                                         [](Scene& s) {
+                                                             s.hidden.SetActive(true);
+                                                             s.hidden.SetActive(false);
+                                                         },
+                                                         {}},
+                                           StartWaitCase{"movedFromAHiddenParentToAShownOne",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j); },
+                                                         [](Scene& s) { s.waiter->SetParent(&s.shown); },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"itsGrandparentShown",
+                                                         [](Scene& s, auto& j) {
+                                                             s.grandparent.SetActive(false);
+                                                             On(s.parent, s, j);
+                                                         },
+                                                         [](Scene& s) { s.grandparent.SetActive(true); },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"itsParentShownWhileTheGrandparentStaysHidden",
+                                                         [](Scene& s, auto& j) {
+                                                             s.grandparent.SetActive(false);
+                                                             s.parent.SetActive(false);
+                                                             On(s.parent, s, j);
+                                                         },
+                                                         [](Scene& s) { s.parent.SetActive(true); },
+                                                         {}},
+                                           StartWaitCase{"itsParentDetachedFromAHiddenGrandparent",
+                                                         [](Scene& s, auto& j) {
+                                                             s.grandparent.SetActive(false);
+                                                             On(s.parent, s, j);
+                                                         },
+                                                         [](Scene& s) { s.parent.SetParent(nullptr); },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"itsParentMovedUnderAnotherHiddenObjectThatIsThenShown",
+                                                         [](Scene& s, auto& j) {
+                                                             s.grandparent.SetActive(false);
+                                                             On(s.parent, s, j);
+                                                             s.parent.SetParent(&s.hidden);
+                                                         },
+                                                         [](Scene& s) { s.hidden.SetActive(true); },
+                                                         {"waiter.Start@3"}},
+                                           StartWaitCase{"itsHiddenParentDestroyed",
+                                                         [](Scene& s, auto& j) { On(s.hidden, s, j); },
+                                                         [](Scene& s) { Destroy(&s.hidden); },
+                                                         {}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(StartWait, AStartThatShowsAnObjectStartsTheLaterBehavioursThereInTheSamePassAndTheEarlierOnesNextFrame) {
     std::vector<std::string> journal;
