@@ -21,6 +21,7 @@ constexpr int kMaxChipsOfAValue = 10;
 void BettingController::Awake() {
     instance = this;
     moneyList.clear();
+    orderedChips_ = 0;
 }
 
 void BettingController::OnDestroy() {
@@ -93,10 +94,11 @@ GameObject& BettingController::GetObMoney(Vec3 pos, int value) {
     chip.localRotation = 0;
     moneyList.push_back(&chip);
     // A stop of the table destroys chips without emptying the list: they keep their place.
-    for (std::size_t k = 0; k < moneyList.size(); ++k) {
+    for (std::size_t k = orderedChips_; k < moneyList.size(); ++k) {
         if (GameObject* listed = moneyList[k])
             if (auto* sprite = listed->GetComponent<SpriteRenderer>()) sprite->sortingOrder = static_cast<int>(k) + 2;
     }
+    orderedChips_ = moneyList.size();
     return chip;
 }
 
@@ -114,6 +116,7 @@ Sequence BettingController::MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value) 
     if (!moneyTotalBet) co_return;
     for (int i = 0; i < moneyTotalBet->ChildCount(); ++i)
         if (auto* sprite = moneyTotalBet->GetChild(i)->GetComponent<SpriteRenderer>()) sprite->sortingOrder = 7;
+    orderedChips_ = 0;
 }
 
 void BettingController::DestroyMoneyTotalBet() {
@@ -122,4 +125,5 @@ void BettingController::DestroyMoneyTotalBet() {
             Destroy(moneyTotalBet->GetChild(i));
     }
     moneyList.clear();
+    orderedChips_ = 0;
 }

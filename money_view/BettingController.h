@@ -18,8 +18,8 @@ public:
     // The one live instance, from its Awake until it is destroyed.
     static BettingController* instance;
 
-    Money betting = 0; // the highest contribution of any seat in this hand
-    Money total = 0;   // the pot
+    Money betting = 0;                                     // the highest contribution of any seat in this hand
+    Money total = 0;                                       // the pot
     std::array<int, 6> vlMoney{10, 20, 50, 100, 200, 500}; // the stakes and the chip values, by bet level
     std::array<Template, 6> moneyPrefab;                   // one chip per value, in vlMoney's order (scene)
     Ref<GameObject> moneyTotalBet;                         // the pot area, every chip's parent (scene)
@@ -56,4 +56,8 @@ protected:
 private:
     // Creates the chips of a breakdown; returns how many.
     int CreateChips(Vec3 pos1, Vec3 pos2, Money value);
+
+    // How many of moneyList, from the first, already have their place in it as their order: a new
+    // chip orders only itself and those after them.
+    std::size_t orderedChips_ = 0;
 };
