@@ -164,24 +164,26 @@ void Engine::Mark(GameObject& object, Change change) {
         orderChanged_ = true;
         change = Change::Look;
     }
-    if (object.marks_ == 0) marked_.push_back(&object);
+    if (object.marks_ == 0) marked_.emplace_back(&object);
     object.marks_ |= static_cast<std::uint8_t>(change);
 }
 
 void Engine::TakeChanges(Changes& changes) {
     changes.objects.clear();
     for (GameObject* object : marked_) {
-        if (object->IsAlive())
-            changes.objects.push_back({object, (object->marks_ & static_cast<std::uint8_t>(Change::Subtree)) != 0});
+        if (!object) continue;
+        changes.objects.push_back({object, (object->marks_ & static_cast<std::uint8_t>(Change::Subtree)) != 0});
         object->marks_ = 0;
     }
     marked_.clear();
+    deadMarked_ = 0;
     changes.order = orderChanged_;
     orderChanged_ = false;
 }
 
 GameObject& Engine::NewGameObject(std::string name, GameObject* parent) {
     auto* object = new GameObject();
+    object->order_ = ++made_;
     objects_.emplace_back(object);
     object->name = std::move(name);
     if (parent && !parent->IsAlive()) {
@@ -327,17 +329,19 @@ void Engine::DestroyTree(GameObject& object) {
         void operator()(GameObject& node) const {
             if (!node.IsAlive()) return;
             node.dying_ = true;
+            engine.firstDeadObject_ = std::min(engine.firstDeadObject_, node.order_);
+            if (node.marks_ != 0) ++engine.deadMarked_;
             // By index and through the list each time: an OnDestroy may still try to add a
             // behaviour (refused, but the list grows).
             for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
                 Behaviour& behaviour = *node.behaviours_[i];
                 if (!behaviour.IsAlive()) continue;
+                engine.firstDeadBehaviour_ = std::min(engine.firstDeadBehaviour_, behaviour.order_);
                 behaviour.OnDestroy();
                 engine.sequences_.EndWith(behaviour);
                 behaviour.ReleaseId();
             }
             node.ReleaseId();
-            engine.destroyedSinceCompact_ = true;
             for (GameObject* child : std::vector<GameObject*>(node.children_))
                 (*this)(*child);
         }
@@ -358,17 +362,29 @@ void Engine::RunDueDestroys() {
         DestroyTree(*object);
 }
 
+template <class List> void Engine::EraseDeadFrom(List& list, std::uint64_t first) {
+    const auto from =
+        std::partition_point(list.begin(), list.end(), [first](const auto& entry) { return entry->order_ < first; });
+    list.erase(std::remove_if(from, list.end(), [](const auto& entry) { return !entry->IsAlive(); }), list.end());
+}
+
 void Engine::Compact() {
-    if (!destroyedSinceCompact_) return;
-    destroyedSinceCompact_ = false;
-    const auto dead = [](Behaviour* behaviour) { return !behaviour->IsAlive(); };
-    std::erase_if(behaviours_, dead);
-    std::erase_if(unstarted_, dead);
-    std::erase_if(unstartedOnFlags_, dead);
-    std::erase_if(updaters_, dead);
-    // Their memory goes next; a renderer must not be handed them.
-    std::erase_if(marked_, [](GameObject* object) { return !object->IsAlive(); });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& object) { return !object->IsAlive(); });
+    if (firstDeadObject_ == kNoneDead) return;
+    // Each list is in creation order, and nothing made before the first of those destroyed since
+    // the last Compact has died: only the lists' tails from there are looked at (most destroyed
+    // objects are chips, made last).
+    EraseDeadFrom(behaviours_, firstDeadBehaviour_);
+    EraseDeadFrom(unstarted_, firstDeadBehaviour_);
+    EraseDeadFrom(unstartedOnFlags_, firstDeadBehaviour_);
+    EraseDeadFrom(updaters_, firstDeadBehaviour_);
+    EraseDeadFrom(objects_, firstDeadObject_);
+    firstDeadBehaviour_ = firstDeadObject_ = kNoneDead;
+    // The marks of the dead read as empty handles; they are let go once they are half the list
+    // (a headless run never takes the changes).
+    if (2 * deadMarked_ > marked_.size()) {
+        std::erase_if(marked_, [](const Ref<GameObject>& object) { return !object; });
+        deadMarked_ = 0;
+    }
 }
 
 GameObject& NewGameObject(std::string name, GameObject* parent) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,9 @@ private:
     static bool HeldByFlags(const Behaviour& behaviour);
     void DestroyTree(GameObject& object);
     void RunDueDestroys();
+    // Erases the dead from `list` (of behaviours or objects, in creation order), none of which was
+    // made before `first`.
+    template <class List> static void EraseDeadFrom(List& list, std::uint64_t first);
     void Compact();
 
     GameClock clock_;
@@ -187,10 +191,15 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0;
     bool ticking_ = false;
-    bool destroyedSinceCompact_ = false;
+    std::uint64_t made_ = 0; // objects made so far
+    // The first made of the objects and of the behaviours destroyed since the last Compact.
+    static constexpr std::uint64_t kNoneDead = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t firstDeadObject_ = kNoneDead;
+    std::uint64_t firstDeadBehaviour_ = kNoneDead;
     SequenceRunner sequences_;
     TweenRunner tweens_;
-    std::vector<GameObject*> marked_; // those with marks_, each once
+    std::vector<Ref<GameObject>> marked_; // those with marks_, each once
+    std::size_t deadMarked_ = 0;          // of marked_, those destroyed since
     bool orderChanged_ = false;
 };
 

@@ -138,6 +138,7 @@ private:
     // Adds `count` to unstartedBelow_ of this object and every ancestor.
     void CountUnstarted(int count);
 
+    std::uint64_t order_ = 0; // when it was made
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
     bool dying_ = false;     // inside its destruction: behaviours added now are refused
