@@ -54,10 +54,14 @@ Money TableMoney(const TableController& table) {
     return sum;
 }
 
-std::size_t LiveBehaviours() {
+// The start screen's decorations are left out: the logo effect started again within 3 s of being
+// stopped runs beside the one still waiting, so how many decorations live when the table is joined
+// grows with the visits home, as the game means it to.
+std::size_t LiveBehaviours(const TableController& table) {
     const auto& all = Engine::Instance().Behaviours();
-    return static_cast<std::size_t>(
-        std::count_if(all.begin(), all.end(), [](const Behaviour* behaviour) { return behaviour->IsAlive(); }));
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const Behaviour* behaviour) {
+        return behaviour->IsAlive() && behaviour->gameObject().name != table.btnBetPrefab.name;
+    }));
 }
 
 int LiveCards() {
@@ -234,7 +238,7 @@ void Autoplay::Act() {
     if (PanelManager::instance && PanelManager::instance->IsShowing(overlay_)) return;
     if (TapOnce(kDeal)) {
         moneyAtDeal_ = TableMoney(table);
-        liveAtDeal_ = LiveBehaviours();
+        liveAtDeal_ = LiveBehaviours(table);
         if (++deals_ == 10) liveBaseline_ = liveAtDeal_;
     }
 }
