@@ -301,10 +301,11 @@ void SdlBackend::Draw(bool screenshot) {
     if (screenshot) SaveScreenshot();
     if (painter_->RepaintedWhole()) {
         SDL_RenderPresent(renderer_.get());
-    } else {
+    } else if (!painter_->RepaintedRegions().empty()) {
         // Only the software renderer unscaled repaints less than the whole screen, and it draws into
         // the window's surface: sending the display only what changed spares it copying the whole
-        // frame, and the game waiting on that.
+        // frame, and the game waiting on that; nothing at all when nothing changed, which spares a
+        // round trip to the display.
         SDL_RenderFlush(renderer_.get());
         const std::vector<SDL_Rect>& regions = painter_->RepaintedRegions();
         SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(), static_cast<int>(regions.size()));

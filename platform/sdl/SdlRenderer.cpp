@@ -125,8 +125,9 @@ SdlRenderer::Texture SdlRenderer::Upload(SDL_Surface* surface, float width, floa
     return {std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), width, height};
 }
 
-SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit) {
-    if (const Picture* picture = sprite.picture.get()) {
+SdlRenderer::Texture SdlRenderer::SpriteTexture(const std::string& name, const std::shared_ptr<const Picture>& shared,
+                                                float pixelsPerUnit) {
+    if (const Picture* picture = shared.get()) {
         auto found = pictures_.find(picture);
         if (found != pictures_.end() && found->second.picture.lock().get() == picture) return found->second.texture;
         Texture texture;
@@ -136,7 +137,7 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
             // Read as it claims, such a picture would run past its pixels.
             LogError("Window: a " + std::to_string(picture->width) + "x" + std::to_string(picture->height) +
                      " picture with " + std::to_string(picture->rgba.size()) + " bytes is not drawn");
-            pictures_[picture] = {sprite.picture, texture};
+            pictures_[picture] = {shared, texture};
             return texture;
         }
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()),
@@ -146,15 +147,15 @@ SdlRenderer::Texture SdlRenderer::SpriteTexture(const Sprite& sprite, float pixe
         if (surface)
             texture =
                 Upload(surface.get(), picture->width / kPicturePixelsPerUnit, picture->height / kPicturePixelsPerUnit);
-        pictures_[picture] = {sprite.picture, texture};
+        pictures_[picture] = {shared, texture};
         return texture;
     }
-    if (sprite.name.empty()) return {};
+    if (name.empty()) return {};
     const float density = ArtDensity(pixelsPerUnit);
-    ArtEntry& entry = art_[sprite.name];
+    ArtEntry& entry = art_[name];
     if (entry.pixelsPerUnit >= density) return entry.texture;
     artRemade_ = artRemade_ || entry.texture.texture;
-    Art art = MakeArt(sprite.name, fonts_, density);
+    Art art = MakeArt(name, fonts_, density);
     entry.texture = art.surface ? Upload(art.surface.get(), art.width, art.height) : Texture{};
     entry.pixelsPerUnit = density;
     return entry.texture;
@@ -343,9 +344,12 @@ std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Textu
     const SDL_FPoint centre{pivotX, pivotY};
     const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     // The world turns counter-clockwise with y up; the screen's y runs down.
-    const double angle = -object.worldRotation();
+    double angle = -object.worldRotation();
     // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy serves
-    // it as it slides (the pot going to the winner) and every other copy at its angle and size.
+    // it as it slides (the pot going to the winner) and every other copy at its angle and size. Turned
+    // by whole degrees (a chip's rim moves by less than a quarter of a pixel), the chips flying to the
+    // pot pass through the angles earlier ones passed through, and find their copies made.
+    if (resampledCached_) angle = std::round(angle);
     if (resampledCached_ && std::fmod(angle, 360.0) != 0) {
         box.x = std::round(box.x);
         box.y = std::round(box.y);
@@ -483,6 +487,7 @@ void SdlRenderer::ArrangeTree(const GameObject& object, const GameObject* presse
             drawLayers_.begin());
         sprites_.push_back(&object);
     }
+    if (drawing.image) images_.push_back(nodes_.size());
     nodes_.push_back({&object, shade});
     for (int i = 0; i < object.ChildCount(); ++i)
         ArrangeTree(*object.GetChild(i), pressed, shade);
@@ -492,6 +497,7 @@ void SdlRenderer::Arrange(const Engine& engine, const GameObject* pressed) {
     ++arrangements_;
     arrangedPressed_ = pressed ? pressed->id() : ObjectId{};
     nodes_.clear();
+    images_.clear();
     sprites_.clear();
     // Depth first in sibling order: the order in which later ones draw on top.
     for (const GameObject* root : engine.Roots())
@@ -532,14 +538,16 @@ void SdlRenderer::DrawSprite(const GameObject& object, Drawing& drawing, const V
     const SpriteRenderer* renderer = drawing.sprite;
     if (!renderer || !renderer->enabled || !renderer->sprite.IsSet()) return;
     into_ = &drawing.world;
-    const Sprite sprite = renderer->sprite;
     const Vec3 scale = object.worldScale();
-    const Texture texture = SpriteTexture(sprite, view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
-    DrawQuad(texture, view, object, kSpritePart, {texture.width, texture.height}, sprite.pivot, renderer->color);
+    const Texture texture = SpriteTexture(renderer->sprite.name, renderer->sprite.picture,
+                                          view.pixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y)));
+    DrawQuad(texture, view, object, kSpritePart, {texture.width, texture.height}, renderer->sprite.pivot,
+             renderer->color);
 }
 
 std::optional<std::size_t> SdlRenderer::Backdrop(const View& view) const {
-    for (std::size_t i = nodes_.size(); i-- > 0;) {
+    for (auto it = images_.rbegin(); it != images_.rend(); ++it) {
+        const std::size_t i = *it;
         const GameObject& object = *nodes_[i].object;
         const Image* image = drawings_[object.id().slot].image;
         // Only the plain white texture is known to be opaque everywhere; art has soft edges.
@@ -568,9 +576,10 @@ void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View&
             // The art's own size is stretched to the box; made for the density the box asks.
             const Vec3 scale = object.worldScale();
             const Vec2 natural = image->sprite.picture ? Vec2{1, 1} : ArtSize(image->sprite.name);
-            const float density = view.pixelsPerUnit * std::max(std::abs(scale.x) * size.x / std::max(natural.x, 1e-3f),
-                                                                 std::abs(scale.y) * size.y / std::max(natural.y, 1e-3f));
-            texture = SpriteTexture(image->sprite, density);
+            const float density =
+                view.pixelsPerUnit * std::max(std::abs(scale.x) * size.x / std::max(natural.x, 1e-3f),
+                                              std::abs(scale.y) * size.y / std::max(natural.y, 1e-3f));
+            texture = SpriteTexture(image->sprite.name, image->sprite.picture, density);
         }
         DrawQuad(texture, view, object, kImagePart, size, {0.5f, 0.5f}, Shaded(image->color, drawing.shade));
         if (const Slider* slider = drawing.slider; slider && slider->enabled)
@@ -581,9 +590,9 @@ void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View&
         constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
         const int pixels = static_cast<int>(
             std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
-        const Fitted& fitted =
-            text->maxWidth > 0 ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
-                               : Fitted{text->text, pixels};
+        const Fitted& fitted = text->maxWidth > 0
+                                   ? FitText(text->text, pixels, static_cast<int>(text->maxWidth * view.pixelsPerUnit))
+                                   : Fitted{text->text, pixels};
         DrawText(fitted.text, fitted.pixels, view, object, Shaded(text->color, drawing.shade));
     }
 }
@@ -636,8 +645,8 @@ void SdlRenderer::DrawSlider(const Slider& slider, const Image& track, const Vie
     if (litWidth > 0)
         DrawQuad(white_, view, object, kSliderLitPart, {litWidth, track.size.y * 0.6f}, {0.5f, 0.5f},
                  Shaded(kSliderLit, shade), {(litWidth - track.size.x) / 2 * scale.x, 0, 0});
-    const Texture texture = SpriteTexture(Sprite{kKnobArt, nullptr, {0.5f, 0.5f}},
-                                          view.pixelsPerUnit * knob / ArtSize(kKnobArt).y * std::abs(scale.y));
+    const Texture texture =
+        SpriteTexture(kKnobArt, nullptr, view.pixelsPerUnit * knob / ArtSize(kKnobArt).y * std::abs(scale.y));
     DrawQuad(texture, view, object, kKnobPart, {knob, knob}, {0.5f, 0.5f}, Shaded(Color{}, shade),
              {knobAt * scale.x, 0, 0});
 }
@@ -741,10 +750,12 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
 
     // A copy cut by a region's edge would be scaled from a shifted source pixel, so a region grows
     // until every copy it touches lies wholly inside it; regions that touch become one.
-    // Asked once per call, not once per region and pass.
-    std::vector<bool> exact(commands_.size());
-    for (std::size_t j = backgroundCount_; j < commands_.size(); ++j)
-        exact[j] = ClipsExactly(commands_[j]);
+    // Asked at most once per call, and only of the calls a region cuts.
+    std::vector<signed char> exact(commands_.size(), -1);
+    const auto clipsExactly = [&](std::size_t j) {
+        if (exact[j] < 0) exact[j] = ClipsExactly(commands_[j]) ? 1 : 0;
+        return exact[j] == 1;
+    };
     std::vector<SDL_Rect> regions;
     for (SDL_Rect rect : changed) {
         if (!SDL_IntersectRect(&rect, &screen, &rect)) continue;
@@ -762,12 +773,11 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
                     --k;
                 }
                 for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
-                    if (exact[j]) continue;
                     SDL_Rect bounds = commands_[j].bounds;
                     if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
                         continue;
                     const SDL_Rect grown = Union(regions[i], bounds);
-                    if (SDL_RectEquals(&grown, &regions[i])) continue;
+                    if (SDL_RectEquals(&grown, &regions[i]) || clipsExactly(j)) continue;
                     regions[i] = grown;
                     grew = true;
                 }
@@ -890,8 +900,10 @@ void SdlRenderer::CopyResampled(const Command& command) {
     // before blending it, every time: a chip in the pot, repainted because a card flew past, or the
     // whole pot sliding to the winner, would pay that in every frame. Made once into a texture of
     // the pixels it covers, a look is only blended after, wherever it lands. A turned look is drawn
-    // as SDL draws it (the same pixels) until it rests, drawn in a second Draw: chips turning as they
-    // fly never rest. A scaled one is always made, since SDL scales a blended copy differently.
+    // as SDL draws it (the same pixels) until it is drawn in a second Draw, at rest or by another chip
+    // flying through the same angle: making it costs SDL three times a copy, so what a tween passes
+    // through once is not made. A scaled one is always made, since SDL scales a blended copy
+    // differently.
     const auto [look, at] = Look::Of(command);
     MadeCopy& made = madeCopies_[look];
     if (made.source.expired()) {
@@ -939,8 +951,10 @@ bool SdlRenderer::Make(MadeCopy& made, const Look& look, const Command& command)
 void SdlRenderer::TrimMadeCopies() {
     std::erase_if(madeCopies_, [this](const auto& entry) {
         const MadeCopy& made = entry.second;
-        // Drawn in one Draw only, and not this one: a look a tween passed through.
-        const bool passed = made.firstDrawn == made.lastDrawn && made.lastDrawn != draws_;
+        // A scaled copy drawn in one Draw only, and not this one: a look a tween passed through. A
+        // turned look seen once keeps no pixels, only the note that it was seen.
+        const bool passed = made.firstDrawn == made.lastDrawn && made.lastDrawn != draws_ && made.result &&
+                            std::fmod(entry.first.angle, 360.0) == 0;
         const bool gone = made.source.expired() || passed || made.lastDrawn + kMadeCopyKeptDraws < draws_;
         if (gone) madeCopyBytes_ -= made.bytes;
         return gone;

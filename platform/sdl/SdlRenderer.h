@@ -90,8 +90,9 @@ public:
     bool RepaintedWhole() const { return repaintedWhole_; }
 
     // A scaled or turned copy is made once per look into a texture of the pixels it covers, shared by
-    // every copy of that look and kept while only its place changes: a turned one once it rests (is
-    // drawn again in a later Draw), a scaled one at once. Looks a tween passes through are not kept.
+    // every copy of that look and kept while only its place changes: a turned one once it is drawn
+    // again in a later Draw (it rests, or another chip flies through its angle), a scaled one at once.
+    // Looks a tween passes through once are not kept.
     // After every Draw the copies hold at most this many bytes of pixels, the least recently drawn
     // going first.
     static constexpr std::size_t kMadeCopyBytes = 4u << 20;
@@ -231,7 +232,7 @@ private:
     // The canvas under the camera the last Draw used.
     View CanvasView() const;
     // `pixelsPerUnit`: the screen pixels one unit of the image covers where it is drawn.
-    Texture SpriteTexture(const Sprite& sprite, float pixelsPerUnit);
+    Texture SpriteTexture(const std::string& name, const std::shared_ptr<const Picture>& picture, float pixelsPerUnit);
     Texture TextTexture(const std::string& text, int pixels);
     // The entry of a text at a size, made empty if there is none; marked as shown by this Draw.
     TextEntry& TextEntryOf(const std::string& text, int pixels);
@@ -266,7 +267,7 @@ private:
     // What one active object last came to: its place in the draw order, the behaviours it draws
     // with (looked up when the order is made), and its draw calls while they are current.
     struct Drawing {
-        ObjectId id; // the object it is of; another in the same registry slot starts afresh
+        ObjectId id;                // the object it is of; another in the same registry slot starts afresh
         std::uint64_t arranged = 0; // the Arrange that last placed it; an earlier one: not drawn
         float shade = 1;
         std::size_t layer = 0; // its sprite's place in drawLayers_
@@ -331,7 +332,7 @@ private:
     int height_ = 0;
     SdlFonts fonts_;
     Texture white_;
-    std::map<std::string, ArtEntry> art_;
+    std::unordered_map<std::string, ArtEntry> art_;
     std::map<const Picture*, PictureEntry> pictures_;
     // By pixel size and text, found without copying the text.
     struct TextOrder {
@@ -353,13 +354,14 @@ private:
     // By registry slot: what each object drawn last came to, kept from Draw to Draw while the
     // engine marks it unchanged.
     std::vector<Drawing> drawings_;
-    std::vector<Drawn> nodes_;                   // the active objects in drawing order
-    std::vector<const GameObject*> sprites_;     // those with a sprite, in the world's stacking order
+    std::vector<Drawn> nodes_;               // the active objects in drawing order
+    std::vector<std::size_t> images_;        // the places in nodes_ of those with an Image
+    std::vector<const GameObject*> sprites_; // those with a sprite, in the world's stacking order
     std::uint64_t arrangements_ = 0;
-    ObjectId arrangedPressed_;                   // the control held when the order was made
+    ObjectId arrangedPressed_; // the control held when the order was made
     Engine::Changes changes_;
-    std::vector<Command>* into_ = nullptr;       // where Push puts a call
-    bool artRemade_ = false;                     // art was made again, larger: drawings with the old are stale
+    std::vector<Command>* into_ = nullptr; // where Push puts a call
+    bool artRemade_ = false;               // art was made again, larger: drawings with the old are stale
     std::vector<SDL_Rect> repainted_;
     bool repaintedWhole_ = false;
     // The felt and the first large copies (the table), drawn once at the screen's size, so a region

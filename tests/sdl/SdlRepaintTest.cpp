@@ -48,7 +48,8 @@ struct Screen {
     }
     // A painter that remembers nothing of earlier frames.
     void Reset() {
-        if (renderer) painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
+        if (renderer)
+            painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
     }
 };
 
@@ -67,27 +68,49 @@ struct Change {
 void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
 
 const Change changes[] = {
-    {"a card slides across the table", [](Table& t) { t.card->localPosition = {3.3f, -1.7f, 0}; }},
+    {"a card slides across the table",
+     [](Table& t) {
+         t.card->localPosition = {3.3f, -1.7f, 0};
+     }},
     {"a card turns a little", [](Table& t) { t.card->localRotation = 17; }},
     {"a chip fades", [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->color.a = 0.4f; }},
     {"a chip turns the other way", [](Table& t) { t.chip->localRotation = -30; }},
     {"a turned chip slides a fraction of a pixel", [](Table& t) { t.chip->localPosition.x += 0.4f / 48; }},
-    {"a turned chip slides across the table", [](Table& t) { t.chip->localPosition = {2.37f, -1.13f, 0}; }},
+    {"a chip turns a fraction of a degree", [](Table& t) { t.chip->localRotation = 30.4f; }},
+    {"a turned chip slides across the table",
+     [](Table& t) {
+         t.chip->localPosition = {2.37f, -1.13f, 0};
+     }},
     {"a chip is hidden", [](Table& t) { t.chip->SetActive(false); }},
     {"the chip goes from over the card to under it",
      [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1; }},
-    {"a card moves half off the screen", [](Table& t) { t.card->localPosition = {13.0f, 7.2f, 0}; }},
-    {"a card grows", [](Table& t) { t.card->localScale = {1.6f, 1.6f, 1}; }},
+    {"a card moves half off the screen",
+     [](Table& t) {
+         t.card->localPosition = {13.0f, 7.2f, 0};
+     }},
+    {"a card grows",
+     [](Table& t) {
+         t.card->localScale = {1.6f, 1.6f, 1};
+     }},
     {"a text gets longer", [](Table& t) { t.text->GetComponent<Text>()->text = "Tiền cược: 1.250.000"; }},
-    {"a text is mirrored", [](Table& t) { t.text->localScale = {-1, 1, 1}; }},
-    {"a translucent panel slides over the card", [](Table& t) { t.panel->localPosition = {-1.5f, 0.5f, 0}; }},
+    {"a text is mirrored",
+     [](Table& t) {
+         t.text->localScale = {-1, 1, 1};
+     }},
+    {"a translucent panel slides over the card",
+     [](Table& t) {
+         t.panel->localPosition = {-1.5f, 0.5f, 0};
+     }},
     {"a translucent panel fades", [](Table& t) { t.panel->GetComponent<Image>()->color.a = 0.2f; }},
     {"a screen's backdrop goes away", [](Table& t) { t.backdrop->SetActive(false); }, true},
     {"a screen's backdrop comes up over the table", [](Table& t) { t.backdrop->SetActive(true); }},
-    {"a text over a screen's backdrop changes",
-     [](Table& t) { t.text->GetComponent<Text>()->text = "Chơi ngay"; }, true},
+    {"a text over a screen's backdrop changes", [](Table& t) { t.text->GetComponent<Text>()->text = "Chơi ngay"; },
+     true},
     {"a translucent panel slides over a screen's backdrop",
-     [](Table& t) { t.panel->localPosition = {2.5f, -1.0f, 0}; }, true},
+     [](Table& t) {
+         t.panel->localPosition = {2.5f, -1.0f, 0};
+     },
+     true},
 };
 
 class Repainting : public WindowFixture {
@@ -169,6 +192,18 @@ TEST_P(Repaint, RepaintingWhatChangedLeavesTheScreenAsAWholeRedrawWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, Repaint, testing::ValuesIn(changes), NamedAfterWhat{});
+
+// The copy of a look drawn once is made when it is drawn again, however many Draws later.
+TEST_F(Repainting, AChipTurnedBackToAnAngleItWasDrawnAtBeforeLeavesTheScreenAsAWholeRedrawWould) {
+    Table t = Load(false);
+    ASSERT_TRUE(building.painter && fresh.painter);
+    for (float angle : {30.0f, -50.0f, 75.0f, 30.0f}) {
+        t.chip->localRotation = angle;
+        t.chip->localPosition.x += 0.7f / 48;
+        DrawBoth();
+        EXPECT_EQ(FirstDifference(), "") << "at " << angle;
+    }
+}
 
 TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything) {
     Load(false);
