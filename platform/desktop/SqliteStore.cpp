@@ -1,8 +1,10 @@
 #include "platform/desktop/SqliteStore.h"
 
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -308,14 +310,25 @@ float SqliteStore::GetFloat(const std::string& key, float defaultValue) { return
 
 bool SqliteStore::HasKey(const std::string& key) { return values_.HasKey(key); }
 
+// The balance is saved after every bet, and often comes out as it was: that write is not made again.
 void SqliteStore::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     values_.SetInt(key, value);
     Save(key, value);
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
+    if (Holds(key, value)) return;
     values_.SetFloat(key, value);
     Save(key, value);
+}
+
+bool SqliteStore::Holds(const std::string& key, std::variant<int, float> value) const {
+    // Bit for bit: -0 and 0 are stored apart.
+    const auto bits = [](auto number) { return std::bit_cast<std::uint32_t>(number); };
+    const std::variant<int, float>* held = values_.Find(key);
+    return held && held->index() == value.index() && std::visit(bits, *held) == std::visit(bits, value) &&
+           !unsaved_.contains(key);
 }
 
 void SqliteStore::Save(const std::string& key, std::variant<int, float> value) {
@@ -333,9 +346,13 @@ void SqliteStore::Save(const std::string& key, std::variant<int, float> value) {
     std::string error = saved ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(save_);
     sqlite3_clear_bindings(save_);
-    if (!saved)
-        LogError("Store: could not save \"" + key + "\" to " + file_.string() + " (" + error +
-                 "); the value holds for this run only.");
+    if (saved) {
+        if (!unsaved_.empty()) unsaved_.erase(key);
+        return;
+    }
+    unsaved_.insert(key);
+    LogError("Store: could not save \"" + key + "\" to " + file_.string() + " (" + error +
+             "); the value holds for this run only.");
 }
 
 std::unique_ptr<KeyValueStore> OpenDeviceStore(const std::optional<std::filesystem::path>& dataDir,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/services/KeyValueStore.h"
@@ -19,7 +20,7 @@ enum class Durability {
 };
 
 // The device store on a desktop: one SQLite file, every write its own transaction, durable as
-// asked.
+// asked; a write of what the file already holds (same type, same bits) is not made again.
 // Values are read once at opening and served from memory, so a write the disk refuses (full,
 // read-only, locked for longer than a short wait) is logged and still holds for the rest of the run.
 class SqliteStore : public KeyValueStore {
@@ -44,6 +45,8 @@ public:
 
 private:
     void Close();
+    // Whether the file holds `value` under `key` already: of its type, bit for bit.
+    bool Holds(const std::string& key, std::variant<int, float> value) const;
     void Save(const std::string& key, std::variant<int, float> value);
 
     std::filesystem::path file_;
@@ -52,6 +55,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* save_ = nullptr;
     MemoryStore values_;
+    // Of values_, the keys whose last write the file refused: it holds something else.
+    std::unordered_set<std::string> unsaved_;
 };
 
 // The store of a player's run: `store.db` in the data directory, or, with no usable data

@@ -20,3 +20,8 @@ void MemoryStore::SetInt(const std::string& key, int value) { values_[key] = val
 void MemoryStore::SetFloat(const std::string& key, float value) { values_[key] = value; }
 
 bool MemoryStore::HasKey(const std::string& key) { return values_.contains(key); }
+
+const std::variant<int, float>* MemoryStore::Find(const std::string& key) const {
+    auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+}

@@ -15,6 +15,8 @@ public:
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;
     bool HasKey(const std::string& key) override;
+    // The value under `key`, with its type; nullptr when there is none.
+    const std::variant<int, float>* Find(const std::string& key) const;
 
 private:
     std::unordered_map<std::string, std::variant<int, float>> values_;

@@ -347,6 +347,23 @@ TEST_F(SqliteStoreTest, AWriteTheFileRefusesIsLoggedAndStillHoldsForTheRun) {
     EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 3) << "writes reach the file again once it is free";
 }
 
+TEST_F(SqliteStoreTest, AValueWrittenAgainReachesTheFileWhenTheFileDoesNotHoldItBitForBit) {
+    SqliteStore store(file);
+    store.SetInt("gameStartCount", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("gameStartCount", 2);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.SetInt("gameStartCount", 2);
+    EXPECT_EQ(SqliteStore(file).GetInt("gameStartCount", 0), 2) << "the refused write is made again";
+
+    store.SetFloat("MoneyPlayer", 0.0f);
+    store.SetFloat("MoneyPlayer", -0.0f);
+    EXPECT_TRUE(std::signbit(SqliteStore(file).GetFloat("MoneyPlayer", 1.0f))) << "-0 is not the 0 the file held";
+}
+
 TEST_F(SqliteStoreTest, AWriteWaitsOutALockAnotherConnectionSoonLetsGo) {
     bool waited = false;
     std::promise<void> held, storeWaits, released;
