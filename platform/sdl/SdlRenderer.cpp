@@ -900,20 +900,26 @@ void SdlRenderer::CopyResampled(const Command& command) {
     // before blending it, every time: a chip in the pot, repainted because a card flew past, or the
     // whole pot sliding to the winner, would pay that in every frame. Made once into a texture of
     // the pixels it covers, a look is only blended after, wherever it lands. A turned look is drawn
-    // as SDL draws it (the same pixels) until it is drawn in a second Draw, at rest or by another chip
-    // flying through the same angle: making it costs SDL three times a copy, so what a tween passes
-    // through once is not made. A scaled one is always made, since SDL scales a blended copy
-    // differently.
+    // as SDL draws it (the same pixels) until it rests, drawn in a second Draw running: chips turning
+    // as they fly never rest, and making a turned copy costs SDL twice what drawing it does. A scaled
+    // one is always made, since SDL scales a blended copy differently.
     const auto [look, at] = Look::Of(command);
-    MadeCopy& made = madeCopies_[look];
-    if (made.source.expired()) {
-        // New, or a texture made where a freed one was.
-        madeCopyBytes_ -= made.bytes;
-        made = MadeCopy{};
-        made.source = command.texture;
-        made.firstDrawn = draws_;
+    auto found = madeCopies_.find(look);
+    if (found != madeCopies_.end() && found->second.source.expired()) {
+        // A texture made where a freed one was.
+        EraseMadeCopy(found);
+        found = madeCopies_.end();
     }
+    if (found == madeCopies_.end()) {
+        found = madeCopies_.emplace(look, MadeCopy{}).first;
+        found->second.source = command.texture;
+        found->second.firstDrawn = draws_;
+        found->second.inOrder = madeOrder_.insert(madeOrder_.end(), look);
+        madeNow_.push_back(look);
+    }
+    MadeCopy& made = found->second;
     made.lastDrawn = draws_;
+    madeOrder_.splice(madeOrder_.end(), madeOrder_, made.inOrder);
     const bool turned = std::fmod(command.angle, 360.0) != 0;
     if (!made.result && ((turned && made.firstDrawn == draws_) || !Make(made, look, command))) {
         CopyDirect(command);
@@ -948,26 +954,28 @@ bool SdlRenderer::Make(MadeCopy& made, const Look& look, const Command& command)
     return true;
 }
 
+void SdlRenderer::EraseMadeCopy(MadeCopyMap::iterator made) {
+    madeCopyBytes_ -= made->second.bytes;
+    madeOrder_.erase(made->second.inOrder);
+    madeCopies_.erase(made);
+}
+
 void SdlRenderer::TrimMadeCopies() {
-    std::erase_if(madeCopies_, [this](const auto& entry) {
-        const MadeCopy& made = entry.second;
-        // A scaled copy drawn in one Draw only, and not this one: a look a tween passed through. A
-        // turned look seen once keeps no pixels, only the note that it was seen.
-        const bool passed = made.firstDrawn == made.lastDrawn && made.lastDrawn != draws_ && made.result &&
-                            std::fmod(entry.first.angle, 360.0) == 0;
-        const bool gone = made.source.expired() || passed || made.lastDrawn + kMadeCopyKeptDraws < draws_;
-        if (gone) madeCopyBytes_ -= made.bytes;
-        return gone;
-    });
-    if (madeCopyBytes_ <= kMadeCopyBytes) return;
-    std::vector<decltype(madeCopies_)::iterator> made;
-    for (auto it = madeCopies_.begin(); it != madeCopies_.end(); ++it)
-        if (it->second.result) made.push_back(it);
-    std::sort(made.begin(), made.end(), [](auto a, auto b) { return a->second.lastDrawn < b->second.lastDrawn; });
-    for (auto it : made) {
-        if (madeCopyBytes_ <= kMadeCopyBytes) break;
-        madeCopyBytes_ -= it->second.bytes;
-        madeCopies_.erase(it);
+    // Drawn in one Draw only, and not this one: a look a tween passed through.
+    for (const Look& look : madeBefore_) {
+        const auto made = madeCopies_.find(look);
+        if (made != madeCopies_.end() && made->second.firstDrawn == made->second.lastDrawn &&
+            made->second.lastDrawn != draws_)
+            EraseMadeCopy(made);
+    }
+    madeBefore_.swap(madeNow_);
+    madeNow_.clear();
+    // The least recently drawn go first: those not drawn for a good while, or any while the copies
+    // are over their budget; the copy of a freed texture is never drawn again.
+    while (!madeOrder_.empty()) {
+        const auto made = madeCopies_.find(madeOrder_.front());
+        if (made->second.lastDrawn + kMadeCopyKeptDraws >= draws_ && madeCopyBytes_ <= kMadeCopyBytes) break;
+        EraseMadeCopy(made);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,9 +91,8 @@ public:
     bool RepaintedWhole() const { return repaintedWhole_; }
 
     // A scaled or turned copy is made once per look into a texture of the pixels it covers, shared by
-    // every copy of that look and kept while only its place changes: a turned one once it is drawn
-    // again in a later Draw (it rests, or another chip flies through its angle), a scaled one at once.
-    // Looks a tween passes through once are not kept.
+    // every copy of that look and kept while only its place changes: a turned one once it rests (is
+    // drawn again in the next Draw), a scaled one at once. Looks a tween passes through are not kept.
     // After every Draw the copies hold at most this many bytes of pixels, the least recently drawn
     // going first.
     static constexpr std::size_t kMadeCopyBytes = 4u << 20;
@@ -218,7 +218,9 @@ private:
         std::size_t bytes = 0;
         std::uint64_t firstDrawn = 0; // the Draws that first and last drew it: it rests once they differ
         std::uint64_t lastDrawn = 0;
+        std::list<Look>::iterator inOrder; // its place in madeOrder_
     };
+    using MadeCopyMap = std::unordered_map<Look, MadeCopy, Look::Hash>;
 
     struct Box {
         float left, top, width, height;
@@ -320,6 +322,7 @@ private:
     bool Make(MadeCopy& made, const Look& look, const Command& command);
     // Keeps the made copies within kMadeCopyBytes and forgets the looks this Draw did not draw again.
     void TrimMadeCopies();
+    void EraseMadeCopy(MadeCopyMap::iterator made);
     // Whether a copy cut by a region's edge leaves there exactly the pixels the whole copy would.
     bool ClipsExactly(const Command& command) const;
     void CopyDirect(const Command& command);
@@ -343,7 +346,10 @@ private:
     };
     std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts_;
     std::map<int, Figures> figures_; // by pixel size
-    std::unordered_map<Look, MadeCopy, Look::Hash> madeCopies_;
+    MadeCopyMap madeCopies_;
+    std::list<Look> madeOrder_;    // the made copies' looks, least recently drawn first
+    std::vector<Look> madeNow_;    // the looks first drawn in this Draw
+    std::vector<Look> madeBefore_; // and in the one before
     std::size_t madeCopyBytes_ = 0;
     bool resampledCached_ = false; // this Draw makes copies: it draws at the screen's own pixels
     std::uint64_t draws_ = 0;

@@ -103,27 +103,6 @@ TEST_P(MadeCopiesInPassing, AreNotKeptForWhatATweenPassesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Renderer, MadeCopiesInPassing, testing::ValuesIn(passages));
 
-TEST_F(MadeCopies, AChipFlyingThroughTheAnglesAnEarlierOneFlewThroughHasThemMade) {
-    Ref<GameObject> chip = Chip({0, 0, 0}, 0);
-    ASSERT_TRUE(painter);
-    const auto fly = [&] {
-        for (int frame = 1; frame <= 36; ++frame) {
-            chip->localRotation = 170 * frame / 36.0f;
-            chip->localPosition = {-3 + 6 * frame / 36.0f, 1 - 2 * frame / 36.0f, 0};
-            Draw();
-        }
-    };
-    fly();
-    ASSERT_EQ(painter->MadeCopies(), 0u);
-    // The next chip to the pot, a few frames later.
-    chip->localRotation = 0;
-    for (int frame = 0; frame < 5; ++frame)
-        Draw();
-    fly();
-    // One for each whole degree it was drawn at.
-    EXPECT_EQ(painter->MadeCopies(), 36u);
-}
-
 TEST_F(MadeCopies, AreLetGoOnceTheirLookHasNotBeenDrawnForAWhile) {
     Ref<GameObject> chip, other;
     Window().engine().LoadScene([&] {

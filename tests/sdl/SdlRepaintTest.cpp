@@ -193,18 +193,6 @@ TEST_P(Repaint, RepaintingWhatChangedLeavesTheScreenAsAWholeRedrawWould) {
 
 INSTANTIATE_TEST_SUITE_P(Renderer, Repaint, testing::ValuesIn(changes), NamedAfterWhat{});
 
-// The copy of a look drawn once is made when it is drawn again, however many Draws later.
-TEST_F(Repainting, AChipTurnedBackToAnAngleItWasDrawnAtBeforeLeavesTheScreenAsAWholeRedrawWould) {
-    Table t = Load(false);
-    ASSERT_TRUE(building.painter && fresh.painter);
-    for (float angle : {30.0f, -50.0f, 75.0f, 30.0f}) {
-        t.chip->localRotation = angle;
-        t.chip->localPosition.x += 0.7f / 48;
-        DrawBoth();
-        EXPECT_EQ(FirstDifference(), "") << "at " << angle;
-    }
-}
-
 TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything) {
     Load(false);
     ASSERT_TRUE(building.painter);
