@@ -9,6 +9,7 @@ void MainThreadQueue::Post(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         if (closed_) return;
         queue_.push_back(std::move(work));
+        queued_ = true;
         wakeup = wakeup_;
     }
     if (wakeup) wakeup();
@@ -19,6 +20,7 @@ void MainThreadQueue::Drain() {
     {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
+        queued_ = false;
     }
     for (auto& work : batch)
         work();
@@ -29,13 +31,11 @@ void MainThreadQueue::Close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     dropped.swap(queue_);
+    queued_ = false;
     wakeup_ = {};
 }
 
-bool MainThreadQueue::HasWork() const {
-    std::lock_guard lock(mutex_);
-    return !queue_.empty();
-}
+bool MainThreadQueue::HasWork() const { return queued_; }
 
 void MainThreadQueue::SetWakeup(std::function<void()> wakeup) {
     std::lock_guard lock(mutex_);

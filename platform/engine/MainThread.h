@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,9 @@ private:
     std::vector<std::function<void()>> queue_;
     std::function<void()> wakeup_;
     bool closed_ = false;
+    // Whether queue_ holds work; written under the lock, read without it: a headless run asks
+    // between every two frames it passes.
+    std::atomic<bool> queued_ = false;
 };
 
 // Posts to the live engine's queue; main thread only (workers post to a queue they were handed).
