@@ -247,6 +247,8 @@ void Engine::AwakePending() {
 }
 
 template <class List> auto Engine::AfterOrder(List& list, std::uint64_t order) {
+    // Most often asked of the newest: nothing, or only the last, comes after it.
+    if (list.empty() || list.back()->order_ <= order) return list.end();
     return std::upper_bound(list.begin(), list.end(), order,
                             [](std::uint64_t value, const Behaviour* behaviour) { return value < behaviour->order_; });
 }
