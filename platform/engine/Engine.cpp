@@ -176,7 +176,7 @@ void Engine::TakeChanges(Changes& changes) {
         object->marks_ = 0;
     }
     marked_.clear();
-    deadMarked_ = 0;
+    markedKept_ = 0;
     changes.order = orderChanged_;
     orderChanged_ = false;
 }
@@ -332,7 +332,6 @@ void Engine::DestroyTree(GameObject& object) {
             if (!node.IsAlive()) return;
             node.dying_ = true;
             engine.firstDeadObject_ = std::min(engine.firstDeadObject_, node.order_);
-            if (node.marks_ != 0) ++engine.deadMarked_;
             // By index and through the list each time: an OnDestroy may still try to add a
             // behaviour (refused, but the list grows).
             for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
@@ -381,11 +380,11 @@ void Engine::Compact() {
     EraseDeadFrom(updaters_, firstDeadBehaviour_);
     EraseDeadFrom(objects_, firstDeadObject_);
     firstDeadBehaviour_ = firstDeadObject_ = kNoneDead;
-    // The marks of the dead read as empty handles; they are let go once they are half the list
-    // (a headless run never takes the changes).
-    if (2 * deadMarked_ > marked_.size()) {
+    // The marks of the dead read as empty handles; they are let go once the list has doubled since
+    // they last were (a headless run never takes the changes).
+    if (marked_.size() > 2 * markedKept_) {
         std::erase_if(marked_, [](const Ref<GameObject>& object) { return !object; });
-        deadMarked_ = 0;
+        markedKept_ = marked_.size();
     }
 }
 

@@ -199,7 +199,7 @@ private:
     SequenceRunner sequences_;
     TweenRunner tweens_;
     std::vector<Ref<GameObject>> marked_; // those with marks_, each once
-    std::size_t deadMarked_ = 0;          // of marked_, those destroyed since
+    std::size_t markedKept_ = 0;          // marked_'s size when its dead were last let go
     bool orderChanged_ = false;
 };
 
