@@ -345,14 +345,21 @@ std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Textu
     const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     // The world turns counter-clockwise with y up; the screen's y runs down.
     double angle = -object.worldRotation();
-    // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy serves
-    // it as it slides (the pot going to the winner) and every other copy at its angle and size. Turned
-    // by whole degrees (a chip's rim moves by less than a quarter of a pixel), the chips flying to the
-    // pot pass through the angles earlier ones passed through, and find their copies made.
-    if (resampledCached_) angle = std::round(angle);
-    if (resampledCached_ && std::fmod(angle, 360.0) != 0) {
-        box.x = std::round(box.x);
-        box.y = std::round(box.y);
+    if (resampledCached_) {
+        // Turned by whole degrees (a chip's rim moves by less than a quarter of a pixel), the last
+        // frames of a turn, easing in by hundredths of a degree, draw nothing new and rest sooner.
+        angle = std::round(angle);
+        if (std::fmod(angle, 360.0) != 0) {
+            // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy
+            // serves it as it slides (the pot going to the winner) and every other copy at its angle
+            // and size.
+            box.x = std::round(box.x);
+            box.y = std::round(box.y);
+        } else {
+            // SDL draws an unturned copy, and a made copy is placed, on the whole pixels its box
+            // truncates to: a slide within them draws nothing new and is nothing to repaint.
+            box = {std::trunc(box.x), std::trunc(box.y), std::trunc(box.w), std::trunc(box.h)};
+        }
     }
     return Command{&object,
                    part,

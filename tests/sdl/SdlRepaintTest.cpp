@@ -73,6 +73,7 @@ const Change changes[] = {
          t.card->localPosition = {3.3f, -1.7f, 0};
      }},
     {"a card turns a little", [](Table& t) { t.card->localRotation = 17; }},
+    {"a card slides a fraction of a pixel", [](Table& t) { t.card->localPosition.x += 0.6f / 48; }},
     {"a chip fades", [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->color.a = 0.4f; }},
     {"a chip turns the other way", [](Table& t) { t.chip->localRotation = -30; }},
     {"a turned chip slides a fraction of a pixel", [](Table& t) { t.chip->localPosition.x += 0.4f / 48; }},
@@ -202,6 +203,15 @@ TEST_F(Repainting, ADrawWithNothingChangedRepaintsNothingAndAWholeOneEverything)
     EXPECT_EQ(building.painter->RepaintedPixels(), 0);
     building.painter->Draw(Window().engine(), 0, nullptr, true);
     EXPECT_EQ(building.painter->RepaintedPixels(), static_cast<long long>(kWidth) * kHeight);
+}
+
+TEST_F(Repainting, ACardSlidingWithinThePixelsItCoversRepaintsNothing) {
+    Table t = Load(false);
+    ASSERT_TRUE(building.painter);
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    t.card->localPosition.x += 0.01f / 48;
+    building.painter->Draw(Window().engine(), 0, nullptr);
+    EXPECT_EQ(building.painter->RepaintedPixels(), 0);
 }
 
 TEST_F(Repainting, ATextChangedOverAScreensBackdropRepaintsOnlyAroundIt) {
