@@ -181,6 +181,34 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await waitForState(page, 'the start screen after Back', only('StartPanel'));
   });
 
+  // The quit question dims the whole picture, so its frame is copied into the canvas whole: every
+  // row and the logical screen's full width, not a corner the size of the page in CSS pixels.
+  await t.test('a frame that changes the whole picture reaches the whole canvas', async () => {
+    await page.evaluate(() => {
+      window.copied = null;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.restorePut = () => (CanvasRenderingContext2D.prototype.putImageData = put);
+      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        const [left, top, width, height] = dirty.length ? dirty : [0, 0, image.width, image.height];
+        const box = window.copied || { left, top, right: left + width, bottom: top + height };
+        window.copied = { left: Math.min(box.left, left), top: Math.min(box.top, top),
+                          right: Math.max(box.right, left + width), bottom: Math.max(box.bottom, top + height) };
+        return put.call(this, image, x, y, ...dirty);
+      };
+    });
+    await page.keyboard.press('Escape');
+    await waitForState(page, 'the quit question', showing('QuitPanel'));
+    const { copied, width, height } = await page.evaluate(() => {
+      window.restorePut();
+      return { copied: window.copied, width: canvas.width, height: canvas.height };
+    });
+    const screenWidth = Math.floor(height * Math.min(Math.max(width / height, 4 / 3), 16 / 9));
+    assert.ok(copied && copied.top <= 0 && copied.bottom >= height && copied.right - copied.left >= screenWidth,
+              `the frame reached only ${JSON.stringify(copied)} of a ${width} × ${height} canvas`);
+    await page.goBack();
+    await waitForState(page, 'the start screen after Back', only('StartPanel'));
+  });
+
   await t.test('the sound switch mutes and unmutes', async () => {
     await tap(page, ...controls.sound);
     await waitForState(page, 'muted', (s) => s.muted === true);
