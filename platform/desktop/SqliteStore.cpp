@@ -1,6 +1,5 @@
 #include "platform/desktop/SqliteStore.h"
 
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -324,8 +323,13 @@ void SqliteStore::SetFloat(const std::string& key, float value) {
 }
 
 bool SqliteStore::Holds(const std::string& key, std::variant<int, float> value) const {
-    // Bit for bit: -0 and 0 are stored apart.
-    const auto bits = [](auto number) { return std::bit_cast<std::uint32_t>(number); };
+    // Bit for bit: -0 and 0 are stored apart. Copied out, as the browser build's libc++ 13 has no
+    // std::bit_cast.
+    const auto bits = [](auto number) {
+        std::uint32_t out = 0;
+        std::memcpy(&out, &number, sizeof out);
+        return out;
+    };
     const std::variant<int, float>* held = values_.Find(key);
     return held && held->index() == value.index() && std::visit(bits, *held) == std::visit(bits, value) &&
            !unsaved_.contains(key);
