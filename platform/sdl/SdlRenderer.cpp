@@ -67,6 +67,9 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
+// How often the made copies are looked over for those of freed textures, in Draws.
+constexpr std::uint64_t kMadeCopySweepDraws = 60;
+
 // Unused text textures kept for a panel shown again, up to this many bytes of pixels.
 constexpr std::size_t kHiddenTextBytes = 4u << 20;
 
@@ -961,10 +964,10 @@ bool SdlRenderer::Make(MadeCopy& made, const Look& look, const Command& command)
     return true;
 }
 
-void SdlRenderer::EraseMadeCopy(MadeCopyMap::iterator made) {
+SdlRenderer::MadeCopyMap::iterator SdlRenderer::EraseMadeCopy(MadeCopyMap::iterator made) {
     madeCopyBytes_ -= made->second.bytes;
     madeOrder_.erase(made->second.inOrder);
-    madeCopies_.erase(made);
+    return madeCopies_.erase(made);
 }
 
 void SdlRenderer::TrimMadeCopies() {
@@ -977,8 +980,13 @@ void SdlRenderer::TrimMadeCopies() {
     }
     madeBefore_.swap(madeNow_);
     madeNow_.clear();
+    // The copy of a freed texture is never drawn again: let go now and then, without a look at every
+    // copy in every Draw.
+    if (draws_ % kMadeCopySweepDraws == 0)
+        for (auto made = madeCopies_.begin(); made != madeCopies_.end();)
+            made = made->second.source.expired() ? EraseMadeCopy(made) : std::next(made);
     // The least recently drawn go first: those not drawn for a good while, or any while the copies
-    // are over their budget; the copy of a freed texture is never drawn again.
+    // are over their budget.
     while (!madeOrder_.empty()) {
         const auto made = madeCopies_.find(madeOrder_.front());
         if (made->second.lastDrawn + kMadeCopyKeptDraws >= draws_ && madeCopyBytes_ <= kMadeCopyBytes) break;

@@ -322,7 +322,7 @@ private:
     bool Make(MadeCopy& made, const Look& look, const Command& command);
     // Keeps the made copies within kMadeCopyBytes and forgets the looks this Draw did not draw again.
     void TrimMadeCopies();
-    void EraseMadeCopy(MadeCopyMap::iterator made);
+    MadeCopyMap::iterator EraseMadeCopy(MadeCopyMap::iterator made);
     // Whether a copy cut by a region's edge leaves there exactly the pixels the whole copy would.
     bool ClipsExactly(const Command& command) const;
     void CopyDirect(const Command& command);
