@@ -7,8 +7,8 @@ Starts its own Xvfb (1280x720x24) and ends it, and every poker it starts, by pid
 gets a fresh data directory and --offline. Reports:
 - start-up: process start to the log line "Window: first frame shown", median of --runs fresh runs;
 - CPU (utime + stime from /proc/PID/stat, % of one core) over --idle seconds on the start screen,
-  over --hand seconds of hands played by clicking "Chia bài" and "Theo", and over --idle seconds on
-  the table after the last hand;
+  over --hand seconds of hands played by pressing C ("Theo") and Enter ("Chia bài") each second, and
+  over --idle seconds on the table after the last hand;
 - peak memory (VmHWM from /proc/PID/status) at the end of that run.
 Without a sound card here, the game has no sound device unless --sound-device gives it SDL's dummy one
 (SDL_AUDIODRIVER=dummy), which mixes and plays to nowhere as a real device would.
@@ -173,14 +173,13 @@ def main():
         time.sleep(1)
 
         def play(until):
-            dealt = -1
+            # A blind rhythm, as a player who follows everything: C follows, Enter deals, and a click
+            # where "Xem video" is answers the out-of-money offer (the felt when no panel is up).
+            env = dict(os.environ, DISPLAY=display)
             while time.perf_counter() < until:
-                if p.hands != dealt:
-                    time.sleep(1.5)  # the payout's show
-                    click(display, window, -6.0, -4.3)  # Chia bài
-                    dealt = p.hands
-                else:
-                    click(display, window, 5.9, -4.12)  # Theo
+                for key in ("c", "Return"):
+                    subprocess.run(["xdotool", "key", key], env=env, timeout=10, check=True)
+                click(display, window, 1.6, -1.3)  # Xem video
                 time.sleep(1)
 
         print(f"hands for {args.hand:.0f} s: {cpu_percent(pid, args.hand, play):.2f} % of a core "
