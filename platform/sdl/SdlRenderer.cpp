@@ -70,8 +70,9 @@ long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 // How often the made copies are looked over for those of freed textures, in Draws.
 constexpr std::uint64_t kMadeCopySweepDraws = 60;
 
-// Unused text textures kept for a panel shown again, up to this many bytes of pixels.
-constexpr std::size_t kHiddenTextBytes = 4u << 20;
+// Unused text textures kept for a panel shown again, up to this many bytes of pixels. With the made
+// copies' 3 MB, a window that has played for ten minutes stays within 40 MB.
+constexpr std::size_t kHiddenTextBytes = 2u << 20;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 

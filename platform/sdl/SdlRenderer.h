@@ -95,7 +95,7 @@ public:
     // drawn again in the next Draw), a scaled one at once. Looks a tween passes through are not kept.
     // After every Draw the copies hold at most this many bytes of pixels, the least recently drawn
     // going first.
-    static constexpr std::size_t kMadeCopyBytes = 4u << 20;
+    static constexpr std::size_t kMadeCopyBytes = 3u << 20;
     // A copy not drawn for this many Draws goes too: a copy at rest may go unrepainted for a long
     // while, but what has not been drawn for a good many frames has most likely gone (the last
     // hand's chips, each at an angle of its own).
