@@ -60,20 +60,21 @@ public:
     std::vector<Ref<PlayerView>> playerViews;
     std::vector<PlayerModel> playerModels;
     CardList listCardString; // the community codes in deal order, shared by every model
-    int turn = 0;
-    int round = 0;
-    int countRound = 0;
-    int idWinner = 0;
-    int turnDealer = 0;
-    int nextTurnDealer = 0;
-    int countVan = 0;
-    int vongCount = 0;
-    int gameCount = 0;
+    int turn = 0;           // the seat whose turn it is; before a round's first step, the seat before it
+    int round = 0;          // steps of this betting round, skipped seats included (2 after the stakes)
+    int countRound = 0;     // community deals done in this hand: 0 before the flop, 3 after the river
+    int idWinner = 0;       // the last showdown's first winner, -1 when none; the next deal starts there
+    int turnDealer = 0;     // 1..numPlayer: the dealer marker stands at seat turnDealer - 1
+    int nextTurnDealer = 0; // the second stake seat, (turnDealer + 1) mod numPlayer
+    int countVan = 0;       // hands started since this table was set up ("Ván" and the number)
+    int vongCount = 0;      // round markers shown in this hand
+    int gameCount = 0;      // hands finished since the scene started
     Money money_Total = 0; // the reserve: the human's money kept off the table
     // The hands finished at this table since the game started, newest first.
     static constexpr std::size_t kHistoryLength = 20;
     std::deque<HandAccount> handHistory;
-    Money limitTienCuoc = 0;
+    Money limitTienCuoc = 0; // the table limit: the most of the human's balance brought to the table
+    // The bots' bet sizes for this hand, set as a bot decides.
     Money small = 0;
     Money normal = 0;
     Money big = 0;
