@@ -15,18 +15,12 @@
 #include "platform/ui/PanelManager.h"
 #include "platform/ui/Ui.h"
 #include "platform/util/Log.h"
+#include "scene/PanelNames.h"
 #include "services/StoreKeys.h"
 #include "shell/UIController.h"
 #include "table/TableController.h"
 
 namespace {
-
-// Every panel the scene registers; the manager answers for names, it does not list them.
-constexpr const char* kPanels[] = {
-    "StartPanel",      "ChooseOptionPanel", "PlayingPanel",     "BettingScreenPanel", "PausedPanel",
-    "QuitPanel",       "GuidePanel",        "ThongBaoTienCuocPanel", "MoneyDonatePanel", "MoneyVideoPanel",
-    "MoreAppsPanel",   "OneAppPanel",       "Overlay",          "HistoryPanel",
-};
 
 // What a text shows: nothing while it is hidden.
 std::string Shown(const Ref<Text>& text) {
@@ -39,7 +33,7 @@ std::string StateFile::Describe() {
     nlohmann::json state;
     nlohmann::json& panels = state["panels"] = nlohmann::json::array();
     if (const PanelManager* manager = PanelManager::instance)
-        for (const char* name : kPanels)
+        for (std::string_view name : kPanels)
             if (manager->IsShowing(name)) panels.push_back(name);
     Money money = 0, reserve = 0;
     if (const TableController* table = TableController::instance) {

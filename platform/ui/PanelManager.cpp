@@ -117,6 +117,13 @@ bool PanelManager::IsHiding(const GameObject& object) const {
     return false;
 }
 
+std::vector<std::string> PanelManager::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, panel] : panels_)
+        names.push_back(name);
+    return names;
+}
+
 PanelManager::Key PanelManager::KeyOf(std::string_view name) const {
     Key key;
     // Entries are replaced in place, never erased, so the entry's address names it for as long as

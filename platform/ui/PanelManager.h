@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -40,6 +41,8 @@ public:
     void Hide(const std::string& name, bool instant);
     // True while the panel's object is active, its hide transition included.
     bool IsShowing(std::string_view name) const;
+    // Every name registered, in alphabetical order.
+    std::vector<std::string> Names() const;
     // True while `object`, or an object above it, is a panel playing its hide transition. Such a
     // panel has been answered, so its buttons and sliders take no taps (Button::Pressable).
     bool IsHiding(const GameObject& object) const;

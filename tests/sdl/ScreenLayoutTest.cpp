@@ -91,11 +91,6 @@ void Collect(GameObject& object, std::vector<GameObject*>& into) {
         Collect(*object.GetChild(i), into);
 }
 
-// The panels that open over the dimming.
-constexpr const char* kModalPanels[] = {"HistoryPanel",     "ChooseOptionPanel", "ThongBaoTienCuocPanel",
-                                        "PausedPanel",      "GuidePanel",        "QuitPanel",
-                                        "MoneyDonatePanel", "MoneyVideoPanel",   "MoreAppsPanel"};
-
 struct Shape {
     const char* what;
     int width;
@@ -243,7 +238,7 @@ private:
 
     // A panel shown over the shade, which takes what it covers out of the player's reach.
     static bool IsModalPanel(const GameObject& object) {
-        return std::any_of(std::begin(kModalPanels), std::end(kModalPanels), [&](const char* name) {
+        return std::any_of(kModalPanels.begin(), kModalPanels.end(), [&](std::string_view name) {
             return object.name == name && object.parent() && object.parent()->name == "Canvas";
         });
     }
@@ -387,8 +382,8 @@ private:
             std::find_if(drawn.begin(), drawn.end(), [](GameObject* o) { return o->name == "Overlay"; });
         if (overlay == drawn.end()) return;
         std::vector<const GameObject*> allowed;
-        for (const char* name : kModalPanels)
-            if (panels().IsShowing(name)) allowed.push_back(Find(name));
+        for (std::string_view name : kModalPanels)
+            if (panels().IsShowing(name)) allowed.push_back(Find(std::string(name)));
         for (auto it = overlay + 1; it != drawn.end(); ++it) {
             GameObject* object = *it;
             if (!ImageOf(*object) && !object->GetComponent<Text>()) continue;

@@ -180,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
 
 // Nothing opens under the offer: it waits for an answer by its own buttons.
+TEST_F(ShellTest, EveryPanelTheSceneRegistersIsInThePanelList) {
+    Load();
+    Panels listed(kPanels.begin(), kPanels.end());
+    const std::vector<std::string> registered = panels().Names();
+    EXPECT_EQ(Panels(registered.begin(), registered.end()), listed);
+}
+
 TEST_F(ShellTest, BackOverTheVideoOfferDoesNothing) {
     Load();
     panels().Hide("StartPanel", true);

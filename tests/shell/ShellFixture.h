@@ -15,6 +15,7 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Random.h"
+#include "scene/PanelNames.h"
 #include "scene/TableScene.h"
 #include "shell/NameController.h"
 #include "shell/SoundController.h"
@@ -89,13 +90,6 @@ inline void Press(Harness& h, const std::string& path) {
 // values, the screen, the random source). Panels and buttons are found by their names in the scene.
 class ShellTest : public testing::Test {
 public:
-    // Every panel the screens show or hide, as the panel manager knows it.
-    static constexpr std::array<const char*, 14> kPanels{
-        "StartPanel",      "PlayingPanel",       "Overlay",     "ChooseOptionPanel", "ThongBaoTienCuocPanel",
-        "PausedPanel",     "GuidePanel",         "QuitPanel",   "MoreAppsPanel",     "MoneyDonatePanel",
-        "MoneyVideoPanel", "BettingScreenPanel", "OneAppPanel", "HistoryPanel",
-    };
-
     ShellTest() { Platform().random = &seeded; }
 
     void Load() {
@@ -128,8 +122,8 @@ public:
 
     std::set<std::string> Showing() const {
         std::set<std::string> showing;
-        for (const char* panel : kPanels)
-            if (panels().IsShowing(panel)) showing.insert(panel);
+        for (std::string_view panel : kPanels)
+            if (panels().IsShowing(panel)) showing.emplace(panel);
         return showing;
     }
 
