@@ -13,8 +13,6 @@
 BettingController* BettingController::instance = nullptr;
 
 namespace {
-constexpr int kOneChipSound = 5;
-constexpr int kChipsSound = 8;
 constexpr int kMaxChipsOfAValue = 10;
 } // namespace
 
@@ -66,8 +64,8 @@ int BettingController::CreateChips(Vec3 pos1, Vec3 pos2, Money value) {
 
 void BettingController::MoveMoneyTo(Vec3 pos1, Vec3 pos2, Money value) {
     const int created = CreateChips(pos1, pos2, value);
-    if (created == 1) PlayOneShot(kOneChipSound);
-    if (created >= 2) PlayOneShot(kChipsSound);
+    if (created == 1) PlayOneShot(Sound::OneChip);
+    if (created >= 2) PlayOneShot(Sound::Chips);
 }
 
 void BettingController::CreateMoney(Vec3 pos1, Vec3 pos2, int value) {

@@ -12,8 +12,6 @@
 int PlayerView::countOff = 0;
 
 namespace {
-constexpr int kFollowSound = 4;
-constexpr int kFoldSound = 3;
 constexpr float kCardHalfGap = 0.57f;
 
 std::string Short(Money money) { return InGameScreen::ShortCutMoney(money, true); }
@@ -47,7 +45,7 @@ void PlayerView::Follow() {
     ShowMoneyPlayer(money);
     ShowOptionText("Theo");
     Put("Theo", owed);
-    PlayOneShot(kFollowSound);
+    PlayOneShot(Sound::Follow);
 }
 
 void PlayerView::Bet(Money value) {
@@ -81,7 +79,7 @@ void PlayerView::OffCard() {
         if (card) card->OffCard();
     ShowOptionText("Úp");
     ++countOff;
-    PlayOneShot(kFoldSound);
+    PlayOneShot(Sound::Fold);
     if (onAction) onAction(*this, "Úp", 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sprite.h"
+#include "platform/services/Audio.h"
 #include "platform/ui/Ui.h"
 
 // The sound switch: the game's one audio source (Platform().audio, through which PlayOneShot plays
@@ -15,22 +16,10 @@ public:
     // The one live instance, from its Awake until it is destroyed.
     static SoundController* instance;
 
-    // What each slot of the sound list is for. The backend plays a slot by its number; the names
-    // are the scene's labels for the clips.
-    static constexpr int kFireworks = 0;
-    static constexpr int kDeal = 1;
-    static constexpr int kDealtOne = 2;
-    static constexpr int kFold = 3;
-    static constexpr int kFollow = 4;
-    static constexpr int kOneChip = 5;
-    static constexpr int kButton = 6;
-    static constexpr int kDealtTwo = 7;
-    static constexpr int kChips = 8;
-
     std::array<Sprite, 2> image;           // the button's icon: [0] sound on, [1] muted (scene)
     Ref<Image> soundIcon;                  // (scene)
     int isSound = 0;                       // 1 = muted, 0 = sound on, whatever the name says
-    std::array<std::string, 9> soundsList; // the clips by slot (scene)
+    std::array<std::string, kSoundCount> soundsList; // the clips' names by slot (scene)
 
     // Sound on becomes muted and muted becomes on; the new state is kept on the device.
     void OnClickSoundButton();

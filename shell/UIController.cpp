@@ -270,7 +270,7 @@ void UIController::onClickOverlay() {
     if (Showing(startPanel)) return OnClickPanelQuitGame();
 }
 
-void UIController::OnClickButton() { PlayOneShot(SoundController::kButton); }
+void UIController::OnClickButton() { PlayOneShot(Sound::Button); }
 
 void UIController::onclickRateBtn() {
     if (LumoSDK::instance) LumoSDK::instance->Rate();

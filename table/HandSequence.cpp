@@ -7,8 +7,6 @@
 #include "table/TableController.h"
 
 namespace {
-constexpr int kDealSound = 1;
-constexpr int kDealtSounds[] = {2, 7};
 constexpr float kCommunityGap = 1.7f;
 } // namespace
 
@@ -74,12 +72,12 @@ Sequence TableController::Split(float duration, int playerID) {
     GameObject* card = deck->GetChild(0);
     StartSequence(playerViews[playerID]->RecieveCard(card->GetComponent<CardView>()));
     playerModels[playerID].AddValue(card->name);
-    PlayOneShot(kDealSound);
+    PlayOneShot(Sound::Deal);
 }
 
 Sequence TableController::DoneSplit(float duration) {
     co_await Wait(duration);
-    for (int sound : kDealtSounds)
+    for (Sound sound : {Sound::DealtOne, Sound::DealtTwo})
         PlayOneShot(sound);
     StartSequence(MoveDeck(true));
     playerViews[0]->Finish(true);
@@ -145,5 +143,5 @@ Sequence TableController::Split(float duration, Vec3 pos, Ref<CardView> card) {
         if (landed && card) card->StartSequence(card->ShowCardExtend());
     });
     Tween::Scale(&card->gameObject(), 1.4f, 0.4f);
-    PlayOneShot(kDealSound);
+    PlayOneShot(Sound::Deal);
 }

@@ -19,7 +19,6 @@
 #include "table/TableController.h"
 
 namespace {
-constexpr int kFireworkSound = 0;
 constexpr int kFireworks = 30;
 constexpr int kWinBadgeOrder = 3;
 // How far the cards that make a winning hand stand above the others.
@@ -166,7 +165,7 @@ Sequence TableController::VongCount() {
 }
 
 Sequence TableController::FireWork() {
-    PlayOneShot(kFireworkSound);
+    PlayOneShot(Sound::Fireworks);
     RandomSource& random = *Platform().random;
     for (int i = 0; i < kFireworks; ++i) {
         const float x = random.Range(-9.0f, 9.0f);

@@ -2,6 +2,6 @@
 
 #include "platform/services/Platform.h"
 
-void PlayOneShot(int clip) {
-    if (AudioPlayer* audio = Platform().audio) audio->PlayOneShot(clip);
+void PlayOneShot(Sound sound) {
+    if (AudioPlayer* audio = Platform().audio) audio->PlayOneShot(static_cast<int>(sound));
 }

@@ -56,7 +56,7 @@ TEST_P(DoubleTap, TheSecondTapDuringTheHideDoesNothing) {
     Ref<Button> button = ButtonAt(c.button);
     ASSERT_TRUE(button && button->Pressable()) << c.button;
     const auto clicks = [this] {
-        return std::count(h.audio.played.begin(), h.audio.played.end(), SoundController::kButton);
+        return std::count(h.audio.played.begin(), h.audio.played.end(), static_cast<int>(Sound::Button));
     };
     const auto clicksBefore = clicks();
 
