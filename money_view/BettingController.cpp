@@ -14,6 +14,20 @@ BettingController* BettingController::instance = nullptr;
 
 namespace {
 constexpr int kMaxChipsOfAValue = 10;
+
+// How a chip flies. It leaves its seat and lands somewhere on a patch above the pot's point (so a
+// pot looks heaped, not stacked), turning by up to half a turn either way and growing to its full
+// size on the way; every chip of a bet takes the same time.
+constexpr float kLandingHalfWidth = 1.0f;
+constexpr float kLandingLowest = 0.4f, kLandingHighest = 1.3f; // above the pot's point
+constexpr float kMostTurnDegrees = 180.0f;
+constexpr float kBetFlightSeconds = 0.6f;
+// The pot goes to a winner once the last bet's chips have landed, each chip at its own pace so
+// the heap streams rather than jumps.
+constexpr float kBeforePotFlies = 0.7f;
+constexpr float kPotFlightFastest = 0.4f, kPotFlightSlowest = 1.2f;
+// A refund leaves the winner later, while the pot is still streaming in, so the two read apart.
+constexpr float kBeforeRefundFlies = 1.3f;
 } // namespace
 
 void BettingController::Awake() {
@@ -71,11 +85,11 @@ void BettingController::MoveMoneyTo(Vec3 pos1, Vec3 pos2, Money value) {
 void BettingController::CreateMoney(Vec3 pos1, Vec3 pos2, int value) {
     GameObject& chip = GetObMoney(pos1, value);
     RandomSource& random = *Platform().random;
-    const float dx = random.Range(-1.0f, 1.0f);
-    const float dy = random.Range(0.4f, 1.3f);
-    Tween::Move(&chip, {pos2.x + dx, pos2.y + dy, 0}, 0.6f);
-    Tween::Rotate(&chip, random.Range(-180.0f, 180.0f), 0.6f);
-    Tween::Scale(&chip, 1, 0.6f);
+    const float dx = random.Range(-kLandingHalfWidth, kLandingHalfWidth);
+    const float dy = random.Range(kLandingLowest, kLandingHighest);
+    Tween::Move(&chip, {pos2.x + dx, pos2.y + dy, 0}, kBetFlightSeconds);
+    Tween::Rotate(&chip, random.Range(-kMostTurnDegrees, kMostTurnDegrees), kBetFlightSeconds);
+    Tween::Scale(&chip, 1, kBetFlightSeconds);
 }
 
 GameObject& BettingController::GetObMoney(Vec3 pos, int value) {
@@ -101,15 +115,15 @@ GameObject& BettingController::GetObMoney(Vec3 pos, int value) {
 }
 
 Sequence BettingController::MoveMoneyToWinner(Vec3 pos) {
-    co_await Wait(0.7f);
+    co_await Wait(kBeforePotFlies);
     if (!moneyTotalBet) co_return;
     RandomSource& random = *Platform().random;
     for (int i = 0; i < moneyTotalBet->ChildCount(); ++i)
-        Tween::Move(moneyTotalBet->GetChild(i), pos, random.Range(0.4f, 1.2f));
+        Tween::Move(moneyTotalBet->GetChild(i), pos, random.Range(kPotFlightFastest, kPotFlightSlowest));
 }
 
 Sequence BettingController::MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value) {
-    co_await Wait(1.3f);
+    co_await Wait(kBeforeRefundFlies);
     CreateChips(pos1, pos2, value);
     if (!moneyTotalBet) co_return;
     for (int i = 0; i < moneyTotalBet->ChildCount(); ++i)

@@ -10,9 +10,9 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
 
-// The money side of the current hand (the pot and the highest contribution), the stake of each bet
-// level, and the chips: every bet flies into the pot area as chips, the pot's chips fly to the
-// winners, refunds fly back out, and the chips are cleared between hands.
+// Three flights of chips: a bet's into the pot, the pot's to a winner, a refund's back to its seat.
+// Also the money side of the current hand (the pot and the highest contribution), the stake of each
+// bet level, and the clearing of the chips between hands.
 class BettingController : public Behaviour {
 public:
     // The one live instance, from its Awake until it is destroyed.
