@@ -31,6 +31,8 @@ constexpr const char* kSave = "INSERT INTO prefs (key, type, value) VALUES (?1, 
 // tool or a second copy of the game to finish a write. Writes run on the game's thread, so this is
 // also the longest a locked file can stall it.
 constexpr int kBusyTimeoutMs = 300;
+// How often a request SQLite refuses at once, rather than wait, is made again within that time.
+constexpr int kBusyRetryMs = 10;
 
 // Why a file cannot serve as the store, and what the store does about it.
 struct Problem {
@@ -41,6 +43,7 @@ struct Problem {
     };
     Kind kind;
     std::string reason;
+    bool busy = false; // another connection held the lock
 };
 
 Problem Failure(sqlite3* db, int code) {
@@ -48,7 +51,7 @@ Problem Failure(sqlite3* db, int code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: return {Problem::Kind::NotOurs, sqlite3_errmsg(db)};
     case SQLITE_READONLY: return {Problem::Kind::ReadOnly, sqlite3_errmsg(db)};
-    default: return {Problem::Kind::Unusable, sqlite3_errmsg(db)};
+    default: return {Problem::Kind::Unusable, sqlite3_errmsg(db), (code & 0xff) == SQLITE_BUSY};
     }
 }
 
@@ -127,10 +130,27 @@ std::optional<Problem> LoadValues(sqlite3* db, const std::filesystem::path& file
     return std::nullopt;
 }
 
-// Opens `file` as the store's database and reads its values. On failure `db` may still be open;
-// the caller closes it.
+// Makes the store's table unless another copy of the game, opening the same new file at the same
+// moment, has made it since this one looked: the second look and the making hold the write lock
+// together, waiting out the other's for the busy timeout. `created` tells whether this one made it.
+std::optional<Problem> CreateTable(sqlite3* db, bool& created) {
+    if (auto problem = Run(db, "BEGIN IMMEDIATE")) return problem;
+    bool exists = false;
+    auto problem = Run(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", [&](sqlite3_stmt*) { exists = true; });
+    if (!problem && !exists) problem = Run(db, kCreateTable);
+    if (!problem) problem = Run(db, "COMMIT");
+    if (problem) {
+        Run(db, "ROLLBACK");
+        return problem;
+    }
+    created = !exists;
+    return std::nullopt;
+}
+
+// Opens `file` as the store's database and reads its values; `created` tells whether the file had
+// no table yet and this call made it. On failure `db` may still be open; the caller closes it.
 std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durability durability, sqlite3*& db,
-                                    sqlite3_stmt*& save, MemoryStore& values) {
+                                    sqlite3_stmt*& save, MemoryStore& values, bool& created) {
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return Failure(db, code);
     // SQLite quietly opens a write-protected file for reading only. Asked before the first read,
@@ -145,7 +165,17 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durabilit
     // read-only directory this is the first write, so it goes before the values are read: the
     // read-only reading would otherwise log a bad value a second time.
     std::string mode;
-    auto journal = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+    const auto toWal = [&] {
+        return Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+    };
+    auto journal = toWal();
+    // Two copies of the game opening one new file together both ask for the switch, and SQLite
+    // refuses one of them at once rather than have each wait for the other: that one asks again,
+    // for as long as the busy timeout, and finds the switch made.
+    for (int waited = 0; journal && journal->busy && waited < kBusyTimeoutMs; waited += kBusyRetryMs) {
+        sqlite3_sleep(kBusyRetryMs);
+        journal = toWal();
+    }
     if (journal && journal->kind == Problem::Kind::ReadOnly) return journal;
     if (journal || mode != "wal")
         LogWarning("Store: " + file.string() + " could not switch to WAL journaling (" +
@@ -156,12 +186,10 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durabilit
     if (auto synchronous = Run(db, sync))
         LogWarning("Store: " + file.string() + " could not make writes synchronous (" + synchronous->reason + ").");
 
+    if (!hasTable)
+        if (auto problem = CreateTable(db, created)) return problem;
     MemoryStore loaded;
-    if (hasTable) {
-        if (auto problem = LoadValues(db, file, loaded)) return problem;
-    } else if (auto problem = Run(db, kCreateTable)) {
-        return problem;
-    }
+    if (auto problem = LoadValues(db, file, loaded)) return problem;
     code = sqlite3_prepare_v3(db, kSave, -1, SQLITE_PREPARE_PERSISTENT, &save, nullptr);
     if (code != SQLITE_OK) return Failure(db, code);
     values = std::move(loaded);
@@ -268,7 +296,17 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 SqliteStore::SqliteStore(std::filesystem::path file, Durability durability)
     : file_(std::move(file)), durability_(durability) {
-    auto problem = OpenDatabase(file_, durability_, db_, save_, values_);
+    // SQLite takes a file of no bytes for a new database, and some file systems leave a store so
+    // after a crash: that the values are gone is worth a line. A second copy of the game that made
+    // the file a moment ago and has not written it yet looks the same; whichever of the two makes
+    // the table says it.
+    std::error_code error;
+    const bool wasEmpty =
+        std::filesystem::is_regular_file(file_, error) && std::filesystem::file_size(file_, error) == 0;
+    bool created = false;
+    auto problem = OpenDatabase(file_, durability_, db_, save_, values_, created);
+    if (!problem && wasEmpty && created)
+        LogWarning("Store: " + file_.string() + " was empty (0 bytes); the game starts from the defaults.");
     if (problem && problem->kind == Problem::Kind::ReadOnly) {
         Close();
         std::string why = problem->reason;
@@ -284,7 +322,7 @@ SqliteStore::SqliteStore(std::filesystem::path file, Durability durability)
         if (auto aside = MoveAside(file_)) {
             LogError("Store: " + file_.string() + " is not the game's store (" + problem->reason + "); moved it to " +
                      aside->string() + " and starting with empty values.");
-            problem = OpenDatabase(file_, durability_, db_, save_, values_);
+            problem = OpenDatabase(file_, durability_, db_, save_, values_, created);
         }
     }
     if (problem) {

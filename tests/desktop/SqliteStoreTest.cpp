@@ -261,6 +261,22 @@ TEST_F(SqliteStoreTest, AFileThatIsNotTheStoreIsMovedAsideUntouchedAndTheStoreSt
     }
 }
 
+TEST_F(SqliteStoreTest, AStoreEmptiedToZeroLengthSaysSoOnceAndStartsFromTheDefaults) {
+    { SqliteStore(file).SetFloat("MoneyPlayer", 54321.0f); }
+    std::filesystem::resize_file(file, 0); // what a crash on some file systems leaves
+    {
+        SqliteStore store(file);
+        EXPECT_FALSE(store.HasKey("MoneyPlayer"));
+        store.SetFloat("MoneyPlayer", 10000.0f);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines().front().find(file.string() + " was empty"), std::string::npos) << log.Lines().front();
+    EXPECT_NE(log.Lines().front().find("the game starts from the defaults"), std::string::npos) << log.Lines().front();
+    log.Clear();
+    EXPECT_EQ(SqliteStore(file).GetFloat("MoneyPlayer", 0.0f), 10000.0f);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "the store it became opens without a word";
+}
+
 TEST_F(SqliteStoreTest, ASecondBadFileNeverReplacesTheFirstOneMovedAside) {
     WriteFile(file, "first bad file");
     { SqliteStore store(file); }
@@ -540,4 +556,42 @@ TEST_F(SqliteStoreTest, AWriterKilledMidWriteLeavesAFileHoldingItsLastCommittedV
     EXPECT_TRUE(stored == lastReported || stored == lastReported + 1)
         << "stored " << stored << ", last reported " << lastReported;
     EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "the file opens as a healthy store";
+}
+
+TEST_F(SqliteStoreTest, TwoProgramsOpeningOneNewFileTogetherBothKeepTheirWrites) {
+    constexpr int kRounds = 20;
+    constexpr int kWrites = 5;
+    std::string writer = STORE_WRITER_PATH;
+    std::string count = std::to_string(kWrites);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        std::string path = (dir.Path() / "store.db").string();
+        // Both wait on the end of one pipe, so they open the file at the same moment.
+        int start[2];
+        ASSERT_EQ(::pipe2(start, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, start[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<pid_t> pids;
+        for (std::string key : {"first", "second"}) {
+            char* argv[] = {writer.data(), path.data(), key.data(), count.data(), nullptr};
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, writer.c_str(), &actions, nullptr, argv, environ), 0);
+            pids.push_back(pid);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(start[0]);
+        ::close(start[1]);
+        for (pid_t pid : pids) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer logged an error (above)";
+        }
+        SqliteStore both(path);
+        EXPECT_EQ(both.GetInt("first", 0), kWrites);
+        EXPECT_EQ(both.GetInt("second", 0), kWrites);
+    }
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
 }

@@ -1,6 +1,10 @@
-// Writes 1, 2, 3, ... to the key "counter" of the store at argv[1], and after each write has
-// returned prints the value on stdout, one line each. It stops at the first write the store
-// logs as failed (so it never reports a value that was not committed) or when stdout closes.
+// Writes 1, 2, 3, ... to a key of the store at argv[1], and after each write has returned prints
+// the value on stdout, one line each. It stops at the first write the store logs as failed (so it
+// never reports a value that was not committed) or when stdout closes.
+//   store_writer FILE            writes "counter" until it is killed
+//   store_writer FILE KEY N      waits for the end of stdin (so a test can start several at one
+//                                moment), then writes 1..N to KEY and exits 0
+// Any error the store logs, opening included, ends it with status 2.
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -20,14 +24,21 @@ struct ExitOnError : LogSink {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: store_writer <database file>\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: store_writer FILE [KEY N]\n");
         return 1;
+    }
+    const std::string key = argc == 4 ? argv[2] : "counter";
+    const int last = argc == 4 ? std::stoi(argv[3]) : 0;
+    if (argc == 4) {
+        char ignored[64];
+        while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
+        }
     }
     auto sink = AddLogSink(std::make_shared<ExitOnError>());
     SqliteStore store(argv[1]);
-    for (int value = 1; value > 0; ++value) {
-        store.SetInt("counter", value);
+    for (int value = 1; value > 0 && (last == 0 || value <= last); ++value) {
+        store.SetInt(key, value);
         std::string line = std::to_string(value) + "\n";
         if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 0;
     }
