@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-sim test test-sanitize soak fuzz fuzz-long bench format clean web web-build test-web
+.PHONY: deps build play play-sim server test test-sanitize soak fuzz fuzz-long bench format clean web web-build test-web
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,6 +23,10 @@ play: build
 # A thousand hands played headless by a simulated player, with their summary.
 play-sim: build
 	./$(BUILD)/app/poker-sim --hands 1000
+
+# The ranking service on 127.0.0.1:8081, its boards in SQLite in its own data directory.
+server: build
+	./$(BUILD)/server/poker-server
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -23,3 +23,7 @@ find_package(benchmark REQUIRED)
 # Debian ships cpp-httplib as a shared library without a CMake config; pkg-config
 # also carries the defines it was built with.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The ranking service alone needs these; a machine without them builds the game without it.
+pkg_check_modules(PQXX IMPORTED_TARGET libpqxx)
+pkg_check_modules(ICU IMPORTED_TARGET icu-uc)
+find_package(OpenSSL COMPONENTS Crypto)

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev
   strace
+  libpqxx-dev libicu-dev libssl-dev postgresql wrk
   emscripten dpkg-dev tcl libharfbuzz-bin chromium
 )
 
