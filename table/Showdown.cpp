@@ -16,6 +16,7 @@
 #include "platform/util/Random.h"
 #include "services/GameMoreApp.h"
 #include "services/LumoSDK.h"
+#include "table/Settlement.h"
 #include "table/TableController.h"
 
 namespace {
@@ -31,6 +32,14 @@ std::string Cards(const std::vector<Ref<CardView>>& cards) {
     return codes;
 }
 
+// "a, b, c"
+std::string Joined(const std::vector<std::string>& items) {
+    std::string joined;
+    for (const std::string& item : items)
+        joined += (joined.empty() ? "" : ", ") + item;
+    return joined;
+}
+
 std::string SeatName(const PlayerView& seat) {
     return seat.namePlayer && !seat.namePlayer->text.empty() ? seat.namePlayer->text : seat.gameObject().name;
 }
@@ -43,11 +52,39 @@ void TableController::FinishGame() {
     // Nobody's turn any more.
     onTurn->SetActive(false);
     StartSequence(VongCount());
+    // Counted before the folded seats fold again below.
+    const bool wonByFolds = std::count_if(playerViews.begin(), playerViews.end(),
+                                          [](const Ref<PlayerView>& seat) { return !seat->off; }) == 1;
+    TurnUpCards();
+
+    const std::vector<Ref<PlayerView>> winners = GetWinner();
+    std::vector<std::size_t> winnerSeats;
+    for (const Ref<PlayerView>& winner : winners)
+        winnerSeats.push_back(SeatIndex(*winner));
+    const Payout payout = Settle(Contributions(), winnerSeats);
+    // Every refund comes out of the pot before any winner takes a share of it.
+    PayRefunds(*playerViews[payout.payer], payout.refunds);
+    HandAccount account;
+    account.hand = countVan;
+    for (const Ref<PlayerView>& winner : winners) {
+        PayWinner(*winner, payout.share);
+        account.winners.push_back(SeatName(*winner));
+    }
+    account.share = payout.share;
+    LogHand("winners [" + Joined(account.winners) + "] pot " + std::to_string(BettingController::instance->total) +
+            " refunds [" + RefundsText(payout.refunds) + "]");
+    if (!wonByFolds && idWinner >= 0) {
+        account.category = playerModels[static_cast<std::size_t>(idWinner)].id;
+        RaiseWinningCards(winners);
+    }
+    account.humanResult = Human().money - humanAtDeal_;
+    ShowResult(account);
+    HandOver();
+}
+
+void TableController::TurnUpCards() {
     for (PlayerModel& model : playerModels)
         model.UpdateCard();
-    // Counted before the folded seats fold again below.
-    const bool wonByFolds =
-        std::count_if(playerViews.begin(), playerViews.end(), [](const Ref<PlayerView>& seat) { return !seat->off; }) == 1;
     for (std::size_t seat = 0; seat < playerViews.size(); ++seat) {
         PlayerView& view = *playerViews[seat];
         if (view.off) {
@@ -58,54 +95,35 @@ void TableController::FinishGame() {
         for (const Ref<CardView>& card : view.cardList)
             if (card) card->Image().color = CardView::kGrey;
     }
+}
 
-    Money pot = BettingController::instance->total;
-    const std::vector<Ref<PlayerView>> winners = GetWinner();
-    const Money n = static_cast<Money>(winners.size());
-    // With several winners, a seat's excess is measured against the largest winning contribution,
-    // so no winner's own stake is handed back to another seat, and its chips come from that winner.
-    const auto payer = std::max_element(winners.begin(), winners.end(), [](const auto& a, const auto& b) {
-        return a->betting < b->betting;
-    });
-    HandAccount account;
-    account.hand = countVan;
-    for (const Ref<PlayerView>& winner : winners) {
-        PlayerView& w = *winner;
-        account.winners.push_back(SeatName(w));
-        for (const Ref<CardView>& card : w.cardList)
-            if (card) card->Image().color = CardView::kWhite;
-        // Every refund comes out of the pot before any winner takes a share of it.
-        if (winner == winners.front()) {
-            const PlayerView& from = **payer;
-            for (const Ref<PlayerView>& seat : playerViews) {
-                const Money excess = seat->betting - from.betting;
-                if (excess <= 0) continue;
-                BettingController::instance->StartSequence(BettingController::instance->MoveMoneyNHANLAI(
-                    from.gameObject().worldPosition(), seat->gameObject().worldPosition(), excess));
-                pot -= excess;
-                seat->ReceivedMoney(excess);
-                handRefunds_.push_back(SeatName(*seat) + " " + std::to_string(excess));
-            }
-        }
-        account.share = pot / n;
-        w.UpdateMoney(account.share);
-        w.ShowMoneyPlayer(w.money);
-        BettingController::instance->StartSequence(
-            BettingController::instance->MoveMoneyToWinner(w.gameObject().worldPosition()));
-        ScaleMoneyPlayer();
-        SaveMoneyPlayer();
-        GameObject& badge = Instantiate(imWin, w.gameObject().worldPosition(), objWinAll);
-        if (auto* image = badge.GetComponentInChildren<SpriteRenderer>()) image->sortingOrder = kWinBadgeOrder;
-        if (w.gameObject().name == kHumanSeatName) StartSequence(FireWork());
+void TableController::PayRefunds(const PlayerView& payer, const std::vector<Money>& refunds) {
+    BettingController& chips = *BettingController::instance;
+    for (std::size_t seat = 0; seat < refunds.size(); ++seat) {
+        if (refunds[seat] <= 0) continue;
+        PlayerView& view = *playerViews[seat];
+        chips.StartSequence(chips.MoveMoneyNHANLAI(payer.gameObject().worldPosition(),
+                                                   view.gameObject().worldPosition(), refunds[seat]));
+        view.ReceivedMoney(refunds[seat]);
     }
-    LogHand(winners, BettingController::instance->total);
-    if (!wonByFolds && idWinner >= 0) {
-        account.category = playerModels[static_cast<std::size_t>(idWinner)].id;
-        RaiseWinningCards(winners);
-    }
-    account.humanResult = Human().money - humanAtDeal_;
-    ShowResult(account);
+}
 
+void TableController::PayWinner(PlayerView& winner, Money share) {
+    // The winners' cards stand out from the grey ones.
+    for (const Ref<CardView>& card : winner.cardList)
+        if (card) card->Image().color = CardView::kWhite;
+    winner.UpdateMoney(share);
+    winner.ShowMoneyPlayer(winner.money);
+    BettingController::instance->StartSequence(
+        BettingController::instance->MoveMoneyToWinner(winner.gameObject().worldPosition()));
+    ScaleMoneyPlayer();
+    SaveMoneyPlayer();
+    GameObject& badge = Instantiate(imWin, winner.gameObject().worldPosition(), objWinAll);
+    if (auto* image = badge.GetComponentInChildren<SpriteRenderer>()) image->sortingOrder = kWinBadgeOrder;
+    if (winner.gameObject().name == kHumanSeatName) StartSequence(FireWork());
+}
+
+void TableController::HandOver() {
     StartSequence(uiController->SetActiveButtonReplay(3, true));
     StartSequence(CheckMoneyBot());
     if (GameMoreApp::instance) GameMoreApp::instance->ShowOneApp();
@@ -127,6 +145,19 @@ void TableController::FinishGame() {
     }
     ++gameCount;
     if (sdk) sdk->TrackLevelCompleted(gameCount);
+}
+
+std::vector<Money> TableController::Contributions() const {
+    std::vector<Money> contributions;
+    for (const Ref<PlayerView>& seat : playerViews)
+        contributions.push_back(seat->betting);
+    return contributions;
+}
+
+std::size_t TableController::SeatIndex(const PlayerView& seat) const {
+    return static_cast<std::size_t>(std::find_if(playerViews.begin(), playerViews.end(),
+                                                 [&](const Ref<PlayerView>& view) { return view.get() == &seat; }) -
+                                    playerViews.begin());
 }
 
 std::vector<Ref<PlayerView>> TableController::GetWinner() {
@@ -184,8 +215,7 @@ Sequence TableController::CheckMoneyBot() {
 void TableController::RaiseWinningCards(const std::vector<Ref<PlayerView>>& winners) {
     std::vector<Ref<CardView>> raised;
     for (const Ref<PlayerView>& winner : winners) {
-        const auto seat = static_cast<std::size_t>(std::find(playerViews.begin(), playerViews.end(), winner) -
-                                                    playerViews.begin());
+        const std::size_t seat = SeatIndex(*winner);
         // The winner's cards and the table's, each raised once however many winners share it.
         std::vector<Ref<CardView>> cards = winner->cardList;
         cards.insert(cards.end(), listCardView.begin(), listCardView.end());
@@ -227,20 +257,18 @@ void TableController::NoteAction(const PlayerView& seat, const std::string& acti
     handActions_.push_back(SeatName(seat) + " " + action + " " + std::to_string(amount));
 }
 
-void TableController::LogHand(const std::vector<Ref<PlayerView>>& winners, Money pot) {
+void TableController::LogHand(const std::string& outcome) {
     std::ostringstream line;
     line << "Hand " << countVan << ":";
     for (const Ref<PlayerView>& seat : playerViews)
         line << " [" << SeatName(*seat) << " " << Cards(seat->cardList) << (seat->off ? " folded" : "") << "]";
-    line << " board [" << Cards(listCardView) << "] actions [";
-    for (std::size_t i = 0; i < handActions_.size(); ++i)
-        line << (i ? ", " : "") << handActions_[i];
-    line << "] winners [";
-    for (std::size_t i = 0; i < winners.size(); ++i)
-        line << (i ? ", " : "") << SeatName(*winners[i]);
-    line << "] pot " << pot << " refunds [";
-    for (std::size_t i = 0; i < handRefunds_.size(); ++i)
-        line << (i ? ", " : "") << handRefunds_[i];
-    line << "]";
+    line << " board [" << Cards(listCardView) << "] actions [" << Joined(handActions_) << "] " << outcome;
     Log(line.str());
+}
+
+std::string TableController::RefundsText(const std::vector<Money>& refunds) const {
+    std::vector<std::string> paid;
+    for (std::size_t seat = 0; seat < refunds.size(); ++seat)
+        if (refunds[seat] > 0) paid.push_back(SeatName(*playerViews[seat]) + " " + std::to_string(refunds[seat]));
+    return Joined(paid);
 }

@@ -11,6 +11,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "services/StoreKeys.h"
+#include "table/Settlement.h"
 
 TableController* TableController::instance = nullptr;
 
@@ -164,7 +165,6 @@ void TableController::Reset() {
     Shuffle(deck);
     StartSequence(MoveDeck(true));
     handActions_.clear();
-    handRefunds_.clear();
     noting_ = true;
     humanAtDeal_ = Human().money;
     HideHandTexts();
@@ -197,11 +197,7 @@ void TableController::Stop() {
     if (seating_ == Seating::InHand) {
         // Leaving folds the hand. What the other seats matched stays in the pot; what none of them
         // matched, the excess the showdown would hand back, comes back before the balance is saved.
-        PlayerView& human = Human();
-        Money matched = 0;
-        for (const Ref<PlayerView>& seat : playerViews)
-            if (seat.get() != &human) matched = std::max(matched, seat->betting);
-        if (const Money excess = human.betting - matched; excess > 0) human.ReceivedMoney(excess);
+        if (const Money back = LeavingRefund(Contributions(), 0); back > 0) Human().ReceivedMoney(back);
         SaveMoneyPlayer();
     }
     StopAllSequences();

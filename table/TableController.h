@@ -28,8 +28,8 @@ public:
     static TableController* instance;
 
     // Where the dealer marker stands for each scene position 0..5.
-    static constexpr std::array<Vec3, 6> kDealerPoints{
-        Vec3{-2.1f, -4.5f, 0}, {7, -0.9f, 0}, {7, 5.3f, 0}, {-1.6f, 6.4f, 0}, {-6.71f, 5.86f, 0}, {-6.71f, -0.35f, 0}};
+    static constexpr std::array<Vec3, 6> kDealerPoints{Vec3{-2.1f, -4.5f, 0}, {7, -0.9f, 0},      {7, 5.3f, 0},
+                                                       {-1.6f, 6.4f, 0},      {-6.71f, 5.86f, 0}, {-6.71f, -0.35f, 0}};
     // The seat that is the human's, and whose win is celebrated.
     static constexpr const char* kHumanSeatName = "Player1";
 
@@ -60,16 +60,16 @@ public:
     std::vector<Ref<PlayerView>> playerViews;
     std::vector<PlayerModel> playerModels;
     CardList listCardString; // the community codes in deal order, shared by every model
-    int turn = 0;           // the seat whose turn it is; before a round's first step, the seat before it
-    int round = 0;          // steps of this betting round, skipped seats included (2 after the stakes)
-    int countRound = 0;     // community deals done in this hand: 0 before the flop, 3 after the river
-    int idWinner = 0;       // the last showdown's first winner, -1 when none; the next deal starts there
-    int turnDealer = 0;     // 1..numPlayer: the dealer marker stands at seat turnDealer - 1
-    int nextTurnDealer = 0; // the second stake seat, (turnDealer + 1) mod numPlayer
-    int countVan = 0;       // hands started since this table was set up ("Ván" and the number)
-    int vongCount = 0;      // round markers shown in this hand
-    int gameCount = 0;      // hands finished since the scene started
-    Money money_Total = 0; // the reserve: the human's money kept off the table
+    int turn = 0;            // the seat whose turn it is; before a round's first step, the seat before it
+    int round = 0;           // steps of this betting round, skipped seats included (2 after the stakes)
+    int countRound = 0;      // community deals done in this hand: 0 before the flop, 3 after the river
+    int idWinner = 0;        // the last showdown's first winner, -1 when none; the next deal starts there
+    int turnDealer = 0;      // 1..numPlayer: the dealer marker stands at seat turnDealer - 1
+    int nextTurnDealer = 0;  // the second stake seat, (turnDealer + 1) mod numPlayer
+    int countVan = 0;        // hands started since this table was set up ("Ván" and the number)
+    int vongCount = 0;       // round markers shown in this hand
+    int gameCount = 0;       // hands finished since the scene started
+    Money money_Total = 0;   // the reserve: the human's money kept off the table
     // The hands finished at this table since the game started, newest first.
     static constexpr std::size_t kHistoryLength = 20;
     std::deque<HandAccount> handHistory;
@@ -162,9 +162,21 @@ private:
     // The scene position of seat index `seat`.
     int ScenePosition(int seat) const;
     void DestroyChildren(GameObject* parent);
-    // The debug log's account of one hand, written when it ends.
+    // The debug log's account of one hand, written when it ends: the seats, the cards, the actions
+    // and `outcome`, how the pot went.
     void NoteAction(const PlayerView& seat, const std::string& action, Money amount);
-    void LogHand(const std::vector<Ref<PlayerView>>& winners, Money pot);
+    void LogHand(const std::string& outcome);
+    // "name amount" for each seat that got money back, in seat order.
+    std::string RefundsText(const std::vector<Money>& refunds) const;
+    // The showdown's steps: every hand shown, the refunds paid (their chips from `payer`), a
+    // winner's share paid and celebrated, and the hand handed over to the screens and services.
+    void TurnUpCards();
+    void PayRefunds(const PlayerView& payer, const std::vector<Money>& refunds);
+    void PayWinner(PlayerView& winner, Money share);
+    void HandOver();
+    // What each seat put into the hand, in seat order.
+    std::vector<Money> Contributions() const;
+    std::size_t SeatIndex(const PlayerView& seat) const;
     // The five cards of each winner's hand, a little above the others.
     void RaiseWinningCards(const std::vector<Ref<PlayerView>>& winners);
     // The result line and the human's hand go with the hand they tell of.
@@ -172,7 +184,6 @@ private:
 
     Money humanAtDeal_ = 0; // the human's stack as the hand began
     std::vector<std::string> handActions_;
-    std::vector<std::string> handRefunds_;
     bool noting_ = false; // the hand's actions go into its account
     Seating seating_ = Seating::Away;
 };
