@@ -6,9 +6,10 @@ Payout Settle(const std::vector<Money>& contributions, const std::vector<std::si
     Payout payout;
     payout.refunds.assign(contributions.size(), 0);
     if (winners.empty()) return payout;
-    // With several winners the excess is measured against the largest winning contribution, so no
-    // winner's own stake is handed back to another seat.
-    payout.payer = *std::max_element(winners.begin(), winners.end(),
+    // With several winners the excess is measured against the smallest winning contribution: what
+    // a winner put in beyond it was matched by no other winner, so no winner may take it, and a
+    // short all-in who ties takes only what it matched.
+    payout.payer = *std::min_element(winners.begin(), winners.end(),
                                      [&](std::size_t a, std::size_t b) { return contributions[a] < contributions[b]; });
     const Money measure = contributions[payout.payer];
     Money pot = 0;

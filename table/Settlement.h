@@ -15,8 +15,9 @@ struct Payout {
 };
 
 // The payout of a hand whose seats put in `contributions` (folded seats too, in seat order) and
-// whose best hands are held by `winners` (seat indices, at least one). Every seat gets back what
-// it put in beyond the measure; the winners share the rest of the pot equally.
+// whose best hands are held by `winners` (seat indices, at least one). The measure is the smallest
+// winning contribution: every seat, winners too, gets back what it put in beyond it, and the winners
+// share the rest of the pot equally.
 Payout Settle(const std::vector<Money>& contributions, const std::vector<std::size_t>& winners);
 
 // What comes back to seat `leaver` when it leaves a running hand: what it put in beyond every

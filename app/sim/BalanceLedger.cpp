@@ -23,12 +23,20 @@ bool SameOnDevice(Money stored, Money expected) {
 
 Money Contribution(const TableController& table) { return table.Human().betting; }
 
-// The largest contribution of any seat among `seats`, or of every seat but the human's.
+// The largest contribution of any seat among `seats`.
 Money LargestOf(const TableController& table, const std::vector<std::size_t>& seats) {
     Money largest = 0;
     for (std::size_t seat : seats)
         largest = std::max(largest, table.playerViews[seat]->betting);
     return largest;
+}
+
+// The smallest contribution of any seat among `seats` (at least one).
+Money SmallestOf(const TableController& table, const std::vector<std::size_t>& seats) {
+    Money smallest = table.playerViews[seats.front()]->betting;
+    for (std::size_t seat : seats)
+        smallest = std::min(smallest, table.playerViews[seat]->betting);
+    return smallest;
 }
 
 std::vector<std::size_t> OthersThanTheHuman(const TableController& table) {
@@ -39,11 +47,12 @@ std::vector<std::size_t> OthersThanTheHuman(const TableController& table) {
 }
 
 // What the hand the table has just paid gives the human, less what the human put in: back, what
-// the human put in beyond the largest winning contribution; then, for a winner, an equal share of
+// the human put in beyond the smallest winning contribution; then, for a winner, an equal share of
 // the pot that is left, truncated.
 Money HandResult(const TableController& table) {
     const std::vector<std::size_t> winners = Winners(table);
-    const Money matched = LargestOf(table, winners);
+    if (winners.empty()) return 0;
+    const Money matched = SmallestOf(table, winners);
     Money pot = 0;
     Money refunds = 0;
     for (const Ref<PlayerView>& seat : table.playerViews) {
