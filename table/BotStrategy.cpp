@@ -14,7 +14,9 @@ constexpr RaiseBounds kRaiseBounds[] = {
     {10, 100, 200}, {20, 250, 500}, {50, 300, 500}, {100, 500, 1000}, {200, 1000, 2000}, {500, 2500, 5000},
 };
 
-bool In(int draw, std::initializer_list<int> draws) { return std::find(draws.begin(), draws.end(), draw) != draws.end(); }
+bool In(int draw, std::initializer_list<int> draws) {
+    return std::find(draws.begin(), draws.end(), draw) != draws.end();
+}
 } // namespace
 
 void TableController::BotBet() {

@@ -10,7 +10,7 @@
 struct HandAccount {
     int hand = 0;                     // the hand's number, as its label "Ván " showed it
     std::vector<std::string> winners; // their names, in seat order
-    Money share = 0;                  // what each winner took from the pot
+    Money won = 0;                    // what each winner took from the others; what came back is not won
     int category = kWonByFolds;       // the winners' hand category, 0..9
     Money humanResult = 0;            // the human's stack after the hand less before it: below 0 lost
 
@@ -18,6 +18,6 @@ struct HandAccount {
     static constexpr int kWonByFolds = -1;
 };
 
-// The result line: "Lan thắng 6,000,000 với Sảnh"; two winners named, more counted; a win by folds
-// says so.
+// The result line: "Lan thắng 6,000,000 với Sảnh"; two winners named, more counted, a tie that
+// took nothing from anyone without an amount; a win by folds says so.
 std::string ResultLine(const HandAccount& result);

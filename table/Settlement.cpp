@@ -20,6 +20,7 @@ Payout Settle(const std::vector<Money>& contributions, const std::vector<std::si
     const auto n = static_cast<Money>(winners.size());
     payout.share = pot / n;
     payout.remainder = pot % n;
+    payout.won = payout.share - measure;
     return payout;
 }
 

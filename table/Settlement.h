@@ -12,6 +12,8 @@ struct Payout {
     std::size_t payer = 0;      // the winner whose contribution is the measure; refund chips fly from it
     Money share = 0;            // what each winner takes of the pot the refunds leave
     Money remainder = 0;        // what the equal shares leave over (less than one unit a winner), paid to nobody
+    Money won = 0;              // what each winner took from the other seats: its share less what it put in
+                                // and did not get back
 };
 
 // The payout of a hand whose seats put in `contributions` (folded seats too, in seat order) and

@@ -70,7 +70,7 @@ void TableController::FinishGame() {
         PayWinner(*winner, payout.share);
         account.winners.push_back(SeatName(*winner));
     }
-    account.share = payout.share;
+    account.won = payout.won;
     LogHand("winners [" + Joined(account.winners) + "] pot " + std::to_string(BettingController::instance->total) +
             " refunds [" + RefundsText(payout.refunds) + "]");
     if (!wonByFolds && idWinner >= 0) {

@@ -452,7 +452,7 @@ HandAccount LongestAccount(Money humanResult = kLargest) {
     HandAccount account;
     account.hand = 99999;
     account.winners = {kLongestName, "Pham Quoc Bao"};
-    account.share = kLargest;
+    account.won = kLargest;
     account.category = static_cast<int>(kCategoryNames.size()) - 1;
     account.humanResult = humanResult;
     return account;

@@ -227,7 +227,7 @@ account=$(grep "^Hand $played:" "$work/data/poker.log" | tail -n 1) || fail "pok
 [[ $account =~ winners\ \[([^]]*)\] ]] || fail "no winners in the account: $account"
 winners=${BASH_REMATCH[1]}
 if [[ $winners == *", "* ]]; then
-    [[ $result == *" hòa, mỗi người "* ]] || fail "hand $played had winners $winners, the result line says: $result"
+    [[ $result == *" hòa"* ]] || fail "hand $played had winners $winners, the result line says: $result"
 else
     [[ $result == "$winners thắng "* ]] || fail "hand $played was won by $winners, the result line says: $result"
 fi

@@ -17,12 +17,13 @@ const std::vector<std::string> kStraightBoard{"10b", "11c", "12r", "13t", "14b"}
 struct Seat {
     std::vector<std::string> hole;
     bool folded = false;
+    Money put = 20; // and 980 left
 };
 
 struct ResultCase {
     const char* what;
     std::vector<std::string> board;
-    std::vector<Seat> seats; // each put 20 in and has 980 left
+    std::vector<Seat> seats;
     std::string line;
     int category;
     std::vector<std::string> raised; // the cards standing above the others
@@ -34,25 +35,37 @@ const ResultCase results[] = {
     {"one winner at the showdown is named with the amount and the hand",
      kDryBoard,
      {{{"13c", "13r"}}, {{"3b", "4c"}}, {{"5r", "6t"}}},
-     "Bạn thắng 60,000 với Sám Cô",
+     "Bạn thắng 40,000 với Sám Cô",
      3,
      {"13c", "13r", "13b", "11t", "9r"}},
     {"a win by folds says so and raises no card",
      kDryBoard,
      {{{"3b", "4c"}, true}, {{"13c", "13r"}}, {{"5r", "6t"}, true}},
-     "Bot1 thắng 60,000: những người khác đều Úp",
+     "Bot1 thắng 40,000: những người khác đều Úp",
      HandAccount::kWonByFolds,
      {}},
-    {"two winners are both named with the share of each",
+    {"two winners are both named with what each took",
      kStraightBoard,
      {{{"2b", "3c"}}, {{"4r", "5t"}}, {{"6b", "7c"}, true}},
-     "Bạn và Bot1 hòa, mỗi người 30,000 với Sảnh",
+     "Bạn và Bot1 hòa, mỗi người 10,000 với Sảnh",
      4,
      kStraightBoard},
-    {"more winners are counted",
+    {"more winners are counted, and a tie that took nothing from anyone says no amount",
      kStraightBoard,
      {{{"2b", "3c"}}, {{"4r", "5t"}}, {{"6b", "7c"}}},
-     "3 người hòa, mỗi người 20,000 với Sảnh",
+     "3 người hòa với Sảnh",
+     4,
+     kStraightBoard},
+    {"what came back to the winner is not counted as won",
+     kDryBoard,
+     {{{"13c", "13r"}, false, 500}, {{"3b", "4c"}, false, 100}, {{"5r", "6t"}, true}},
+     "Bạn thắng 120,000 với Sám Cô",
+     3,
+     {"13c", "13r", "13b", "11t", "9r"}},
+    {"a tie says what each took from the others, not the share that held its own chips",
+     kStraightBoard,
+     {{{"2b", "3c"}, false, 300}, {{"4r", "5t"}, false, 100}, {{"6b", "7c"}, true, 60}},
+     "Bạn và Bot1 hòa, mỗi người 30,000 với Sảnh",
      4,
      kStraightBoard},
 };
@@ -78,7 +91,7 @@ TEST_P(Result, TheResultLineTellsWhoWonWhatWithWhichCardsRaised) {
     Board(c.board);
     for (std::size_t i = 0; i < c.seats.size(); ++i) {
         Hold(static_cast<int>(i), c.seats[i].hole);
-        Contributed(static_cast<int>(i), 20, 980);
+        Contributed(static_cast<int>(i), c.seats[i].put, 980);
         if (c.seats[i].folded) {
             seat(static_cast<int>(i)).off = true;
             ++PlayerView::countOff;
