@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/NumberFormat.h"
@@ -28,18 +29,16 @@ int DigitCount(Money money) {
 // second, through single precision.
 Money Step(Money target, float seconds) { return FloatToMoney(MoneyToFloat(target) * seconds * 0.3f); }
 
-// One frame of a counter heading for `target`; a counter at or above its target lands on it. False
-// when it can no longer move at this frame rate: the step truncates to nothing, and would in a frame
-// a microsecond longer too (the frames of one rate differ by their rounding to whole microseconds).
-bool Count(Money& current, Money target) {
+// One frame of a counter heading for `target`; a counter at or above its target lands on it. A
+// frame in which game time passed moves it at least a unit: at 60 frames a second the step of any
+// target below 200 truncates to nothing, and the label would stand short of the pot for good.
+void Count(Money& current, Money target) {
     if (current >= target) {
         current = target;
-        return true;
+        return;
     }
     const float seconds = Time::deltaTime();
-    const Money step = Step(target, seconds);
-    current += step;
-    return step > 0 || Step(target, seconds + 1e-6f) > 0;
+    if (seconds > 0) current += std::max<Money>(Step(target, seconds), 1);
 }
 
 // What of an amount its full money text shows: its whole tens, and nothing of one below ten.
@@ -77,17 +76,19 @@ void InGameScreen::SetMoney(Money value) {
 void InGameScreen::Update() {
     bool counting = false;
     if (target_Money > kCountFrom) {
-        counting = Count(current_Money, target_Money) && current_Money != target_Money;
+        Count(current_Money, target_Money);
+        counting = current_Money != target_Money;
         // The full text shows whole tens: it is formatted again only when they moved.
         if (ShownPart(current_Money) != shownPart_) ShowPot();
     }
     if (target_Money_Player > kCountFrom) {
-        counting = (Count(current_Money_Player, target_Money_Player) && current_Money_Player != target_Money_Player) ||
-                   counting;
+        Count(current_Money_Player, target_Money_Player);
+        counting = counting || current_Money_Player != target_Money_Player;
         if (moneyPlayerText) moneyPlayerText->text = "$ " + ShortCutMoney(current_Money_Player, false);
     }
-    // A counter at its target writes the same text every frame: an idle window may sleep meanwhile.
-    needsEveryFrame = counting;
+    // A counter at its target writes the same text every frame, and a paused game moves none: an
+    // idle window may sleep meanwhile.
+    needsEveryFrame = counting && !Engine::Instance().IsPaused();
 }
 
 void InGameScreen::ShowPot() {

@@ -77,12 +77,7 @@ TEST_F(PotLabel, ShowsThePassedValueForOneFrameThenTheTarget) {
     EXPECT_EQ(Label(), Pot(700));
 }
 
-TEST_F(PotLabel, StandsStillBelowTwoHundredAndSnapsDownToASmallerTarget) {
-    screen().SetMoney(60);
-    screen().SetMoney(150); // trunc(0.75) = 0 a frame
-    harness.RunFrames(120);
-    EXPECT_EQ(Label(), Pot(60));
-
+TEST_F(PotLabel, SnapsDownToASmallerTarget) {
     screen().SetMoney(1000);
     harness.RunFor(4);
     EXPECT_EQ(screen().current_Money, 1000);
