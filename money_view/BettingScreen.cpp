@@ -33,38 +33,39 @@ void BettingScreen::Show(bool betShow) {
     sliderView->gameObject().SetActive(betShow);
     sliderView->SetValue(kPreset);
     const Money follow = player->GetValueFollow();
-    const Money money = player->Stack();
-    if (follow >= money) {
-        valueSliderView->text = kAllIn;
-        followValue->text = kAllIn;
+    if (follow >= player->Stack()) {
+        // Moving the slider writes its captions: theirs come after.
         sliderView->SetValue(1.0f);
         sliderView->interactable = false;
+        valueSliderView->text = kAllIn;
+        followValue->text = kAllIn;
+        txtValue->text = kAllIn;
         PanelManager::instance->Show(kPanel, PanelManager::kUncategorized);
         return;
     }
-    const Money raise = FloatToMoney(MoneyToFloat(money - follow) * kPreset);
     followValue->text = Short(follow);
-    if (raise <= 10) {
-        txtValue->text = kFollow;
-        valueSliderView->text = kFollow;
-    } else {
-        valueSliderView->text = kRaiseBy + Short(raise);
-        txtValue->text = Short(follow + raise);
-    }
+    ShowRaise();
     sliderView->interactable = true;
     PanelManager::instance->Show(kPanel, PanelManager::kUncategorized);
 }
 
 void BettingScreen::OnSliderChange() {
-    if (!player) return;
+    if (player) ShowRaise();
+}
+
+void BettingScreen::ShowRaise() {
+    // The press cuts the raise to tens, and a raise cut to nothing is a follow.
     const Money raise = RaiseFromSlider();
-    if (sliderView->value() == 1.0f) {
+    if (raise == 0) {
+        valueSliderView->text = kFollow;
+        txtValue->text = kFollow;
+    } else if (sliderView->value() == 1.0f) {
         valueSliderView->text = kAllIn;
         txtValue->text = kAllIn;
-        return;
+    } else {
+        valueSliderView->text = kRaiseBy + Short(raise);
+        txtValue->text = Short(player->GetValueFollow() + raise);
     }
-    valueSliderView->text = kRaiseBy + Short(raise);
-    txtValue->text = Short(player->GetValueFollow() + raise);
 }
 
 void BettingScreen::Bet() {
@@ -73,8 +74,9 @@ void BettingScreen::Bet() {
 }
 
 void BettingScreen::AllIn() {
-    sliderView->SetValue(1.0f);
-    Bet();
+    // Not the raise at the slider's far right: that follows when less than ten is left over.
+    player->BetAll();
+    HandBackTheTurn(true);
 }
 
 void BettingScreen::Follow() {

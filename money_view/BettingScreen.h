@@ -21,7 +21,7 @@ public:
     Ref<Text> followValue;     // the amount to follow, or "Tất Tay"
     Ref<Text> txtValue;        // what the raise button puts in
     Ref<Button> btnBet;        // raise
-    Ref<Button> btnAllIn;      // all-in: the slider to its far right, then the raise
+    Ref<Button> btnAllIn;      // all-in: the whole stack
     Ref<Button> btnTheo;       // follow
     Ref<Button> btnFold;       // fold
     Ref<TableSide> table;      // the next betting step, the money label, the save (scene)
@@ -33,7 +33,7 @@ public:
     void OnSliderChange();
     // The three buttons. Follow and raise save the balance; fold does not.
     void Bet();
-    // The raise with the slider at 1.0: all the money left after following.
+    // The whole stack, wherever the slider is.
     void AllIn();
     void Follow();
     void OffCard();
@@ -47,6 +47,8 @@ protected:
 private:
     // float(money − follow) × the slider, truncated, then cut down to tens.
     Money RaiseFromSlider() const;
+    // The slider's and the raise button's captions: what the raise button's press puts in.
+    void ShowRaise();
     // After the human acted: the money label, the next step of the loop on this panel, the save.
     void HandBackTheTurn(bool save);
 };

@@ -14,6 +14,8 @@ public:
     virtual void Follow() = 0;
     // Raises by `value` rounded down to tens on top of what it owes.
     virtual void Bet(Money value) = 0;
+    // Puts in the whole stack.
+    virtual void BetAll() = 0;
     // Folds.
     virtual void OffCard() = 0;
 };

@@ -163,7 +163,6 @@ void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& 
     Ref<BettingScreen> owner(&screen);
     screen.valueSliderView = AddText(panel, "SliderValue", {-0.68f, 0.7f, 0}, "", 12, kGold);
     screen.valueSliderView->maxWidth = 2.3f;
-    // All-in is the slider at its far right, then the raise: what the A key does.
     screen.btnAllIn = AddButton(panel, "AllIn", {1.22f, 0.7f, 0}, {1.3f, 0.4f}, "Tất Tay", screen,
                                 Clicking([owner] { owner->AllIn(); }), {0.92f, 0.55f, 0.2f, 1});
     SetCaptionSize(*screen.btnAllIn, 11);

@@ -24,18 +24,18 @@ public:
     // Folds in the current hand, shared by every seat; any seat's Reset clears it.
     static int countOff;
 
-    bool off = false;      // folded in this hand
-    Money betting = 0;     // everything put in during this hand
-    Money money = 100000;  // the stack on the table
-    int direct = 0;        // the seat's side: 1 left, 2 right (the info panel slides that way), else up
-    Ref<Text> moneyTxt;    // the stack, short money text (the human's: "$ " and the full text)
-    Ref<Text> optionTxt;   // the last action or the hand's name
+    bool off = false;     // folded in this hand
+    Money betting = 0;    // everything put in during this hand
+    Money money = 100000; // the stack on the table
+    int direct = 0;       // the seat's side: 1 left, 2 right (the info panel slides that way), else up
+    Ref<Text> moneyTxt;   // the stack, short money text (the human's: "$ " and the full text)
+    Ref<Text> optionTxt;  // the last action or the hand's name
     Ref<Text> namePlayer;
     Ref<Image> avatar;
-    Ref<GameObject> ui;    // the info panel (name, avatar, money) that slides when the seat changes hands
+    Ref<GameObject> ui;                  // the info panel (name, avatar, money) that slides when the seat changes hands
     std::vector<Ref<CardView>> cardList; // the seat's cards in the order received
     std::array<std::string, 10> nameID;  // the hand categories' names, by category
-    Ref<TableSide> table;  // refreshes the human's money text (scene)
+    Ref<TableSide> table;                // refreshes the human's money text (scene)
     // Told of every betting action the seat takes, with its label and the money it put in: the
     // table keeps the hand's account for the debug log.
     std::function<void(const PlayerView& seat, const std::string& action, Money amount)> onAction;
@@ -47,7 +47,7 @@ public:
     bool CheckEnoughMoney(Money value) const { return money - value >= 0; }
     void Follow() override;
     void Bet(Money value) override;
-    void BetAll();
+    void BetAll() override;
     void OffCard() override;
     // Has put money in this hand and has none left: all-in.
     bool IsLastOf() const;

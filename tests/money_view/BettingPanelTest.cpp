@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "money_view/BettingScreen.h"
+#include "money_view/InGameScreen.h"
 #include "platform/ui/PanelManager.h"
 #include "tests/table/TableFixture.h"
 
@@ -17,6 +18,7 @@ struct CaptionCase {
     const char* sliderCaption;
     const char* buttonCaption;
     bool sliderMoves;
+    Money put; // what the raise button then put in
 };
 
 void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.what; }
@@ -39,36 +41,52 @@ protected:
 
 class PanelCaptions : public Panel, public testing::WithParamInterface<CaptionCase> {};
 
-TEST_P(PanelCaptions, ShowTheFollowAndTheRaiseTheSliderMeans) {
+TEST_P(PanelCaptions, ShowTheFollowAndTheRaiseThatTheRaiseButtonThenPutsIn) {
     const CaptionCase& c = GetParam();
     HumansTurn(c.money, c.follow);
+    // The raise button's caption from an earlier turn must not stay.
+    panel().txtValue->text = "1M";
     panel().Show(true);
     EXPECT_TRUE(PanelManager::instance->IsShowing("BettingScreenPanel"));
     if (c.slider) harness.SetSlider(panel().sliderView, *c.slider);
     EXPECT_EQ(panel().followValue->text, c.followValue);
     EXPECT_EQ(panel().valueSliderView->text, c.sliderCaption);
-    if (c.sliderMoves) {
-        EXPECT_EQ(panel().txtValue->text, c.buttonCaption);
-    }
+    EXPECT_EQ(panel().txtValue->text, c.buttonCaption);
     EXPECT_EQ(panel().sliderView->interactable, c.sliderMoves);
     if (!c.sliderMoves) {
         EXPECT_EQ(panel().sliderView->value(), 1.0f);
+    }
+
+    harness.Click(panel().btnBet);
+    EXPECT_EQ(seat(0).betting, c.put);
+    const std::string caption = c.buttonCaption;
+    if (caption == "Theo") {
+        EXPECT_EQ(c.put, std::min(c.follow, c.money)) << "a follow";
+    } else if (caption == "Tất Tay") {
+        EXPECT_EQ(seat(0).money, 0) << "all of it";
+    } else {
+        EXPECT_EQ(caption, InGameScreen::ShortCutMoney(c.put, true));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelCaptions,
     testing::Values(
-        CaptionCase{"NothingOwedOpensWithATenthOfTheStack", 1000, 0, {}, "0K", "Tố thêm 100K", "100K", true},
-        CaptionCase{"NothingOwedSliderAtAQuarter", 1000, 0, 0.25f, "0K", "Tố thêm 250K", "250K", true},
+        CaptionCase{"NothingOwedOpensWithATenthOfTheStack", 1000, 0, {}, "0K", "Tố thêm 100K", "100K", true, 100},
+        CaptionCase{"NothingOwedSliderAtAQuarter", 1000, 0, 0.25f, "0K", "Tố thêm 250K", "250K", true, 250},
         CaptionCase{
-            "OwingOpensWithATenthOfWhatIsLeftAfterFollowing", 1000, 200, {}, "200K", "Tố thêm 80K", "280K", true},
-        CaptionCase{"OwingSliderCutsTheRaiseToTens", 1000, 200, 0.37f, "200K", "Tố thêm 290K", "490K", true},
-        CaptionCase{"APresetRaiseOfTenOrLessIsAFollow", 90, 0, {}, "0K", "Theo", "Theo", true},
-        CaptionCase{"APresetRaiseOfElevenIsARaise", 110, 0, {}, "0K", "Tố thêm 11K", "11K", true},
-        CaptionCase{"SliderAtTheFarRightIsAllIn", 1000, 200, 1.0f, "200K", "Tất Tay", "Tất Tay", true},
-        CaptionCase{"OwingTheWholeStackIsAllIn", 300, 300, {}, "Tất Tay", "Tất Tay", "", false},
-        CaptionCase{"OwingMoreThanTheStackIsAllIn", 300, 500, {}, "Tất Tay", "Tất Tay", "", false}),
+            "OwingOpensWithATenthOfWhatIsLeftAfterFollowing", 1000, 200, {}, "200K", "Tố thêm 80K", "280K", true, 280},
+        CaptionCase{"OwingSliderCutsTheRaiseToTens", 1000, 200, 0.37f, "200K", "Tố thêm 290K", "490K", true, 490},
+        CaptionCase{"APresetRaiseIsCutToTensAsThePressCutsIt", 980, 0, {}, "0K", "Tố thêm 90K", "90K", true, 90},
+        CaptionCase{"APresetRaiseOfElevenIsARaiseOfTen", 110, 0, {}, "0K", "Tố thêm 10K", "10K", true, 10},
+        CaptionCase{"APresetRaiseOfExactlyTenIsARaise", 100, 0, {}, "0K", "Tố thêm 10K", "10K", true, 10},
+        CaptionCase{"APresetRaiseBelowTenIsAFollow", 90, 0, {}, "0K", "Theo", "Theo", true, 0},
+        CaptionCase{"ASliderRaiseCutToNothingIsAFollow", 1000, 200, 0.01f, "200K", "Theo", "Theo", true, 200},
+        CaptionCase{"SliderAtTheFarRightIsAllIn", 1000, 200, 1.0f, "200K", "Tất Tay", "Tất Tay", true, 1000},
+        CaptionCase{"SliderAtTheFarRightWithLessThanTenOverTheFollowIsAFollow", 205, 200, 1.0f, "200K", "Theo", "Theo",
+                    true, 200},
+        CaptionCase{"OwingTheWholeStackIsAllIn", 300, 300, {}, "Tất Tay", "Tất Tay", "Tất Tay", false, 300},
+        CaptionCase{"OwingMoreThanTheStackIsAllIn", 300, 500, {}, "Tất Tay", "Tất Tay", "Tất Tay", false, 300}),
     [](const testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Panel, WithoutRaisingOnlyFollowAndFoldAreOfferedButTheCaptionsAreSet) {
@@ -128,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PressCase{"RaiseAtTheFarRightGoesAllIn", 1000, 200, 1.0f, "bet", 1000, "Tất Tay", true},
                     PressCase{"RaiseWhenOwingTheStackFollowsWithAllOfIt", 300, 300, 1.0f, "bet", 300, "Theo", true},
                     PressCase{"AllInWhereverTheSliderWas", 1000, 200, 0.37f, "all-in", 1000, "Tất Tay", true},
+                    PressCase{"AllInWithLessThanTenOverTheFollow", 205, 200, 0.1f, "all-in", 205, "Tất Tay", true},
                     PressCase{"Follow", 1000, 200, 0.1f, "follow", 200, "Theo", true},
                     PressCase{"FollowShortOfMoneyGoesAllIn", 300, 500, 0.1f, "follow", 300, "Tất Tay", true},
                     PressCase{"Fold", 1000, 200, 0.1f, "fold", 0, "Úp", false}),
