@@ -92,6 +92,8 @@ void TableController::StartGame(int players) {
     DestroyChildren(vong);
     InitPlayer(numPlayer);
     LimitTienCuocTrong1Ban();
+    // The last table's pot is no part of this one, which has dealt nothing yet.
+    BettingController::instance->Reset(uiController->current_bet);
     seating_ = Seating::Seated;
     HideHandTexts();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "money_view/InGameScreen.h"
 #include "platform/ui/PanelManager.h"
 #include "tests/table/TableFixture.h"
 
@@ -152,6 +153,23 @@ TEST_F(TableFixture, ASecondGameWithFewerPlayersKeepsTheDealerAndWrapsIt) {
     table().PosDealerAndBetRound1();
     EXPECT_EQ(table().turnDealer, 1);
     EXPECT_EQ(table().nextTurnDealer, 2);
+}
+
+TEST_F(TableFixture, ANewTableThatHasDealtNothingShowsNoPot) {
+    StartGame(6, 100000, 3);
+    harness.RunFrames(1);
+    // A hand left with a pot of 6,680 on the label.
+    chips().Bet(Vec3{}, 6680, 6680);
+    harness.RunFor(5);
+    ASSERT_EQ(std::string(parts.inGame->moneyTotal->text), "Tổng: $ 6,680,000");
+    table().Stop();
+
+    StartGame(4, 100000, 0);
+    EXPECT_EQ(std::string(parts.inGame->moneyTotal->text), "Tổng: $ 0");
+    EXPECT_EQ(chips().total, 0);
+    EXPECT_EQ(chips().betting, 0);
+    harness.RunFor(5);
+    EXPECT_EQ(std::string(parts.inGame->moneyTotal->text), "Tổng: $ 0");
 }
 
 } // namespace
