@@ -51,6 +51,8 @@ void TableController::FinishGame() {
     seating_ = Seating::Seated;
     // Nobody's turn any more.
     onTurn->SetActive(false);
+    // Every hand is named at its seat now, the human's too; the result line comes back below.
+    HideHandTexts();
     StartSequence(VongCount());
     // Counted before the folded seats fold again below.
     const bool wonByFolds = std::count_if(playerViews.begin(), playerViews.end(),
@@ -239,7 +241,8 @@ void TableController::ShowResult(const HandAccount& result) {
 }
 
 void TableController::ShowHumanHand() {
-    if (!humanHand || playerModels.empty()) return;
+    // Folded cards lie face down: they are named no more.
+    if (!humanHand || playerModels.empty() || Human().off) return;
     // A copy: the bots' own judging of the human's hand stays as their turns leave it.
     PlayerModel judged = playerModels.front();
     judged.UpdateCard();

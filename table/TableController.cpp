@@ -114,6 +114,8 @@ void TableController::InitPlayer(int numP) {
         seat->gameObject().SetActive(true);
         seat->onAction = Owned(*this, [this](const PlayerView& who, const std::string& action, Money amount) {
             NoteAction(who, action, amount);
+            // The human's cards turned face down take their name with them.
+            if (who.off && &who == &Human() && humanHand) humanHand->gameObject().SetActive(false);
         });
     }
     playerModels.clear();

@@ -128,36 +128,53 @@ TEST_F(History, KeepsTheLastTwentyHandsNewestFirst) {
 
 class PlayedHand : public TableFixture {
 protected:
-    // Deals and follows until the deal button is back.
-    void Play() {
+    // Deals and plays until the deal button is back, pressing what `press` picks whenever the panel
+    // asks. Every frame the human's hand is named at most once, never before the flop and never
+    // under folded cards.
+    void Play(const std::function<Ref<Button>(BettingScreen&)>& press) {
         parts.dealButton->SetActive(true);
         harness.Click(parts.dealButton->GetComponent<Button>());
         harness.RunFrames(1);
         for (int frame = 0; frame < 60 * 600 && !parts.dealButton->activeSelf(); ++frame) {
-            Button* follow = parts.bettingScreen->btnTheo;
-            if (PanelManager::instance->IsShowing("BettingScreenPanel") && follow->Pressable())
-                harness.Click(follow);
+            Button* button = press(*parts.bettingScreen);
+            if (PanelManager::instance->IsShowing("BettingScreenPanel") && button->Pressable())
+                harness.Click(button);
             else
                 harness.RunFrames(1);
-            if (table().listCardString.size() >= 3 && !flopSeen)
-                flopSeen = table().humanHand->gameObject().activeSelf();
+            const bool line = table().humanHand->gameObject().activeSelf();
+            if (table().listCardString.size() >= 3 && !flopSeen) flopSeen = line;
             if (table().listCardString.empty()) {
-                EXPECT_FALSE(table().humanHand->gameObject().activeSelf()) << "no hand is named before the flop";
+                ASSERT_FALSE(line) << "no hand is named before the flop";
+            }
+            if (seat(0).off) {
+                ASSERT_FALSE(line) << "no hand is named under folded cards";
+            }
+            const std::string option = seat(0).optionTxt->text;
+            if (std::find(kCategoryNames.begin(), kCategoryNames.end(), option) != kCategoryNames.end()) {
+                namedAtTheSeat = true;
+                ASSERT_FALSE(line) << "the hand is named twice: " << option;
             }
         }
         ASSERT_TRUE(parts.dealButton->activeSelf());
     }
+    static Ref<Button> Follow(BettingScreen& panel) { return panel.btnTheo; }
+
     bool flopSeen = false;
+    bool namedAtTheSeat = false;
 };
 
-TEST_F(PlayedHand, TheResultStaysUntilTheNextDealAndTheHumansHandIsNamedFromTheFlop) {
+TEST_F(PlayedHand, TheResultStaysUntilTheNextDealAndTheHumansHandIsNamedFromTheFlopThenAtTheSeat) {
     StartGame(4, 5000);
     const Money before = seat(0).money;
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play(Follow));
     EXPECT_TRUE(flopSeen) << "the human's hand was named once the flop was down";
     PlayerModel judged = table().playerModels.front();
     judged.UpdateCard();
-    EXPECT_EQ(table().humanHand->text, kCategoryNames[static_cast<std::size_t>(judged.id)]);
+    const std::string name(kCategoryNames[static_cast<std::size_t>(judged.id)]);
+    EXPECT_EQ(table().humanHand->text, name);
+    EXPECT_TRUE(namedAtTheSeat);
+    EXPECT_EQ(std::string(seat(0).optionTxt->text), name) << "the showdown names it at the seat";
+    EXPECT_FALSE(table().humanHand->gameObject().activeSelf()) << "and only there";
     ASSERT_TRUE(table().resultLine->gameObject().activeSelf());
     EXPECT_FALSE(table().resultLine->text.empty());
     const HandAccount& account = table().handHistory.front();
@@ -170,6 +187,23 @@ TEST_F(PlayedHand, TheResultStaysUntilTheNextDealAndTheHumansHandIsNamedFromTheF
     harness.RunFrames(1);
     EXPECT_FALSE(table().resultLine->gameObject().activeSelf());
     EXPECT_FALSE(table().humanHand->gameObject().activeSelf());
+}
+
+TEST_F(PlayedHand, AHumanWhoFoldsAfterTheFlopLosesTheHandsNameWithTheCards) {
+    StartGame(4, 5000);
+    ASSERT_NO_FATAL_FAILURE(Play(
+        [this](BettingScreen& panel) { return table().listCardString.size() >= 3 ? panel.btnFold : panel.btnTheo; }));
+    EXPECT_TRUE(flopSeen);
+    EXPECT_TRUE(seat(0).off);
+    EXPECT_FALSE(namedAtTheSeat);
+}
+
+TEST_F(PlayedHand, AHumanWhoFoldsBeforeTheFlopHasTheHandNamedNowhere) {
+    StartGame(4, 5000);
+    ASSERT_NO_FATAL_FAILURE(Play([](BettingScreen& panel) { return panel.btnFold; }));
+    EXPECT_TRUE(seat(0).off);
+    EXPECT_FALSE(flopSeen);
+    EXPECT_FALSE(namedAtTheSeat);
 }
 
 } // namespace
