@@ -171,6 +171,8 @@ void BoardService::Routes() {
         std::string why;
         const json body = json::parse(res.body, nullptr, false);
         if (body.is_object() && body.contains("error") && body["error"].is_string()) why = body["error"];
+        for (char& c : why) // a database's message may run over lines; the log keeps one a refusal
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
         std::fprintf(stderr, "poker-server: %d %s %s from %s: %s\n", res.status, req.method.c_str(), req.path.c_str(),
                      req.remote_addr.c_str(), why.c_str());
     });
