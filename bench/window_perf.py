@@ -169,7 +169,7 @@ def main():
               f"{p.threads()} threads")
         click(display, window, 0, -0.6)  # Chơi ngay
         time.sleep(1)
-        click(display, window, 1.6, -2.55)  # Vào bàn
+        click(display, window, 1.6, -3.1)  # Vào bàn
         time.sleep(1)
 
         def play(until):

@@ -11,8 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "scene/FadingEffect.h"
 #include "scene/Widgets.h"
-#include "shell/TopBar.h"
 #include "services/ServicesSettings.h"
+#include "shell/TopBar.h"
 
 namespace {
 
@@ -178,31 +178,38 @@ GameObject& BuildOverlay(SceneParts& parts) {
 }
 
 void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "ChooseOptionPanel", {9.4f, 6.6f});
+    GameObject& panel = ModalPanel(parts, "ChooseOptionPanel", {9.4f, 7.7f});
     ui->chooseOptionPanel = panel;
-    AddText(panel, "Title", {0, 2.75f, 0}, "Chọn bàn chơi", kTitleSize, kGold);
-    AddText(panel, "MoneyLabel", {0, 2.0f, 0}, "Tiền của bạn", 18, kQuiet);
-    ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 1.5f, 0}, "", 26, kGold);
+    AddText(panel, "Title", {0, 3.3f, 0}, "Chọn bàn chơi", kTitleSize, kGold);
+    AddText(panel, "MoneyLabel", {0, 2.55f, 0}, "Tiền của bạn", 18, kQuiet);
+    ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 2.05f, 0}, "", 26, kGold);
 
     // Room between − and + for the widest level, 50,000,000.
-    AddText(panel, "BetLabel", {-2.75f, 0.5f, 0}, "Tiền vào bàn", kLineSize, kPale);
-    ScreenButton(panel, "BetDown", {-0.65f, 0.5f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "BetLabel", {-2.75f, 1.05f, 0}, "Tiền vào bàn", kLineSize, kPale);
+    ScreenButton(panel, "BetDown", {-0.65f, 1.05f, 0}, kSmallButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(-1); });
-    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.55f, 0.5f, 0}, "", 24, kGold);
-    ScreenButton(panel, "BetUp", {3.75f, 0.5f, 0}, kSmallButton, "+", ui,
+    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.55f, 1.05f, 0}, "", 24, kGold);
+    ScreenButton(panel, "BetUp", {3.75f, 1.05f, 0}, kSmallButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(1); });
 
-    AddText(panel, "PlayersLabel", {-2.75f, -0.6f, 0}, "Số người chơi", kLineSize, kPale);
-    ScreenButton(panel, "PlayersDown", {-0.65f, -0.6f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "PlayersLabel", {-2.75f, -0.05f, 0}, "Số người chơi", kLineSize, kPale);
+    ScreenButton(panel, "PlayersDown", {-0.65f, -0.05f, 0}, kSmallButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(-1); });
-    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.55f, -0.6f, 0}, "", 24, kGold);
-    ScreenButton(panel, "PlayersUp", {3.75f, -0.6f, 0}, kSmallButton, "+", ui,
+    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.55f, -0.05f, 0}, "", 24, kGold);
+    ScreenButton(panel, "PlayersUp", {3.75f, -0.05f, 0}, kSmallButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(1); });
 
-    AddText(panel, "Hint", {0, -1.6f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
+    AddText(panel, "SpeedLabel", {-2.75f, -1.15f, 0}, "Tốc độ", kLineSize, kPale);
+    ScreenButton(panel, "SpeedDown", {-0.65f, -1.15f, 0}, kSmallButton, "−", ui,
+                 [](UIController& screens) { screens.onClickChangeSpeed(-1); });
+    ui->txtSpeed = AddText(panel, "Speed", {1.55f, -1.15f, 0}, "", 24, kGold);
+    ScreenButton(panel, "SpeedUp", {3.75f, -1.15f, 0}, kSmallButton, "+", ui,
+                 [](UIController& screens) { screens.onClickChangeSpeed(1); });
+
+    AddText(panel, "Hint", {0, -2.15f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
             15, kQuiet);
-    ScreenButton(panel, "Close", {-1.6f, -2.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
-    ScreenButton(panel, "Play", {1.6f, -2.55f, 0}, kButton, "Vào bàn", ui,
+    ScreenButton(panel, "Close", {-1.6f, -3.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
+    ScreenButton(panel, "Play", {1.6f, -3.1f, 0}, kButton, "Vào bàn", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(1); });
 }
 
@@ -240,8 +247,8 @@ void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
         float x;
         float width;
     };
-    constexpr Column kColumns[] = {{"Ván", -5.6f, 1.2f}, {"Bạn", -3.0f, 2.8f}, {"Người thắng", 0.8f, 4.2f},
-                                   {"Bộ bài", 4.8f, 3.0f}};
+    constexpr Column kColumns[] = {
+        {"Ván", -5.6f, 1.2f}, {"Bạn", -3.0f, 2.8f}, {"Người thắng", 0.8f, 4.2f}, {"Bộ bài", 4.8f, 3.0f}};
     GameObject& heads = NewGameObject("Heads", &panel);
     heads.localPosition = {0, 3.0f, 0};
     for (const Column& column : kColumns)

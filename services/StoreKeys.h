@@ -26,6 +26,8 @@ inline constexpr StoreKey<float> MoneyPlayer{"MoneyPlayer", 10000.0f};
 inline constexpr StoreKey<int> CurrentBet{"CurrentBet", 0};
 // Players at the table, the human included, 2..6.
 inline constexpr StoreKey<int> NumberPlayer{"NumberPlayer", 6};
+// The game's speed as a factor of game time: 1, 2 or 4.
+inline constexpr StoreKey<int> Speed{"Speed", 1};
 // 1 = muted, 0 = sound on.
 inline constexpr StoreKey<int> sound{"sound", 0};
 // How often the app was opened, a game started, a game ended on this device.

@@ -19,6 +19,7 @@
 #include "shell/HandHistory.h"
 #include "shell/SavedState.h"
 #include "shell/SoundController.h"
+#include "table/GameSpeed.h"
 
 UIController* UIController::instance = nullptr;
 
@@ -33,7 +34,14 @@ constexpr float kWideScreen = 1.7f;
 constexpr float kNarrowCameraHalfHeight = 9;
 constexpr float kLogoEffectSeconds = 3;
 
+// What the options panel calls each of kSpeeds.
+constexpr std::array<const char*, kSpeeds.size()> kSpeedNames{"Thường", "Nhanh", "Rất nhanh"};
+
 std::string FullMoney(Money money) { return InGameScreen::ShortCutMoney(money, false); }
+
+std::size_t SpeedPlace(int speed) {
+    return static_cast<std::size_t>(std::find(kSpeeds.begin(), kSpeeds.end(), speed) - kSpeeds.begin());
+}
 } // namespace
 
 void UIController::Awake() {
@@ -97,6 +105,15 @@ void UIController::UpdateOption() {
     const int players = RestoreNumberPlayer();
     if (txtNumberPlayer) txtNumberPlayer->text = std::to_string(players);
     table->numPlayer = players;
+    if (txtSpeed) txtSpeed->text = kSpeedNames[SpeedPlace(ChosenSpeed())];
+}
+
+void UIController::onClickChangeSpeed(int step) {
+    const auto last = static_cast<std::int64_t>(kSpeeds.size()) - 1;
+    const auto place = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(SpeedPlace(ChosenSpeed())) + step, 0, last));
+    StoreKeys::Speed.Set(kSpeeds[place]);
+    UpdateOption();
 }
 
 void UIController::onClickChangeNumberPlayer(int step) {

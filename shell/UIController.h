@@ -33,6 +33,7 @@ public:
 
     Ref<Text> txtScoreBet;               // the bet level's table limit on the options panel
     Ref<Text> txtNumberPlayer;           // the player count on the options panel, read back as the current count
+    Ref<Text> txtSpeed;                  // the game's speed on the options panel
     Ref<Text> txtMoneyPlayer;            // the balance on the options panel
     Ref<Text> countMoreApp;              // the more-apps counter (written by the cross-promotion object)
     Ref<Text> limitTienCuoc;             // the table limit line
@@ -66,10 +67,13 @@ public:
     // The options panel. The bet level moves by `step`, clamped to 0..5, and is kept on the device
     // even when the clamp leaves it where it was.
     void onClickChangeScoreBet(int step);
-    // The player count from the device onto the options panel and the table.
+    // The player count from the device onto the options panel and the table, and the speed onto the panel.
     void UpdateOption();
     // The player count moves by `step` when the result lies in 2..6; otherwise nothing happens.
     void onClickChangeNumberPlayer(int step);
+    // The speed moves `step` places along "Thường", "Nhanh", "Rất nhanh", clamped, and is kept on
+    // the device; the table plays at it from the next deal.
+    void onClickChangeSpeed(int step);
 
     Money GetMoneyLimit() override;
     void ThongBaoKhongDuTienCuoc() override;

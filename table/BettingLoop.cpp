@@ -2,9 +2,11 @@
 #include "money_view/BettingScreen.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Tween.h"
+#include "table/GameSpeed.h"
 #include "table/TableController.h"
 
 Sequence TableController::StepBet(float duration) {
+    if (HumanHasNothingToDecide()) Engine::Instance().SetSpeed(kOutOfHandSpeed);
     const int n = static_cast<int>(playerViews.size());
     if (countRound <= 2 && PlayerView::countOff >= n - 1) {
         FinishGame();
@@ -61,6 +63,11 @@ bool TableController::CheckTurnBetMoney(int id) const {
         if (playerViews[i]->money > 0 && !playerViews[i]->off) return false;
     }
     return true;
+}
+
+bool TableController::HumanHasNothingToDecide() const {
+    const PlayerView& human = Human();
+    return human.off || human.IsLastOf() || (CheckTurnBetMoney(0) && human.GetValueFollow() == 0);
 }
 
 bool TableController::CheckEndRound() const { return (round - 1) / static_cast<int>(playerViews.size()) < 2; }

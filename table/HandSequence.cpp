@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Tween.h"
 #include "platform/services/Audio.h"
+#include "table/GameSpeed.h"
 #include "table/TableController.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr float kCommunityGap = 1.7f;
 } // namespace
 
 Sequence TableController::BatDau() {
+    Engine::Instance().SetSpeed(ChosenSpeed());
     deck->SetActive(false);
     Reset();
     ++countVan;

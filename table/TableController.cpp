@@ -11,6 +11,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "services/StoreKeys.h"
+#include "table/GameSpeed.h"
 #include "table/Settlement.h"
 
 TableController* TableController::instance = nullptr;
@@ -36,6 +37,7 @@ void TableController::OnDestroy() {
 }
 
 void TableController::Start() {
+    Engine::Instance().SetSpeed(ChosenSpeed());
     gameCount = 0;
     InitCard();
 }
@@ -205,6 +207,7 @@ void TableController::Stop() {
         SaveMoneyPlayer();
     }
     StopAllSequences();
+    Engine::Instance().SetSpeed(ChosenSpeed());
     seating_ = Seating::Away;
     onTurn->SetActive(false);
     HideHandTexts();

@@ -111,6 +111,9 @@ public:
     void PosTurn(int turnP);
     bool CheckTurnBetMoney(int id) const;
     bool CheckEndRound() const;
+    // The human has folded, is all-in, or faces only seats that can bet no more and owes nothing:
+    // whatever comes, there is no choice left to make in this hand.
+    bool HumanHasNothingToDecide() const;
 
     // The bots.
     void BotBet();

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
 #include "services/StoreKeys.h"
+#include "table/GameSpeed.h"
 
 // poker-sim: the real table scene on the headless backend, played hand after hand by a simulated
 // human, with a summary of what happened.
@@ -37,6 +38,7 @@ struct Options {
     int hands = 100;
     int players = 6;
     int betLevel = 0;
+    int speed = 1;
     Policy policy = Policy::Follow;
     std::optional<std::uint64_t> seed;
     int framesPerSecond = Headless::kFramesPerSecond;
@@ -92,6 +94,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
             if (!ParseNumber(value, options.players) || options.players < 2 || options.players > 6) return std::nullopt;
         } else if (arg == "--bet-level") {
             if (!ParseNumber(value, options.betLevel) || options.betLevel < 0 || options.betLevel > 5)
+                return std::nullopt;
+        } else if (arg == "--speed") {
+            if (!ParseNumber(value, options.speed) ||
+                std::find(kSpeeds.begin(), kSpeeds.end(), options.speed) == kSpeeds.end())
                 return std::nullopt;
         } else if (arg == "--policy") {
             auto policy = ParsePolicy(value);
@@ -165,17 +171,18 @@ void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallS
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
-                             "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
-                             "                 [--data-dir DIR] [--csv FILE] [--online] [--check] [--every-frame]\n"
-                             "                 [services flags: see platform/desktop/DesktopServices.h and\n"
-                             "                 services/ServicesSettings.h]\n");
+        std::fprintf(stderr,
+                     "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
+                     "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"
+                     "                 [--speed 1|2|4] [--data-dir DIR] [--csv FILE] [--online] [--check]\n"
+                     "                 [--every-frame] [services flags: see platform/desktop/DesktopServices.h\n"
+                     "                 and services/ServicesSettings.h]\n");
         return 2;
     }
     // Warnings and errors go to stderr; the rest of the debug log (one line per hand among others)
     // only when asked for.
-    auto toStderr = AddLogSink(
-        std::make_shared<StderrLogSink>(std::getenv("POKER_SIM_LOG") ? LogLevel::Info : LogLevel::Warning));
+    auto toStderr =
+        AddLogSink(std::make_shared<StderrLogSink>(std::getenv("POKER_SIM_LOG") ? LogLevel::Info : LogLevel::Warning));
 
     // The simulation keeps its own balance, beside the player's: it never plays away the real one.
     std::optional<std::filesystem::path> dataDir = PrepareDataDir({argv, static_cast<std::size_t>(argc)}, std::getenv);
@@ -201,6 +208,7 @@ int main(int argc, char** argv) {
     // The options screen starts from these, as the game's own start-up does.
     StoreKeys::NumberPlayer.Set(options->players);
     StoreKeys::CurrentBet.Set(options->betLevel);
+    StoreKeys::Speed.Set(options->speed);
 
     std::ofstream csv;
     if (!options->csv.empty()) {

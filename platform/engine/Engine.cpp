@@ -102,14 +102,15 @@ void Engine::StepAnimations() {
 
 void Engine::AdvanceClock(Micros dt, Micros longestDelta) {
     dt = std::max(dt, Micros{0});
-    const auto scaled = [this](Micros real) {
-        return timeScale_ == 1 ? real : Micros{std::llround(static_cast<double>(real.count()) * timeScale_)};
+    const float scale = framesInGameTime_ ? timeScale_ : timeScale_ * static_cast<float>(speed_);
+    const auto scaled = [scale](Micros real) {
+        return scale == 1 ? real : Micros{std::llround(static_cast<double>(real.count()) * scale)};
     };
     const Micros game = scaled(dt);
     ++clock_.frame;
     clock_.delta = dt > longestDelta ? scaled(std::max(longestDelta, Micros{0})) : game;
     clock_.now += game;
-    clock_.real += dt;
+    clock_.real += framesInGameTime_ ? dt / speed_ : dt;
 }
 
 void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
@@ -120,6 +121,11 @@ void Engine::SetTimeScale(float scale) {
         return;
     }
     timeScale_ = std::clamp(scale, 0.0f, 1.0f);
+    ++detail::scheduleRevision;
+}
+
+void Engine::SetSpeed(int speed) {
+    speed_ = std::clamp(speed, 1, 4);
     ++detail::scheduleRevision;
 }
 
@@ -142,10 +148,11 @@ std::optional<Micros> Engine::Due(bool animationSteps) const {
 
     std::optional<Micros> due;
     const auto consider = [&due](Micros wait) { due = std::max(Micros{0}, due ? std::min(*due, wait) : wait); };
-    // A game-time wait lasts longer in real time while the game runs slowed down.
-    const auto real = [this](Micros gameTime) {
-        return Micros{static_cast<std::int64_t>(
-            std::ceil(static_cast<double>((gameTime - clock_.now).count()) / static_cast<double>(timeScale_)))};
+    // A game-time wait lasts longer in real time while the game runs slowed down, shorter sped up.
+    const double rate = static_cast<double>(timeScale_) * speed_;
+    const auto real = [this, rate](Micros gameTime) {
+        return Micros{
+            static_cast<std::int64_t>(std::ceil(static_cast<double>((gameTime - clock_.now).count()) / rate))};
     };
     if (sequences.realTime) consider(*sequences.realTime - clock_.real);
     if (landings.realTime) consider(*landings.realTime - clock_.real);

@@ -82,6 +82,16 @@ public:
     void SetTimeScale(float scale);
     float timeScale() const { return timeScale_; }
     bool IsPaused() const { return timeScale_ == 0; }
+    // The game's speed, 1..4 (clamped): game time runs that many times as fast as the time scale
+    // alone makes it, so every wait, animation and counter is shortened alike. Kept apart from the
+    // time scale, which a full-screen ad sets to 0 and puts back, so neither undoes the other.
+    void SetSpeed(int speed);
+    int speed() const { return speed_; }
+    // For a loop of fixed frames (headless): a Tick's or SkipFrame's `dt` is then one frame of game
+    // time as at speed 1, passed in dt / speed of real time, so every speed plays the very same
+    // frames and only real time runs faster. Otherwise `dt` is real time and a frame at speed k
+    // passes k times as much game time.
+    void SetFramesInGameTime(bool inGameTime) { framesInGameTime_ = inGameTime; }
 
     // This engine's queue of work for the main thread; hand it to workers that answer later.
     const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
@@ -170,6 +180,8 @@ private:
 
     GameClock clock_;
     float timeScale_ = 1;
+    int speed_ = 1;
+    bool framesInGameTime_ = false;
     std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
     InputState input_;
     std::unique_ptr<BackgroundWorker> background_ = std::make_unique<BackgroundWorker>(false);

@@ -10,7 +10,9 @@ Micros FrameEnd(std::int64_t frame, int framesPerSecond) {
 }
 } // namespace
 
-Headless::Headless(int framesPerSecond) : framesPerSecond_(std::clamp(framesPerSecond, 1, 1000)) {}
+Headless::Headless(int framesPerSecond) : framesPerSecond_(std::clamp(framesPerSecond, 1, 1000)) {
+    engine_.SetFramesInGameTime(true);
+}
 
 Micros Headless::FrameLength(std::int64_t frame) const {
     return FrameEnd(frame, framesPerSecond_) - FrameEnd(frame - 1, framesPerSecond_);
@@ -34,7 +36,7 @@ int Headless::RunToNextDueFrame(int most) {
             epoch = detail::activationEpoch;
         }
         const float scale = engine_.timeScale();
-        if (!due || (scale != 0 && scale != 1)) break;
+        if (!due || (scale != 0 && scale != 1) || engine_.speed() != 1) break;
         // A frame whose end comes before the due time is one in which nothing else would happen.
         const Micros length = FrameLength(engine_.clock().frame + 1);
         if (length >= *due) break;

@@ -6,8 +6,9 @@
 #include "platform/engine/Engine.h"
 
 // Runs an engine on a virtual clock at fixed frames, 1/60 s unless a simulation asks for fewer,
-// longer ones. Frame k ends at exactly round(k · 1e6 / framesPerSecond) µs, so whole seconds fall
-// on whole frames (60 frames = 1 s).
+// longer ones. Frame k ends at exactly round(k · 1e6 / framesPerSecond) µs of game time, so whole
+// seconds fall on whole frames (60 frames = 1 s). The frames are the same at every speed
+// (Engine::SetSpeed); a faster game passes them in less real time.
 class Headless {
 public:
     static constexpr int kFramesPerSecond = 60;
@@ -26,9 +27,9 @@ public:
     // of them (Engine::SkipFrame: only the Updates that need every frame run, and the animations
     // catch up in the last), then ticks that one, never going beyond `most` frames: every step of
     // the game comes on the frame, at the time and with the deltaTime it would have if every frame
-    // ran. With nothing due until outside work arrives, or the game slowed down (a time scale other
-    // than 0 or 1, whose rounding NextWork cannot foresee), it ticks the next frame. Returns the
-    // frames passed.
+    // ran. With nothing due until outside work arrives, or the game slowed down or sped up (a time
+    // scale other than 0 or 1, or a speed above 1, whose rounding NextWork cannot foresee), it
+    // ticks the next frame. Returns the frames passed.
     int RunToNextDueFrame(int most = std::numeric_limits<int>::max());
     // Ticks whole frames until at least `seconds` of real time have passed since the call; game
     // time passes that much times the time scale (none while the game is paused).

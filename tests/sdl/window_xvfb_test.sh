@@ -169,7 +169,7 @@ shot 1-start
 click_at 0 -0.6 '"Chơi ngay"'
 wait_for "options panel" showing ChooseOptionPanel
 shot 2-options
-click_at 1.6 -2.55 '"Vào bàn"'
+click_at 1.6 -3.1 '"Vào bàn"'
 wait_for "deal button" is dealButton true
 shot 3-table
 hand=$(field hand)
@@ -261,7 +261,7 @@ shot 11-second-start
 # the hand is folded and what nobody matched is back in the balance the next run starts with.
 click_at 0 -0.6 '"Chơi ngay"'
 wait_for "options panel" showing ChooseOptionPanel
-click_at 1.6 -2.55 '"Vào bàn"'
+click_at 1.6 -3.1 '"Vào bàn"'
 wait_for "deal button" is dealButton true
 press Return
 wait_for "the betting panel" is bettingPanel true
