@@ -54,14 +54,14 @@ void BettingScreen::OnSliderChange() {
 }
 
 void BettingScreen::ShowRaise() {
-    // The press cuts the raise to tens, and a raise cut to nothing is a follow.
+    // Short of the far right, the press cuts the raise to tens, and a raise cut to nothing follows.
     const Money raise = RaiseFromSlider();
-    if (raise == 0) {
-        valueSliderView->text = kFollow;
-        txtValue->text = kFollow;
-    } else if (sliderView->value() == 1.0f) {
+    if (sliderView->value() == 1.0f) {
         valueSliderView->text = kAllIn;
         txtValue->text = kAllIn;
+    } else if (raise == 0) {
+        valueSliderView->text = kFollow;
+        txtValue->text = kFollow;
     } else {
         valueSliderView->text = kRaiseBy + Short(raise);
         txtValue->text = Short(player->GetValueFollow() + raise);
@@ -69,12 +69,14 @@ void BettingScreen::ShowRaise() {
 }
 
 void BettingScreen::Bet() {
+    // The far right is the whole stack: the raise cut to tens would leave the stack's last units
+    // behind, or follow when less than ten is over the follow.
+    if (sliderView->value() == 1.0f) return AllIn();
     player->Bet(RaiseFromSlider());
     HandBackTheTurn(true);
 }
 
 void BettingScreen::AllIn() {
-    // Not the raise at the slider's far right: that follows when less than ten is left over.
     player->BetAll();
     HandBackTheTurn(true);
 }

@@ -31,7 +31,8 @@ public:
     void Show(bool betShow);
     // The slider moved: the captions follow the raise it now means.
     void OnSliderChange();
-    // The three buttons. Follow and raise save the balance; fold does not.
+    // The buttons. Follow, raise and all-in save the balance; fold does not. The raise at the
+    // slider's far right is the all-in.
     void Bet();
     // The whole stack, wherever the slider is.
     void AllIn();
