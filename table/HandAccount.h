@@ -16,6 +16,9 @@ struct HandAccount {
 
     // Every other seat folded: the winner's cards were never compared.
     static constexpr int kWonByFolds = -1;
+    // The human left the table before the hand was paid: no winners, and humanResult is what
+    // leaving cost.
+    static constexpr int kLeft = -2;
 };
 
 // The result line: "Lan thắng 6,000,000 với Sảnh"; two winners named, more counted, a tie that

@@ -232,9 +232,25 @@ void TableController::RaiseWinningCards(const std::vector<Ref<PlayerView>>& winn
     }
 }
 
-void TableController::ShowResult(const HandAccount& result) {
+void TableController::RecordLeftHand(const std::vector<Money>& refunds) {
+    noting_ = false;
+    const Money cost = humanAtDeal_ - Human().money;
+    LogHand("left by " + SeatName(Human()) + ", cost " + std::to_string(cost) + ": pot " +
+            std::to_string(BettingController::instance->total) + " refunds [" + RefundsText(refunds) + "]");
+    HandAccount account;
+    account.hand = countVan;
+    account.category = HandAccount::kLeft;
+    account.humanResult = -cost;
+    RecordHand(account);
+}
+
+void TableController::RecordHand(const HandAccount& result) {
     handHistory.push_front(result);
     if (handHistory.size() > kHistoryLength) handHistory.pop_back();
+}
+
+void TableController::ShowResult(const HandAccount& result) {
+    RecordHand(result);
     if (!resultLine) return;
     resultLine->text = ResultLine(result);
     resultLine->gameObject().SetActive(true);

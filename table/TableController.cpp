@@ -203,8 +203,11 @@ void TableController::Stop() {
     if (seating_ == Seating::InHand) {
         // Leaving folds the hand. What the other seats matched stays in the pot; what none of them
         // matched, the excess the showdown would hand back, comes back before the balance is saved.
-        if (const Money back = LeavingRefund(Contributions(), 0); back > 0) Human().ReceivedMoney(back);
+        std::vector<Money> refunds(playerViews.size(), 0);
+        refunds[0] = LeavingRefund(Contributions(), 0);
+        if (refunds[0] > 0) Human().ReceivedMoney(refunds[0]);
         SaveMoneyPlayer();
+        RecordLeftHand(refunds);
     }
     StopAllSequences();
     Engine::Instance().SetSpeed(ChosenSpeed());

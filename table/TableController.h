@@ -135,6 +135,8 @@ public:
     void ScaleMoneyPlayer() override;
     // The result line and the history's newest line.
     void ShowResult(const HandAccount& result);
+    // The history's newest line.
+    void RecordHand(const HandAccount& result);
     // The human's hand as the cards on the table make it, under the human's cards.
     void ShowHumanHand();
 
@@ -177,6 +179,9 @@ private:
     void PayRefunds(const PlayerView& payer, const std::vector<Money>& refunds);
     void PayWinner(PlayerView& winner, Money share);
     void HandOver();
+    // A hand the human left before it was paid, with the refunds leaving gave: its account in the
+    // log and the history.
+    void RecordLeftHand(const std::vector<Money>& refunds);
     // What each seat put into the hand, in seat order.
     std::vector<Money> Contributions() const;
     std::size_t SeatIndex(const PlayerView& seat) const;

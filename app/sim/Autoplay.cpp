@@ -104,7 +104,11 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
             failure_ = "after " + std::to_string(totals_.hands) + " hands: " + broken;
             return false;
         }
-        if (table.gameCount == lastGameCount_) {
+        // A hand ends paid out, or left when the human goes home before the payout.
+        const bool paid = table.gameCount != lastGameCount_;
+        const bool left = !paid && inHand_ && table.seating() != TableController::Seating::InHand;
+        inHand_ = table.seating() == TableController::Seating::InHand;
+        if (!paid && !left) {
             if (clock.now - lastHandEnd > kStallTime) {
                 failure_ = "no hand ended within ten minutes of game time (" + Screen() + ")";
                 return false;
@@ -113,8 +117,8 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
         }
         lastHandEnd = clock.now;
         lastGameCount_ = table.gameCount;
-        NoteHand();
-        if (check) failure_ = Check();
+        NoteHand(left);
+        if (check) failure_ = Check(left);
         if (!failure_.empty()) {
             failure_ = "hand " + std::to_string(totals_.hands) + ": " + failure_;
             return false;
@@ -123,6 +127,12 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
         record.hand = totals_.hands;
         record.balance = totals_.endBalance;
         record.pot = BettingController::instance->total;
+        record.left = left;
+        if (left) {
+            ++totals_.handsLeft;
+            if (onHand) onHand(record);
+            continue;
+        }
         const std::vector<std::size_t> winners = Winners(table);
         record.winners = static_cast<int>(winners.size());
         record.humanWon = !winners.empty() && winners.front() == 0;
@@ -140,10 +150,11 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
     return true;
 }
 
-void Autoplay::NoteHand() {
+void Autoplay::NoteHand(bool left) {
     const TableController& table = *TableController::instance;
     ++totals_.hands;
     totals_.endBalance = Balance(table);
+    if (left) return;
     for (std::size_t seat = 1; seat < table.playerViews.size(); ++seat)
         if (table.playerViews[seat]->money <= 10) ++totals_.botReplacements;
 }
@@ -253,7 +264,6 @@ void Autoplay::ActOnPanel() {
         if (draw == 0) {
             // All in, then away to the start screen before anyone answers: what nobody matched
             // must come back.
-            ++totals_.handsLeft;
             leaving_ = true;
             Input::DragSlider(panel.sliderView, 1);
             if (Pressable(panel.btnBet)) {
@@ -275,7 +285,7 @@ void Autoplay::ActOnPanel() {
     Input::Click(policy == Policy::Fold ? panel.btnFold : panel.btnTheo);
 }
 
-std::string Autoplay::Check() const {
+std::string Autoplay::Check(bool left) const {
     const TableController& table = *TableController::instance;
     Money contributions = 0;
     for (const Ref<PlayerView>& seat : table.playerViews) {
@@ -287,6 +297,8 @@ std::string Autoplay::Check() const {
     if (pot != contributions)
         return "a pot of " + std::to_string(pot) + " against contributions of " + std::to_string(contributions);
     const Money after = TableMoney(table);
+    // A hand left before its payout keeps its pot: only the human's balance is accounted for, by the ledger.
+    if (left) return {};
     if (after > moneyAtDeal_) return std::to_string(after - moneyAtDeal_) + " appeared at the table";
     if (moneyAtDeal_ - after > MostAHandLoses(table.playerViews.size()))
         return std::to_string(moneyAtDeal_ - after) + " vanished from the table";

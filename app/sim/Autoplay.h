@@ -26,6 +26,7 @@ struct HandRecord {
     int winners = 0;
     int winningCategory = -1; // 0..9 at a showdown, -1 when all but one folded
     bool humanWon = false;
+    bool left = false; // the human went home before the payout: no winners, and the pot stays unpaid
 };
 
 // Counters of the whole run.
@@ -52,7 +53,7 @@ class Autoplay {
 public:
     Autoplay(Headless& headless, Policy policy, std::uint64_t seed, bool everyFrame = false);
 
-    // Frames until `hands` hands have been paid out; false if the game stopped making progress
+    // Frames until `hands` hands have ended, paid out or left; false if the game stopped making progress
     // (no hand ended within ten simulated minutes) or, with `check`, broke one of the rules below.
     // `onHand` hears of every hand as it ends.
     bool Play(int hands, bool check, const std::function<void(const HandRecord&)>& onHand);
@@ -81,12 +82,13 @@ private:
     bool TapOnce(Control control);
     // What the screen shows, for a report of a stalled game.
     std::string Screen() const;
-    void NoteHand();
+    void NoteHand(bool left);
     void Count(const std::string& path);
     // After every hand: no stack below zero, the 52 cards, the pot equal to what the seats put in, no
-    // money made and none lost at the table beyond the cuts to tens and the shares' remainder, and
-    // the number of live behaviours not growing from hand to hand. The first broken rule, or empty.
-    std::string Check() const;
+    // money made and none lost at the table beyond the cuts to tens and the shares' remainder (but
+    // for a hand `left`, whose pot is never paid), and the number of live behaviours not growing from
+    // hand to hand. The first broken rule, or empty.
+    std::string Check(bool left) const;
 
     Headless& headless_;
     Policy policy_;
@@ -95,12 +97,13 @@ private:
     RunTotals totals_;
     BalanceLedger ledger_;
     std::array<Ref<Button>, kControls> controls_;
-    Ref<Button> betDown_;           // the options' lower bet level, tapped as often as needed
-    std::bitset<kControls> tapped_;   // since the control last came up
+    Ref<Button> betDown_;              // the options' lower bet level, tapped as often as needed
+    std::bitset<kControls> tapped_;    // since the control last came up
     std::bitset<kControls> pressable_; // as this frame left them
     PanelManager::Key overlay_;
-    bool answered_ = false;         // the betting panel, since it last came up
-    bool leaving_ = false;          // on the way to the start screen: pause, then home
+    bool answered_ = false; // the betting panel, since it last came up
+    bool leaving_ = false;  // on the way to the start screen: pause, then home
+    bool inHand_ = false;   // the table was in a hand after the last frame
     int lastGameCount_ = 0;
     Money moneyAtDeal_ = 0;        // every stack and the reserve when the deal button was tapped
     std::size_t liveAtDeal_ = 0;   // live behaviours then

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "poker-sim: %s cannot be written\n", options->csv.c_str());
             return 1;
         }
-        csv << "hand,balance,pot,winners,category,human_won\n";
+        csv << "hand,balance,pot,winners,category,human_won,left\n";
     }
 
     int status = 0;
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
             progress.Update(hand.hand);
             if (csv.is_open())
                 csv << hand.hand << ',' << hand.balance << ',' << hand.pot << ',' << hand.winners << ','
-                    << hand.winningCategory << ',' << (hand.humanWon ? 1 : 0) << '\n';
+                    << (hand.left ? "" : std::to_string(hand.winningCategory)) << ',' << (hand.humanWon ? 1 : 0) << ','
+                    << (hand.left ? 1 : 0) << '\n';
         });
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double simulated = static_cast<double>(headless.engine().clock().now.count()) / 1e6;

@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"a win by folds shared by nobody",
              Account(5, -10, {"Minh"}, HandAccount::kWonByFolds),
              {"5", "−10,000", "Minh", "Cả bàn Úp"}},
-        Line{"three winners counted", Account(6, 0, {"A", "B", "C"}, 9), {"6", "0", "3 người", "Thùng Phá Sảnh"}}),
+        Line{"three winners counted", Account(6, 0, {"A", "B", "C"}, 9), {"6", "0", "3 người", "Thùng Phá Sảnh"}},
+        Line{"a hand left mid-way with what it cost",
+             Account(7, -980, {}, HandAccount::kLeft),
+             {"7", "−980,000", "—", "Rời bàn"}}),
     NamedAfterWhat{});
 
 TEST_F(ShellTest, TheHistoryOpensFromThePausePanelNewestFirstAndBackReturnsToThePause) {

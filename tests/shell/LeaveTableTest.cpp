@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <string>
@@ -82,6 +83,19 @@ TEST_P(LeaveMidHand, KeepsWhatNobodyMatched) {
     EXPECT_EQ(Stored(), static_cast<float>(c.balanceAfter)) << "saved as it left the table";
     h.RunFor(30);
     EXPECT_EQ(human().money, c.balanceAfter) << "nothing of the hand runs on";
+
+    // The hand is on record as left, with what it cost.
+    const Money cost = 10000 - c.balanceAfter;
+    ASSERT_EQ(table().handHistory.size(), 1u);
+    const HandAccount& account = table().handHistory.front();
+    EXPECT_EQ(account.hand, table().countVan);
+    EXPECT_EQ(account.category, HandAccount::kLeft);
+    EXPECT_EQ(account.humanResult, -cost);
+    const std::string logged = "Hand " + std::to_string(table().countVan) + ": ";
+    const auto line = std::find_if(h.LogLines().begin(), h.LogLines().end(),
+                                   [&](const std::string& l) { return l.find(logged) != std::string::npos; });
+    ASSERT_NE(line, h.LogLines().end()) << "the hand's account in the log";
+    EXPECT_NE(line->find("] left by Bạn, cost " + std::to_string(cost) + ": pot "), std::string::npos) << *line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
