@@ -4,7 +4,7 @@
 
 // The games-services ids of the build.
 struct GPGSIds {
-    // The game's only leaderboard, as the build names it (POKER_LEADERBOARD_ID). A run may report
+    // The game's only leaderboard, as the build names it (POKER_OWN_LEADERBOARD_ID). A run may report
     // under another id through ServicesSettings::Current().leaderboardId.
     static const char* const leaderboard_top_i_gia;
 };

@@ -6,7 +6,7 @@
 
 // What the services need to know about this build of the game. The build gives the defaults
 // (CMake's POKER_OWN_STORE_PACKAGE_ID, POKER_OWN_SOCIAL_PAGE_URL, POKER_OWN_MORE_APPS_SERVER,
-// POKER_LEADERBOARD_ID); a program may change them from its flags before it loads the scene, and
+// POKER_OWN_LEADERBOARD_ID); a program may change them from its flags before it loads the scene, and
 // the services read them at the moment they use them. An empty address is unset: what needs it is
 // left out of the game, never pointed somewhere else. Main thread only.
 struct ServicesSettings {

@@ -111,7 +111,7 @@ public:
         const std::string server = ServicesSettings::Current().moreAppsServer;
         std::string apps;
         for (int i = 0; i < 8; ++i)
-            apps += std::string(i ? "," : "") + R"({"name_vi":")" + kLongAppName + R"(","packageUrl":"vn.app)" +
+            apps += std::string(i ? "," : "") + R"({"name_vi":")" + kLongAppName + R"(","packageUrl":"vn.example.app)" +
                     std::to_string(i) + R"(","icon128":")" + server + R"(/icon"})";
         h.http.Serve(server + "/z/" + ServicesSettings::Current().storePackageId,
                      R"({"crossData":[)" + apps + R"(],"configData":{"slideInterval":60}})");

@@ -313,8 +313,8 @@ TEST_P(DesktopAddress, StoreLinksBecomeTheStoresWebPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, DesktopAddress,
-    ::testing::Values(AddressCase{"StoreLink", "market://details?id=vn.app",
-                                  "https://play.google.com/store/apps/details?id=vn.app"},
+    ::testing::Values(AddressCase{"StoreLink", "market://details?id=vn.example.poker",
+                                  "https://play.google.com/store/apps/details?id=vn.example.poker"},
                       AddressCase{"WebPage", "https://example.org/page", "https://example.org/page"},
                       AddressCase{"OtherMarketLink", "market://search?q=poker", "market://search?q=poker"}),
     NamedAfterWhat{});
@@ -322,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoreLinkDevice, OpensTheWebPageThroughTheDeviceItWraps) {
     FakeDevice inner;
     StoreLinkDevice device(inner);
-    device.OpenUrl("market://details?id=vn.app");
-    EXPECT_THAT(inner.openedUrls, ElementsAre("https://play.google.com/store/apps/details?id=vn.app"));
+    device.OpenUrl("market://details?id=vn.example.poker");
+    EXPECT_THAT(inner.openedUrls, ElementsAre("https://play.google.com/store/apps/details?id=vn.example.poker"));
 }
 
 // A flag line and what it leaves in the settings.
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, ServicesFlags,
                                            FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1},
                                            FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
                                            FlagCase{"ServerNotWeb", {"--more-apps-server", "file:///tmp"}, -1},
-                                           FlagCase{"PackageId", {"--store-package-id", "vn.test.game"}, 2},
+                                           FlagCase{"PackageId", {"--store-package-id", "vn.example.poker"}, 2},
                                            FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
                                            FlagCase{"NotOurs", {"--seed", "4"}, 0}),
                          NamedAfterWhat{});

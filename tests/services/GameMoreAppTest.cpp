@@ -134,7 +134,7 @@ protected:
     std::string Document(int count, int interval) {
         std::string apps;
         for (int i = 0; i < count; ++i)
-            apps += (i ? "," : "") + AppJson("Ứng dụng " + std::to_string(i), "vn.app" + std::to_string(i),
+            apps += (i ? "," : "") + AppJson("Ứng dụng " + std::to_string(i), "vn.example.app" + std::to_string(i),
                                              server.Root() + "/icon/128x128");
         return R"({"result":true,"message":"ok","crossData":[)" + apps +
                R"(],"configData":{"slideCross":true,"slideInterval":)" + std::to_string(interval) + "}}";
@@ -197,11 +197,11 @@ TEST_F(MoreApps, ATapOnASlotOpensTheStorePageOfTheAppShownThere) {
     Settle();
     panels->Show("MoreAppsPanel", PanelManager::kUncategorized);
     h.Click(Slot(2).GetComponent<Button>());
-    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.app2"));
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.app2"));
 }
 
 TEST_F(MoreApps, AHostilePackageIdOpensNothing) {
-    server.Serve(R"({"crossData":[)" + AppJson("A", "vn.app&referrer=x", server.Root() + "/icon/64x64") +
+    server.Serve(R"({"crossData":[)" + AppJson("A", "vn.example.app&referrer=x", server.Root() + "/icon/64x64") +
                  R"(],"configData":{"slideInterval":60}})");
     Load();
     Settle();
@@ -220,7 +220,7 @@ TEST_F(MoreApps, WithSixtySecondsTheOneAppPanelIsOfferedRightAwayThenOncePerInte
     server.Serve(Document(3, 60));
     Load();
     Settle();
-    EXPECT_EQ(moreApps().crossData.packageUrl, "vn.app1") << "the first app after the shuffle";
+    EXPECT_EQ(moreApps().crossData.packageUrl, "vn.example.app1") << "the first app after the shuffle";
     EXPECT_EQ(moreApps().txtAppName->text, "Ứng dụng 1");
     EXPECT_NE(moreApps().btnOneApp->gameObject().GetComponent<Image>()->sprite.picture, nullptr);
 
@@ -238,7 +238,7 @@ TEST_F(MoreApps, WithSixtySecondsTheOneAppPanelIsOfferedRightAwayThenOncePerInte
     moreApps().ShowOneApp();
     EXPECT_TRUE(OneAppShowing());
     h.Click(moreApps().btnOneApp);
-    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.app1"));
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.app1"));
 }
 
 TEST_F(MoreApps, WithAZeroIntervalTheOneAppPanelIsNeverShown) {
@@ -342,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MoreApps, AnEntryWithNullOrWrongTypedMembersStaysWithThoseMembersAtTheirDefaults) {
     h.random.QueueInts({0});
     server.Serve(R"({"result":"yes","crossData":[)"
-                 R"({"name_vi":null,"packageUrl":"vn.app0","icon128":")" + server.Root() + R"(/icon/64x64","ads_l":7},)" +
-                 AppJson("Ứng dụng 1", "vn.app1", server.Root() + "/icon/128x128") + R"(],"configData":{"slideInterval":60}})");
+                 R"({"name_vi":null,"packageUrl":"vn.example.app0","icon128":")" + server.Root() + R"(/icon/64x64","ads_l":7},)" +
+                 AppJson("Ứng dụng 1", "vn.example.app1", server.Root() + "/icon/128x128") + R"(],"configData":{"slideInterval":60}})");
     Load();
     Settle();
     ASSERT_TRUE(moreApps().apps.has_value());
@@ -355,7 +355,7 @@ TEST_F(MoreApps, AnEntryWithNullOrWrongTypedMembersStaysWithThoseMembersAtTheirD
     EXPECT_EQ(h.log.LinesAtLeast(LogLevel::Warning).size(), 1u) << "one line for the document's wrong members";
     panels->Show("MoreAppsPanel", PanelManager::kUncategorized);
     h.Click(Slot(0).GetComponent<Button>());
-    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.app0"));
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.app0"));
 }
 
 // Members of the wrong type read as missing: these documents are read as if they were not there.
@@ -428,8 +428,8 @@ class UnusableIcon : public MoreApps, public ::testing::WithParamInterface<BadIc
 TEST_P(UnusableIcon, LeavesItsSlotAsItWas) {
     const std::string& path = GetParam().path;
     const std::string url = path.find("://") == std::string::npos ? server.Root() + path : path;
-    server.Serve(R"({"crossData":[)" + AppJson("A", "vn.a", url) + "," +
-                 AppJson("B", "vn.b", server.Root() + "/icon/1024x1024") + "]}");
+    server.Serve(R"({"crossData":[)" + AppJson("A", "vn.example.a", url) + "," +
+                 AppJson("B", "vn.example.b", server.Root() + "/icon/1024x1024") + "]}");
     h.random.QueueInts({0});
     Load();
     Settle();

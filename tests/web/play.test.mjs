@@ -22,7 +22,7 @@ const site = resolve(process.env.POKER_SITE || join(root, 'build-web/site'));
 const shots = resolve(process.env.POKER_WEB_SHOTS || join(root, 'build-web/test-shots'));
 // A full-screen ad closes itself a second after it shows, so it never waits for a tap; a store
 // package id gives the start screen its rate button.
-const query = '?seed=11&ad-auto-close=1&store-package-id=vn.tienlen.poker';
+const query = '?seed=11&ad-auto-close=1&store-package-id=vn.example.poker';
 
 const only = (...names) => (state) => JSON.stringify(state.panels) === JSON.stringify(names);
 const showing = (name) => (state) => (state.panels || []).includes(name);
@@ -220,7 +220,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await tap(page, ...controls.rate);
     await page.waitForFunction(() => window.opened.length > 0, { timeout: 10_000 });
     const opened = await page.evaluate(() => window.opened);
-    assert.deepEqual(opened, ['https://play.google.com/store/apps/details?id=vn.tienlen.poker']);
+    assert.deepEqual(opened, ['https://play.google.com/store/apps/details?id=vn.example.poker']);
   });
 
   await t.test('portrait asks to turn the phone; landscape plays on', async () => {
