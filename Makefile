@@ -3,15 +3,29 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build play play-sim server test test-sanitize soak fuzz fuzz-long bench format clean web web-build test-web
+.PHONY: deps-game deps-test deps-web deps-server build build-tests play play-sim server test test-sanitize soak fuzz \
+	fuzz-long bench format clean web web-build test-web
 
-deps:
-	bash scripts/install-deps.sh
+# The Debian packages a target needs, by set (scripts/install-deps.sh has the sets).
+deps-game:
+	bash scripts/install-deps.sh game
+deps-test:
+	bash scripts/install-deps.sh game test server
+deps-server:
+	bash scripts/install-deps.sh game server
+deps-web:
+	bash scripts/install-deps.sh game web
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
 
-build: deps $(BUILD)/CMakeCache.txt
+# The game; the tests too where their packages are installed.
+build: deps-game $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The game, the tests and the benchmarks, which then must be found.
+build-tests: deps-test
+	cmake -S . -B $(BUILD) -DPOKER_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The game in its window. When the game fails (no display, say) it has said why in its own line;
@@ -25,29 +39,31 @@ play-sim: build
 	./$(BUILD)/app/poker-sim --hands 1000
 
 # The ranking service on 127.0.0.1:8081, its boards in SQLite in its own data directory.
-server: build
+server: deps-server
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target poker-server
 	./$(BUILD)/server/poker-server
 
-test: build
+test: build-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	bash scripts/fuzz.sh
 
-test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test-sanitize: deps-test
+	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DPOKER_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Every libFuzzer target for 9 s, built with clang in build-fuzz/ (part of `make test`).
-fuzz: deps
+fuzz: deps-test
 	bash scripts/fuzz.sh
 
 # Every target for 10 minutes; scripts/fuzz.sh -t SECONDS [TARGET...] for other runs.
-fuzz-long: deps
+fuzz-long: deps-test
 	bash scripts/fuzz.sh -t 600
 
 # 100,000 hands under AddressSanitizer and UndefinedBehaviorSanitizer, every rule checked after each.
-soak: deps
+soak: deps-game
 	cmake -S . -B $(ASAN_BUILD) -DPOKER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target poker-sim
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -61,14 +77,14 @@ PORT = 8080
 web: web-build
 	HOST=$(HOST) PORT=$(PORT) node scripts/web-serve.mjs build-web/site
 
-web-build: deps
+web-build: deps-web
 	bash scripts/web-build.sh
 
 # The web app played by touch in Debian's headless chromium.
 test-web: web-build
 	bash scripts/web-test.sh
 
-bench: build
+bench: build-tests
 	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 format:

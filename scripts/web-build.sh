@@ -6,6 +6,9 @@
 #   scripts/web-build.sh          deps (when missing), game, site
 #   scripts/web-build.sh deps     the libraries only
 set -euo pipefail
+# hb-subset reads the game's letters through the locale, and a minimal root or a container sets none
+# (it then refuses every Vietnamese letter); C.UTF-8 is in every Debian.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=${WEB_BUILD:-$ROOT/build-web}
@@ -167,8 +170,7 @@ build_deps
 make_fonts() {
   local fonts=$OUT/fonts own
   mkdir -p "$fonts"
-  own=$(git ls-files '*.cpp' '*.h' | grep -vE '^(tests|fuzz|bench)/' | xargs cat | LC_ALL=C.UTF-8 grep -oP '[^\x00-\x7F]' |
-    LC_ALL=C.UTF-8 sort -u | tr -d '\n')
+  own=$(git ls-files '*.cpp' '*.h' | grep -vE '^(tests|fuzz|bench)/' | xargs cat | grep -oP '[^\x00-\x7F]' | sort -u | tr -d '\n')
   local ranges=20-7E,A0-17F,1A0-1B0,300-303,309,323,1EA0-1EF9,2000-206F,20AB,2190-2193,2212,2260,2660-2667
   for face in DejaVuSans DejaVuSans-Bold; do
     hb-subset --text="$own" --unicodes+="$ranges" --output-file="$fonts/$face.ttf" \
