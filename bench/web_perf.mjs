@@ -175,7 +175,8 @@ try {
                 `six seats for ${handSeconds} s ${cpu.hand.toFixed(1)} % (${cpu.hands} deals); ` +
                 `wasm heap ${(cpu.heap / 1048576).toFixed(0)} MB`);
   }
-  if (guard.hosts.length) console.log(`requests beyond loopback: ${guard.hosts.join(', ')}`);
+  if (guard.pageRequests.length) console.log(`the page's requests beyond loopback: ${guard.pageRequests.join(', ')}`);
+  if (guard.hosts.length) console.log(`refused beyond loopback: ${guard.hosts.join(', ')}`);
   if (poker) {
     console.log('the desktop window in the same run (bench/window_perf.py):');
     console.log(execFileSync('python3', [join(root, 'bench/window_perf.py'), poker, '--runs', '3', '--idle',

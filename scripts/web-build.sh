@@ -37,7 +37,7 @@ setup_emscripten() {
 debian_source() {
   local package=$1 version dir
   version=$(apt-cache showsrc "$package" | awk '/^Version:/ { print $2; exit }')
-  [ -n "$version" ] || { echo "web-build: no source for $package (is the deb-src entry there? run scripts/install-deps.sh)" >&2; exit 1; }
+  [ -n "$version" ] || { echo "web-build: no source for $package (is the deb-src entry there? run scripts/install-deps.sh web)" >&2; exit 1; }
   dir=$DEPS/src/$package-$version
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" "$dir.tmp"

@@ -18,7 +18,8 @@ export const landscape = { width: 915, height: 412, deviceScaleFactor: 2.625, is
 export const portrait = { ...landscape, width: 412, height: 915, isLandscape: false };
 
 // Every address but loopback resolves to nothing, and what still tries to leave goes to `guard`
-// (a proxy that answers nothing and remembers the host). Chromium's own background traffic is off.
+// (a proxy that answers nothing and remembers the host). Chromium's own background traffic is off,
+// as far as its flags go.
 function chromiumArgs(guard) {
   return [
     '--no-sandbox', // as root, as CI runs
@@ -38,7 +39,10 @@ function chromiumArgs(guard) {
 }
 
 // A proxy that lets nothing through: chromium sends it every request for a host other than
-// loopback (which it reaches directly), and each one's host is kept in `hosts`.
+// loopback (which it reaches directly), the page's and chromium's own alike, and each one's host is
+// kept in `hosts`. What the page itself asked for beyond loopback is kept in `pageRequests` as well
+// (launch watches every page and service worker), so a test can tell the two apart: chromium calls
+// home by itself now and then whatever its flags say, and is refused all the same.
 export function startGuard() {
   const hosts = [];
   const server = createServer((request, response) => {
@@ -49,8 +53,33 @@ export function startGuard() {
     hosts.push(request.url);
     socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
   });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done({ server, hosts,
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done({ server, hosts, pageRequests: [],
                                                                         port: server.address().port })));
+}
+
+// Whether `url` leaves this machine: a network scheme to a host outside loopback.
+function beyondLoopback(url) {
+  const { protocol, hostname } = new URL(url);
+  if (!['http:', 'https:', 'ws:', 'wss:'].includes(protocol)) return false;
+  return !(hostname === 'localhost' || hostname === '[::1]' || /^127\.\d+\.\d+\.\d+$/.test(hostname));
+}
+
+// Keeps in `kept` each request beyond loopback that the page or service worker of `target` makes,
+// as the browser's tools see it. A target that cannot be watched is kept as a failure too.
+async function watchRequests(target, kept) {
+  const keep = (url) => beyondLoopback(url) && kept.push(url);
+  try {
+    if (target.type() === 'page') {
+      (await target.page())?.on('request', (request) => keep(request.url()));
+    } else if (target.type() === 'service_worker') {
+      const worker = await target.worker();
+      worker.client.on('Network.requestWillBeSent', (event) => keep(event.request.url));
+      await worker.client.send('Network.enable');
+    }
+  } catch (error) {
+    // A page closed or a worker stopped before it was watched made no request.
+    if (!/closed|detached/i.test(String(error))) kept.push(`${target.url()} not watched: ${error}`);
+  }
 }
 
 export async function newProfile() {
@@ -58,8 +87,11 @@ export async function newProfile() {
 }
 
 export async function launch(profile, guard) {
-  return puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile,
-                            args: chromiumArgs(guard), protocolTimeout: 120_000 });
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile,
+                                           args: chromiumArgs(guard), protocolTimeout: 120_000 });
+  browser.on('targetcreated', (target) => watchRequests(target, guard.pageRequests));
+  for (const target of browser.targets()) watchRequests(target, guard.pageRequests);
+  return browser;
 }
 
 // A page as a phone shows it, with what it writes to the console kept in `page.lines` and every

@@ -317,9 +317,10 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await page.waitForFunction(() => location.href === 'about:blank', { timeout: 30_000 });
   });
 
-  await t.test('no console error, no request beyond loopback', async () => {
+  await t.test('no console error, no request of the page beyond loopback', async () => {
     await closePage();
     assert.deepEqual(errors, []);
-    assert.deepEqual(guard.hosts, []);
+    assert.deepEqual(guard.pageRequests, []);
+    if (guard.hosts.length) t.diagnostic(`chromium's own requests, refused: ${guard.hosts.join(', ')}`);
   });
 });
