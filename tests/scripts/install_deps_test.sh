@@ -48,7 +48,7 @@ done
 
 as_user 0 games
 status=$?
-if [[ $status -eq 0 || -e $bin/apt-get.calls ]] || ! grep -q "game test web" "$bin/out"; then
+if [[ $status -eq 0 || -e $bin/apt-get.calls ]] || ! grep -q "the sets: game .*web" "$bin/out"; then
     fail "an unknown set: status $status"
 fi
 
