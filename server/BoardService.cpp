@@ -128,6 +128,9 @@ BoardService::BoardService(BoardStore& store, ServiceSettings settings)
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server_->set_payload_max_length(settings_.bodyLimit);
     server_->set_keep_alive_max_count(10000);
+    // A response goes out in two writes (head, body); without this the second waits out the
+    // client's delayed acknowledgement, some 40 ms a request.
+    server_->set_tcp_nodelay(true);
     Routes();
 }
 

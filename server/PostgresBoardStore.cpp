@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include "server/RankWindow.h"
+#include "server/ScoreBuckets.h"
 
 namespace {
 
@@ -19,9 +20,61 @@ CREATE TABLE IF NOT EXISTS scores (
     period_key TEXT NOT NULL,
     player_id BIGINT NOT NULL REFERENCES players (id),
     score BIGINT NOT NULL,
+    bucket INTEGER NOT NULL,
     PRIMARY KEY (board, period, period_key, player_id)
 );
 CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, period, period_key, score DESC, player_id);
+CREATE TABLE IF NOT EXISTS score_buckets (
+    board TEXT NOT NULL,
+    period SMALLINT NOT NULL,
+    period_key TEXT NOT NULL,
+    bucket INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (board, period, period_key, bucket)
+);
+-- Keeps score s (in bucket sb) on the player's three boards where it beats the best, counting the
+-- boards' buckets as it goes, and returns the bests. The bucket rows are taken in one order, board
+-- by board and bucket by bucket, so two reports never wait on each other in a circle.
+CREATE OR REPLACE FUNCTION keep_score(b TEXT, week TEXT, day TEXT, who BIGINT, s BIGINT, sb INTEGER)
+RETURNS TABLE (period SMALLINT, best BIGINT) LANGUAGE plpgsql AS $$
+DECLARE
+    p SMALLINT;
+    k TEXT;
+    held BIGINT;
+    held_bucket INTEGER;
+BEGIN
+    FOREACH p IN ARRAY ARRAY[0, 1, 2]::SMALLINT[] LOOP
+        k := CASE p WHEN 1 THEN week WHEN 2 THEN day ELSE '' END;
+        LOOP
+            SELECT sc.score, sc.bucket INTO held, held_bucket FROM scores sc
+                WHERE sc.board = b AND sc.period = p AND sc.period_key = k AND sc.player_id = who FOR UPDATE;
+            EXIT WHEN FOUND;
+            INSERT INTO scores VALUES (b, p, k, who, s, sb) ON CONFLICT DO NOTHING;
+            IF FOUND THEN
+                INSERT INTO score_buckets VALUES (b, p, k, sb, 1)
+                    ON CONFLICT ON CONSTRAINT score_buckets_pkey DO UPDATE SET players = score_buckets.players + 1;
+                held := s;
+                held_bucket := sb;
+                EXIT;
+            END IF;
+            -- Another report of this player made the row first: take it as held.
+        END LOOP;
+        IF held < s THEN
+            UPDATE scores sc SET score = s, bucket = sb
+                WHERE sc.board = b AND sc.period = p AND sc.period_key = k AND sc.player_id = who;
+            IF held_bucket <> sb THEN
+                UPDATE score_buckets sb_ SET players = sb_.players - 1
+                    WHERE sb_.board = b AND sb_.period = p AND sb_.period_key = k AND sb_.bucket = held_bucket;
+                INSERT INTO score_buckets VALUES (b, p, k, sb, 1)
+                    ON CONFLICT ON CONSTRAINT score_buckets_pkey DO UPDATE SET players = score_buckets.players + 1;
+            END IF;
+            held := s;
+        END IF;
+        period := p;
+        best := held;
+        RETURN NEXT;
+    END LOOP;
+END $$;
 )";
 
 // Every statement a connection runs, prepared once when it connects.
@@ -29,22 +82,20 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"add", "INSERT INTO players (name, secret_hash) VALUES ($1, $2) RETURNING id"},
     {"player_of", "SELECT id FROM players WHERE secret_hash = $1"},
     {"rename", "UPDATE players SET name = $1 WHERE id = $2"},
-    // One statement keeps the score on the three boards where it beats the player's best.
-    {"keep", "INSERT INTO scores (board, period, period_key, player_id, score) "
-             "VALUES ($1, 0, '', $4, $5), ($1, 1, $2, $4, $5), ($1, 2, $3, $4, $5) "
-             "ON CONFLICT (board, period, period_key, player_id) DO UPDATE SET score = EXCLUDED.score "
-             "WHERE scores.score < EXCLUDED.score"},
-    {"bests", "SELECT period, score FROM scores WHERE player_id = $4 AND board = $1 AND "
-              "((period = 0 AND period_key = '') OR (period = 1 AND period_key = $2) OR "
-              "(period = 2 AND period_key = $3))"},
+    // One call, one round trip and one commit: the score kept where it beats the player's bests.
+    {"report", "SELECT period, best FROM keep_score($1, $2, $3, $4, $5, $6)"},
     {"top", "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = $1 AND s.period = $2 AND s.period_key = $3 ORDER BY s.score DESC, s.player_id LIMIT $4"},
     {"own", "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = $1 AND s.period = $2 AND s.period_key = $3 AND s.player_id = $4"},
-    // Those ranked above a score of $4 held by player $5: better scores, and equal ones of earlier players.
-    {"count_above", "SELECT (SELECT COUNT(*) FROM scores WHERE board = $1 AND period = $2 AND period_key = $3 "
-                    "AND score > $4) + (SELECT COUNT(*) FROM scores WHERE board = $1 AND period = $2 "
-                    "AND period_key = $3 AND score = $4 AND player_id < $5)"},
+    // Those ranked above a score of $4 held by player $5: the buckets above its bucket $6, the better
+    // scores within it (below $7, where the next bucket starts), and equal scores of earlier players.
+    {"count_above", "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = $1 AND period = $2 "
+                    "AND period_key = $3 AND bucket > $6)::BIGINT + "
+                    "(SELECT COUNT(*) FROM scores WHERE board = $1 AND period = $2 AND period_key = $3 "
+                    "AND score > $4 AND score < $7) + "
+                    "(SELECT COUNT(*) FROM scores WHERE board = $1 AND period = $2 AND period_key = $3 "
+                    "AND score = $4 AND player_id < $5)"},
     {"just_above", "(SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
                    "WHERE s.board = $1 AND s.period = $2 AND s.period_key = $3 AND s.score = $4 AND s.player_id < $5 "
                    "ORDER BY s.player_id DESC LIMIT $6) UNION ALL "
@@ -120,7 +171,7 @@ PostgresBoardStore::PostgresBoardStore(std::string primary, std::vector<std::str
 
 PostgresBoardStore::~PostgresBoardStore() = default;
 
-// Runs `work(transaction)` on a connection of `pool` and commits; any failure of the database
+// Runs `work(statements)` on a connection of `pool`; any failure of the database
 // drops the connection and becomes StoreUnavailable.
 template <class Work> auto PostgresBoardStore::Run(Pool& pool, Work work) {
     std::optional<Lease> lease;
@@ -135,10 +186,9 @@ template <class Work> auto PostgresBoardStore::Run(Pool& pool, Work work) {
                 schemaMade_ = true;
             }
         }
-        pqxx::work transaction(**lease);
-        auto result = work(transaction);
-        transaction.commit();
-        return result;
+        // Every call but Around is one statement, committed on its own: no BEGIN and COMMIT to wait for.
+        pqxx::nontransaction statements(**lease);
+        return work(statements);
     } catch (const pqxx::failure& failure) {
         if (lease) lease->Failed();
         throw StoreUnavailable(std::string("postgresql: ") + failure.what());
@@ -152,12 +202,12 @@ PostgresBoardStore::Pool& PostgresBoardStore::Reading() {
 
 std::int64_t PostgresBoardStore::AddPlayer(const std::string& name, const std::string& secretHash) {
     return Run(*primary_,
-               [&](pqxx::work& w) { return w.exec_prepared1("add", name, secretHash)[0].as<std::int64_t>(); });
+               [&](pqxx::nontransaction& w) { return w.exec_prepared1("add", name, secretHash)[0].as<std::int64_t>(); });
 }
 
 std::optional<std::int64_t> PostgresBoardStore::PlayerOf(const std::string& secretHash) {
     // From the primary: a replica may not have a player who registered a moment ago.
-    return Run(*primary_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
+    return Run(*primary_, [&](pqxx::nontransaction& w) -> std::optional<std::int64_t> {
         const pqxx::result found = w.exec_prepared("player_of", secretHash);
         if (found.empty()) return std::nullopt;
         return found[0][0].as<std::int64_t>();
@@ -165,15 +215,14 @@ std::optional<std::int64_t> PostgresBoardStore::PlayerOf(const std::string& secr
 }
 
 void PostgresBoardStore::Rename(std::int64_t player, const std::string& name) {
-    Run(*primary_, [&](pqxx::work& w) { return w.exec_prepared0("rename", name, player).affected_rows(); });
+    Run(*primary_, [&](pqxx::nontransaction& w) { return w.exec_prepared0("rename", name, player).affected_rows(); });
 }
 
 Bests PostgresBoardStore::Report(const std::string& board, std::int64_t player, std::int64_t score,
                                  const PeriodKeys& keys) {
-    return Run(*primary_, [&](pqxx::work& w) {
-        w.exec_prepared0("keep", board, keys.week, keys.day, player, score);
+    return Run(*primary_, [&](pqxx::nontransaction& w) {
         Bests bests;
-        for (const auto& row : w.exec_prepared("bests", board, keys.week, keys.day, player)) {
+        for (const auto& row : w.exec_prepared("report", board, keys.week, keys.day, player, score, BucketOf(score))) {
             const auto best = row[1].as<std::int64_t>();
             switch (static_cast<Period>(row[0].as<int>())) {
             case Period::All: bests.all = best; break;
@@ -186,7 +235,7 @@ Bests PostgresBoardStore::Report(const std::string& board, std::int64_t player, 
 }
 
 std::vector<Entry> PostgresBoardStore::Top(const std::string& board, Period period, const std::string& key, int limit) {
-    return Run(Reading(), [&](pqxx::work& w) {
+    return Run(Reading(), [&](pqxx::nontransaction& w) {
         std::vector<Entry> entries = EntriesOf(w.exec_prepared("top", board, static_cast<int>(period), key, limit));
         for (std::size_t i = 0; i < entries.size(); ++i)
             entries[i].rank = static_cast<std::int64_t>(i) + 1;
@@ -197,11 +246,15 @@ std::vector<Entry> PostgresBoardStore::Top(const std::string& board, Period peri
 std::vector<Entry> PostgresBoardStore::Around(const std::string& board, Period period, const std::string& key,
                                               std::int64_t player, int limit) {
     const int p = static_cast<int>(period);
-    return Run(Reading(), [&](pqxx::work& w) -> std::vector<Entry> {
+    return Run(Reading(), [&](pqxx::nontransaction& w) -> std::vector<Entry> {
         const pqxx::result own = w.exec_prepared("own", board, p, key, player);
         if (own.empty()) return {};
         Entry entry = EntryOf(own[0]);
-        entry.rank = w.exec_prepared1("count_above", board, p, key, entry.score, player)[0].as<std::int64_t>() + 1;
+        const int bucket = BucketOf(entry.score);
+        entry.rank = w.exec_prepared1("count_above", board, p, key, entry.score, player, bucket,
+                                      NextBucketStart(bucket))[0]
+                         .as<std::int64_t>() +
+                     1;
         std::vector<Entry> above = EntriesOf(w.exec_prepared("just_above", board, p, key, entry.score, player, limit));
         std::vector<Entry> below = EntriesOf(w.exec_prepared("just_below", board, p, key, entry.score, player, limit));
         return AroundWindow(std::move(above), std::move(entry), std::move(below), limit);

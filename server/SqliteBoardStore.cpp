@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "server/RankWindow.h"
+#include "server/ScoreBuckets.h"
 
 namespace {
 
@@ -22,9 +23,18 @@ CREATE TABLE IF NOT EXISTS scores (
     period_key TEXT NOT NULL,
     player_id INTEGER NOT NULL REFERENCES players (id),
     score INTEGER NOT NULL,
+    bucket INTEGER NOT NULL,
     PRIMARY KEY (board, period, period_key, player_id)
 ) STRICT;
 CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, period, period_key, score DESC, player_id);
+CREATE TABLE IF NOT EXISTS score_buckets (
+    board TEXT NOT NULL,
+    period INTEGER NOT NULL,
+    period_key TEXT NOT NULL,
+    bucket INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (board, period, period_key, bucket)
+) STRICT;
 )";
 
 } // namespace
@@ -123,9 +133,13 @@ constexpr const char* kTop = "SELECT s.player_id, p.name, s.score FROM scores s 
                              "ORDER BY s.score DESC, s.player_id LIMIT ?4";
 constexpr const char* kOwn = "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
                              "WHERE s.board = ?1 AND s.period = ?2 AND s.period_key = ?3 AND s.player_id = ?4";
-// Those ranked above a score of ?4 held by player ?5: better scores, and equal ones of earlier players.
+// Those ranked above a score of ?4 held by player ?5: the buckets above its bucket ?6, the better
+// scores within it (below ?7, where the next bucket starts), and equal scores of earlier players.
 constexpr const char* kCountAbove =
-    "SELECT (SELECT COUNT(*) FROM scores WHERE board = ?1 AND period = ?2 AND period_key = ?3 AND score > ?4) + "
+    "SELECT (SELECT IFNULL(SUM(players), 0) FROM score_buckets WHERE board = ?1 AND period = ?2 "
+    "AND period_key = ?3 AND bucket > ?6) + "
+    "(SELECT COUNT(*) FROM scores WHERE board = ?1 AND period = ?2 AND period_key = ?3 AND score > ?4 "
+    "AND score < ?7) + "
     "(SELECT COUNT(*) FROM scores WHERE board = ?1 AND period = ?2 AND period_key = ?3 AND score = ?4 "
     "AND player_id < ?5)";
 constexpr const char* kJustAbove =
@@ -144,12 +158,14 @@ constexpr const char* kJustBelow =
     "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 AND s.period = ?2 AND s.period_key = ?3 AND s.score < ?4 "
     "ORDER BY s.score DESC, s.player_id LIMIT ?6)";
-constexpr const char* kKeep =
-    "INSERT INTO scores (board, period, period_key, player_id, score) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT (board, period, period_key, player_id) DO UPDATE SET score = excluded.score "
-    "WHERE excluded.score > scores.score";
-constexpr const char* kBest =
-    "SELECT score FROM scores WHERE board = ?1 AND period = ?2 AND period_key = ?3 AND player_id = ?4";
+constexpr const char* kHeld =
+    "SELECT score, bucket FROM scores WHERE board = ?1 AND period = ?2 AND period_key = ?3 AND player_id = ?4";
+constexpr const char* kKeep = "INSERT INTO scores (board, period, period_key, player_id, score, bucket) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (board, period, period_key, player_id) "
+                              "DO UPDATE SET score = excluded.score, bucket = excluded.bucket";
+constexpr const char* kCountInBucket =
+    "INSERT INTO score_buckets (board, period, period_key, bucket, players) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (board, period, period_key, bucket) DO UPDATE SET players = players + excluded.players";
 
 } // namespace
 
@@ -205,34 +221,93 @@ void SqliteBoardStore::Rename(std::int64_t player, const std::string& name) {
     });
 }
 
+// A report waiting for the transaction that keeps it.
+struct SqliteBoardStore::Pending {
+    const std::string& board;
+    std::int64_t player, score;
+    const PeriodKeys& keys;
+    Bests bests;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
 Bests SqliteBoardStore::Report(const std::string& board, std::int64_t player, std::int64_t score,
                                const PeriodKeys& keys) {
-    Bests bests;
-    std::lock_guard lock(writing_);
-    writer_->Exec("BEGIN IMMEDIATE");
-    try {
-        for (auto [period, best] :
-             {std::pair{Period::All, &bests.all}, {Period::Week, &bests.week}, {Period::Day, &bests.day}}) {
-            const auto parameters = BoardParameters(board, period, KeyOf(period, keys));
-            writer_->Query(kKeep, [&](sqlite3_stmt* s) {
-                parameters(s);
-                sqlite3_bind_int64(s, 4, player);
-                sqlite3_bind_int64(s, 5, score);
-            });
-            writer_->Query(
-                kBest,
-                [&](sqlite3_stmt* s) {
-                    parameters(s);
-                    sqlite3_bind_int64(s, 4, player);
-                },
-                [&](sqlite3_stmt* s) { *best = sqlite3_column_int64(s, 0); });
+    Pending mine{board, player, score, keys, {}, {}};
+    std::unique_lock lock(queueLock_);
+    queue_.push_back(&mine);
+    // The first report to find no batch running keeps every report waiting by then in one
+    // transaction: one sync of the disk for the lot, where one each would cap the service at
+    // what the disk syncs in a second.
+    while (!mine.done) {
+        if (batching_) {
+            batchDone_.wait(lock);
+            continue;
         }
+        batching_ = true;
+        std::vector<Pending*> batch = std::move(queue_);
+        queue_.clear();
+        lock.unlock();
+        KeepAll(batch);
+        lock.lock();
+        for (Pending* pending : batch)
+            pending->done = true;
+        batching_ = false;
+        batchDone_.notify_all();
+    }
+    if (mine.failure) std::rethrow_exception(mine.failure);
+    return mine.bests;
+}
+
+void SqliteBoardStore::KeepAll(const std::vector<Pending*>& batch) {
+    std::lock_guard lock(writing_);
+    try {
+        writer_->Exec("BEGIN IMMEDIATE");
+        for (Pending* pending : batch)
+            for (auto [period, best] : {std::pair{Period::All, &pending->bests.all},
+                                        {Period::Week, &pending->bests.week}, {Period::Day, &pending->bests.day}})
+                *best = KeepBest(pending->board, period, KeyOf(period, pending->keys), pending->player, pending->score);
         writer_->Exec("COMMIT");
     } catch (...) {
         sqlite3_exec(writer_->db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        for (Pending* pending : batch)
+            pending->failure = std::current_exception();
     }
-    return bests;
+}
+
+std::int64_t SqliteBoardStore::KeepBest(const std::string& board, Period period, const std::string& key,
+                                        std::int64_t player, std::int64_t score) {
+    const auto parameters = BoardParameters(board, period, key);
+    std::optional<std::pair<std::int64_t, int>> held; // the best so far, and its bucket
+    writer_->Query(
+        kHeld,
+        [&](sqlite3_stmt* s) {
+            parameters(s);
+            sqlite3_bind_int64(s, 4, player);
+        },
+        [&](sqlite3_stmt* s) { held.emplace(sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1)); });
+    if (held && held->first >= score) return held->first;
+    const int bucket = BucketOf(score);
+    writer_->Query(kKeep, [&](sqlite3_stmt* s) {
+        parameters(s);
+        sqlite3_bind_int64(s, 4, player);
+        sqlite3_bind_int64(s, 5, score);
+        sqlite3_bind_int(s, 6, bucket);
+    });
+    const auto count = [&](int into, int players) {
+        writer_->Query(kCountInBucket, [&](sqlite3_stmt* s) {
+            parameters(s);
+            sqlite3_bind_int(s, 4, into);
+            sqlite3_bind_int(s, 5, players);
+        });
+    };
+    if (!held) {
+        count(bucket, 1);
+    } else if (held->second != bucket) {
+        count(held->second, -1);
+        count(bucket, 1);
+    }
+    return score;
 }
 
 std::vector<Entry> SqliteBoardStore::Top(const std::string& board, Period period, const std::string& key, int limit) {
@@ -276,7 +351,17 @@ std::vector<Entry> SqliteBoardStore::Around(const std::string& board, Period per
         sqlite3_bind_int64(s, 5, player);
         sqlite3_bind_int(s, 6, limit);
     };
-    reader->Query(kCountAbove, around, [&](sqlite3_stmt* s) { own->rank = sqlite3_column_int64(s, 0) + 1; });
+    const int bucket = BucketOf(own->score);
+    reader->Query(
+        kCountAbove,
+        [&](sqlite3_stmt* s) {
+            parameters(s);
+            sqlite3_bind_int64(s, 4, own->score);
+            sqlite3_bind_int64(s, 5, player);
+            sqlite3_bind_int(s, 6, bucket);
+            sqlite3_bind_int64(s, 7, NextBucketStart(bucket));
+        },
+        [&](sqlite3_stmt* s) { own->rank = sqlite3_column_int64(s, 0) + 1; });
     std::vector<Entry> above, below;
     reader->Query(kJustAbove, around, [&](sqlite3_stmt* s) { above.push_back(EntryOf(s)); });
     reader->Query(kJustBelow, around, [&](sqlite3_stmt* s) { below.push_back(EntryOf(s)); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -10,8 +12,9 @@
 struct sqlite3;
 
 // The boards in one SQLite file, the service's default: nothing to install or run beside it.
-// Writes go through one connection, one durable transaction each (WAL, synchronous=FULL); reads
-// each take a connection of their own, so they never wait for a write.
+// Writes go through one connection in durable transactions (WAL, synchronous=FULL), the reports
+// that arrive together in one; reads each take a connection of their own, so they never wait for a
+// write.
 class SqliteBoardStore : public BoardStore {
 public:
     // Opens (or creates) `file`; throws StoreUnavailable when it cannot.
@@ -28,6 +31,12 @@ public:
 
 private:
     class Connection;
+    struct Pending;
+    // Keeps every report of `batch` in one transaction; on failure each of them fails.
+    void KeepAll(const std::vector<Pending*>& batch);
+    // Keeps `score` on one board if it beats the player's best there; returns the best.
+    std::int64_t KeepBest(const std::string& board, Period period, const std::string& key, std::int64_t player,
+                          std::int64_t score);
     // A reading connection, given back when the handle goes.
     struct Lease;
     Lease Read();
@@ -37,4 +46,8 @@ private:
     std::unique_ptr<Connection> writer_;
     std::mutex idleLock_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    std::mutex queueLock_;
+    std::condition_variable batchDone_;
+    std::vector<Pending*> queue_;
+    bool batching_ = false;
 };

@@ -180,6 +180,10 @@ TEST_P(BoardApi, AroundAPlayerKeepsThePlayerInTheMiddleButAtTheEnds) {
     Report(late, 500);
     EXPECT_EQ(Board("/v1/boards/HighScore/around/" + std::to_string(late.id) + "?limit=3"),
               (std::vector<std::string>{"5 P5 500", "6 Late 500", "7 P6 400"}));
+    // A player who climbs past others moves every rank between, counted by the buckets of scores.
+    Report(players[8], 850); // P9, from the bottom to second
+    EXPECT_EQ(around(1, 3), (std::vector<std::string>{"1 P1 900", "2 P9 850", "3 P2 800"}));
+    EXPECT_EQ(around(8, 2), (std::vector<std::string>{"9 P7 300", "10 P8 200"}));
     const Player idle = Register("Idle");
     EXPECT_TRUE(Board("/v1/boards/HighScore/around/" + std::to_string(idle.id)).empty());
 }
