@@ -27,16 +27,18 @@ struct Place {
     Vec3 cards; // where the seat's cards lie
     int direct; // 1 left, 2 right, 0 top or bottom: the way the info panel slides
     Vec3 info;  // the info panel, world units
+    Vec3 plate; // the round's bet, between the seat and the middle, clear of its markers
 };
 constexpr std::array<Place, 6> kPlaces{{
-    {{0, -3.8f, 0}, 0, {3.68f, -3.8f, 0}},
-    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.75f, 0}},
-    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.35f, 0}},
-    {{0.9f, 5.5f, 0}, 0, {4.35f, 5.5f, 0}},
-    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.85f, 0}},
-    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.35f, 0}},
+    {{0, -3.8f, 0}, 0, {3.68f, -3.8f, 0}, {3.3f, -2.45f, 0}},
+    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.75f, 0}, {6.6f, -2.7f, 0}},
+    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.35f, 0}, {6.6f, 3.5f, 0}},
+    {{0.9f, 5.5f, 0}, 0, {4.35f, 5.5f, 0}, {3.3f, 4.2f, 0}},
+    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.85f, 0}, {-6.3f, 4.0f, 0}},
+    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.35f, 0}, {-6.3f, -2.2f, 0}},
 }};
-constexpr float kOptionRise = 1.4f; // the option text above the cards
+constexpr Vec2 kBetPlate{1.4f, 0.42f}; // canvas units
+constexpr float kOptionRise = 1.4f;    // the option text above the cards
 // The widest an option text is drawn: it stays clear of the screen's edge beside the seats at the
 // sides, even on a 4:3 screen, and of the top bar beside the top seat's.
 constexpr float kOptionWidth = 2.9f;
@@ -150,6 +152,9 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
     view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
                              OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 15, {1, 1, 1, 1});
     view.optionTxt->maxWidth = kOptionWidth;
+    view.plateTxt =
+        AddPlateText(canvas, "Bet" + std::to_string(position + 1), OnCanvas(place.plate), kBetPlate, 14, kGold);
+    view.platePoint = place.plate;
     table.listInfoUI[position] = panel;
     return view;
 }

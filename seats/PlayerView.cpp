@@ -29,8 +29,22 @@ Money PlayerView::GetValueFollow() const {
 }
 
 void PlayerView::Put(const std::string& action, Money amount) {
-    if (BettingController::instance) BettingController::instance->Bet(gameObject().worldPosition(), amount, betting);
+    roundBetting += amount;
+    ShowRoundBet();
+    const Vec3 from = plateTxt ? platePoint : gameObject().worldPosition();
+    if (BettingController::instance) BettingController::instance->Bet(from, amount, betting);
     if (onAction) onAction(*this, action, amount);
+}
+
+void PlayerView::ShowRoundBet() {
+    if (!plateTxt) return;
+    plateTxt->gameObject().SetActive(roundBetting > 0);
+    if (roundBetting > 0) plateTxt->text = Short(roundBetting);
+}
+
+void PlayerView::GatherRoundBet() {
+    roundBetting = 0;
+    ShowRoundBet();
 }
 
 void PlayerView::ScaleMoneyPlayer() {
@@ -173,6 +187,7 @@ void PlayerView::Reset(GameObject* parent) {
     cardList.clear();
     off = false;
     betting = 0;
+    GatherRoundBet();
     countOff = 0;
     ShowOptionText("");
 }

@@ -8,6 +8,7 @@
 #include "money_view/BettingSeat.h"
 #include "money_view/Money.h"
 #include "money_view/TableSide.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Sprite.h"
@@ -24,12 +25,17 @@ public:
     // Folds in the current hand, shared by every seat; any seat's Reset clears it.
     static int countOff;
 
-    bool off = false;     // folded in this hand
-    Money betting = 0;    // everything put in during this hand
-    Money money = 100000; // the stack on the table
-    int direct = 0;       // the seat's side: 1 left, 2 right (the info panel slides that way), else up
-    Ref<Text> moneyTxt;   // the stack, short money text (the human's: "$ " and the full text)
-    Ref<Text> optionTxt;  // the last action or the hand's name
+    bool off = false;       // folded in this hand
+    Money betting = 0;      // everything put in during this hand
+    Money roundBetting = 0; // what of it was put in during the current betting round
+    Money money = 100000;   // the stack on the table
+    int direct = 0;         // the seat's side: 1 left, 2 right (the info panel slides that way), else up
+    Ref<Text> moneyTxt;     // the stack, short money text (the human's: "$ " and the full text)
+    Ref<Text> optionTxt;    // the last action or the hand's name
+    // The round's bet, short money text, on a small plate beside the seat that is shown while the
+    // round's bet is above 0 (scene); the chips of a bet fly from the plate's point in the world.
+    Ref<Text> plateTxt;
+    Vec3 platePoint;
     Ref<Text> namePlayer;
     Ref<Image> avatar;
     Ref<GameObject> ui;                  // the info panel (name, avatar, money) that slides when the seat changes hands
@@ -74,12 +80,15 @@ public:
     void ShowOptionText(const std::string& text);
     // The money text: the short money text of `moneyP`.
     void ShowMoneyPlayer(Money moneyP);
+    // The round's bet goes to the pot: the plate empties.
+    void GatherRoundBet();
     // Clears the seat for a new hand; its cards go back to `parent` (the deck).
     void Reset(GameObject* parent);
 
 private:
     void Apply(const std::string& name, Money money, const Sprite& sp);
     void ScaleMoneyPlayer();
-    // The chips fly and the action is noted.
+    void ShowRoundBet();
+    // The chips fly, the plate shows the round's bet and the action is noted.
     void Put(const std::string& action, Money amount);
 };

@@ -101,12 +101,20 @@ Sequence TableController::MoveDeck(bool checkPos) {
 }
 
 void TableController::DropCard() {
+    GatherBets();
     if (countRound == 0)
         StartSequence(NewRound(0.3f, 3));
     else if (countRound <= 2)
         StartSequence(NewRound(0.1f, 1));
     else
         FinishGame();
+}
+
+void TableController::GatherBets() {
+    for (const Ref<PlayerView>& seat : playerViews) {
+        gatheredPot += seat->roundBetting;
+        seat->GatherRoundBet();
+    }
 }
 
 Sequence TableController::NewRound(float duration, int num) {

@@ -46,6 +46,7 @@ std::string SeatName(const PlayerView& seat) {
 } // namespace
 
 void TableController::FinishGame() {
+    GatherBets();
     // The folds of the showdown below repeat the hand's own; the hand's account is closed.
     noting_ = false;
     seating_ = Seating::Seated;

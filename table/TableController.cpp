@@ -145,6 +145,7 @@ void TableController::LimitTienCuocTrong1Ban() {
 
 void TableController::Reset() {
     vongCount = 0;
+    gatheredPot = 0;
     round = 0;
     countRound = 0;
     for (int i = 0; i < deck->ChildCount(); ++i)
@@ -211,6 +212,8 @@ void TableController::Stop() {
     }
     StopAllSequences();
     Engine::Instance().SetSpeed(ChosenSpeed());
+    for (const Ref<PlayerView>& seat : initPlayerViews)
+        seat->GatherRoundBet();
     seating_ = Seating::Away;
     onTurn->SetActive(false);
     HideHandTexts();

@@ -70,6 +70,8 @@ public:
     int vongCount = 0;       // round markers shown in this hand
     int gameCount = 0;       // hands finished since the scene started
     Money money_Total = 0;   // the reserve: the human's money kept off the table
+    // What the closed betting rounds of this hand took from the seats' plates into the middle.
+    Money gatheredPot = 0;
     // The hands finished at this table since the game started, newest first.
     static constexpr std::size_t kHistoryLength = 20;
     std::deque<HandAccount> handHistory;
@@ -105,6 +107,8 @@ public:
     Sequence MoveDeck(bool checkPos);
     Sequence NewRound(float duration, int num);
     void DropCard();
+    // The round's bets leave the seats' plates for the middle.
+    void GatherBets();
 
     // The betting turn loop.
     Sequence StepBet(float duration) override;

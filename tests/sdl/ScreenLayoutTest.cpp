@@ -172,6 +172,8 @@ public:
             seat->ShowMoneyPlayer(kLargest);
             if (seat.get() != &human()) seat->namePlayer->text = kLongestName;
             seat->ShowOptionText("Nhận lại  " + Short(kLargest));
+            seat->plateTxt->text = Short(kLargest);
+            seat->plateTxt->gameObject().SetActive(true);
         }
         table().ScaleMoneyPlayer();
         table().money_Total = kLargest;
