@@ -28,6 +28,7 @@ Money BettingScreen::RaiseFromSlider() const {
 }
 
 void BettingScreen::Show(bool betShow) {
+    if (InGameScreen::instance) InGameScreen::instance->ShowPotNow();
     btnBet->gameObject().SetActive(betShow);
     if (btnAllIn) btnAllIn->gameObject().SetActive(betShow);
     sliderView->gameObject().SetActive(betShow);

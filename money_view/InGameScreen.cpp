@@ -73,6 +73,11 @@ void InGameScreen::SetMoney(Money value) {
     needsEveryFrame = true;
 }
 
+void InGameScreen::ShowPotNow() {
+    current_Money = target_Money;
+    ShowPot();
+}
+
 void InGameScreen::Update() {
     bool counting = false;
     if (target_Money > kCountFrom) {

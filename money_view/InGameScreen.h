@@ -15,13 +15,13 @@ public:
     // The one live instance, from its Awake until it is destroyed.
     static InGameScreen* instance;
 
-    Ref<Text> moneyTotal;       // the pot label (scene)
-    Money target_Money = 0;     // the pot total the label heads for
-    Money current_Money = 0;    // what the label shows now
-    Money target_Money_Player = 0;  // a second counter for the human seat's money label; nothing sets it
+    Ref<Text> moneyTotal;          // the pot label (scene)
+    Money target_Money = 0;        // the pot total the label heads for
+    Money current_Money = 0;       // what the label shows now
+    Money target_Money_Player = 0; // a second counter for the human seat's money label; nothing sets it
     Money current_Money_Player = 0;
-    Ref<Text> moneyPlayerText;  // the human seat's money label, for the second counter (scene)
-    Ref<TableSide> table;       // what the deal button asks (scene)
+    Ref<Text> moneyPlayerText; // the human seat's money label, for the second counter (scene)
+    Ref<TableSide> table;      // what the deal button asks (scene)
 
     // Every amount the player sees. Short form (alphabet): "5K" for 5, "1M" for 1000..999999 units
     // (whole thousands), "25T" from a million on; full form: the amount cut down to tens, in digit
@@ -30,6 +30,10 @@ public:
     // A new pot total: shown at once up to 100, counted up to from above; the label's font size
     // follows its length (25 up to 20 characters, else 23).
     void SetMoney(Money value);
+    // The pot label reads the pot total now, wherever its count stood: the human is about to decide
+    // on it (the betting panel opens), or the hand is paid out beside the result line. A count from
+    // a small pot's start can take seconds longer than a bot's turn.
+    void ShowPotNow();
     // The deal button: the table's money check and the next hand, and the single-app panel goes.
     void ChiaBai();
 

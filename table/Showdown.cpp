@@ -47,6 +47,8 @@ std::string SeatName(const PlayerView& seat) {
 
 void TableController::FinishGame() {
     GatherBets();
+    // The pot is what the result line pays out: its label reads it now, counted or not.
+    if (InGameScreen::instance) InGameScreen::instance->ShowPotNow();
     // The folds of the showdown below repeat the hand's own; the hand's account is closed.
     noting_ = false;
     seating_ = Seating::Seated;

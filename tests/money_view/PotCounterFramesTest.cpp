@@ -102,8 +102,7 @@ TEST_F(PotCounterFrames, APausedGameHoldsTheCounterWithoutFramesAndItCountsOnWhe
 }
 
 // Whole hands at the lowest bet level, where most pots are below 200: whenever the human is asked
-// to decide (the betting panel, and the deal button after the hand), the pot label gets to the pot
-// while the human reads it, and no later than the longest count.
+// to decide (the betting panel, and the deal button after the hand), the pot label reads the pot.
 class WholeHands : public PotCounterFrames, public testing::WithParamInterface<int> {
 protected:
     // Frames until the pot label reads the pot, which stands still while the human decides.
@@ -134,7 +133,7 @@ TEST_P(WholeHands, AtSixtyFramesASecondThePotLabelReachesEveryPotTheHumanDecides
                 continue;
             }
             ++decisions;
-            ASSERT_LE(FramesUntilThePotLabelReadsThePot(), kLongestCount) << std::string(screen().moneyTotal->text);
+            ASSERT_EQ(FramesUntilThePotLabelReadsThePot(), 0) << std::string(screen().moneyTotal->text);
             // Raise now and then, so the bots answer with pots of every size.
             if (decisions % 4 == 0 && panel.sliderView->interactable) {
                 panel.sliderView->SetValue(0.2f);
@@ -144,7 +143,7 @@ TEST_P(WholeHands, AtSixtyFramesASecondThePotLabelReachesEveryPotTheHumanDecides
             }
         }
         ASSERT_TRUE(parts.dealButton->activeSelf()) << "the hand ended";
-        ASSERT_LE(FramesUntilThePotLabelReadsThePot(), kLongestCount) << "at the end of the hand";
+        ASSERT_EQ(FramesUntilThePotLabelReadsThePot(), 0) << "at the end of the hand";
     }
     EXPECT_GT(decisions, 30);
 }
