@@ -77,7 +77,7 @@ void TableController::FinishGame() {
     }
     account.won = payout.won;
     LogHand("winners [" + Joined(account.winners) + "] pot " + std::to_string(BettingController::instance->total) +
-            " refunds [" + RefundsText(payout.refunds) + "]");
+            " refunds [" + RefundsText(payout.refunds) + "] share " + std::to_string(payout.share));
     if (!wonByFolds && idWinner >= 0) {
         account.category = playerModels[static_cast<std::size_t>(idWinner)].id;
         RaiseWinningCards(winners);
