@@ -40,7 +40,8 @@ refused() {
 }
 
 for args in "--step 1/10" "--step 0.1abc" "--step .1x" "--step 0x1p-3" "--step 0.0005" "--step 2" "--step nan" \
-    "--step inf" "--step -0.1" "--hands 1e3" "--hands 10." "--seed 1.5" "--bet-level 1x"; do
+    "--step inf" "--step -0.1" "--hands 1e3" "--hands 10." "--seed 1.5" "--bet-level 1x" "--speed 3" "--speed 0" \
+    "--speed 4x"; do
     # shellcheck disable=SC2086 # each case is a list of arguments
     refused "$sim" $args
 done
@@ -58,6 +59,13 @@ if ! "$sim" --hands 2 --step 0.001 --seed 3 --data-dir "$work/fine" >"$work/out"
     cp "$work/out" "$work/err"
     fail "poker-sim --step 0.001 did not play its two hands"
 fi
+
+# The same seed plays the same hands at every speed; only the simulated real time is shorter.
+for speed in 1 4; do
+    "$sim" --hands 5 --seed 3 --speed "$speed" --csv "$work/speed$speed.csv" --data-dir "$work/speed$speed" \
+        >"$work/out" 2>"$work/err" || fail "poker-sim --speed $speed ended with status $?"
+done
+cmp -s "$work/speed1.csv" "$work/speed4.csv" || fail "poker-sim played other hands at --speed 4 than at --speed 1"
 
 # A CSV file that cannot take the rows fails the run, and says which file.
 "$sim" --hands 2 --seed 3 --csv /dev/full --data-dir "$work/full" >"$work/out" 2>"$work/err"
