@@ -223,6 +223,9 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         Headless headless(options->framesPerSecond);
+        // Nobody watches a simulation: animations land without being stepped, unless every frame
+        // is to run as the window would run it.
+        headless.engine().SetWatched(options->everyFrame);
         headless.engine().LoadScene(BuildTableScene);
         Autoplay autoplay(headless, options->policy, random.Seed(), options->everyFrame);
         Progress progress(options->hands);

@@ -58,7 +58,7 @@ void Engine::Tick(Micros dt, Micros longestDelta) {
     RunUpdates(false);
     RunDueDestroys();
     sequences_.ResumeDue(clock_, IsPaused());
-    tweens_.Step(clock_, IsPaused());
+    tweens_.Step(clock_, IsPaused(), watched_);
     sequences_.ResumeWoken(IsPaused());
     Compact();
     ticking_ = false;
@@ -88,13 +88,25 @@ void Engine::SkipFrame(Micros dt) {
     ticking_ = false;
 }
 
+void Engine::PassIdleFrames(std::int64_t frames, Micros elapsed, Micros last) {
+    if (frames <= 0) return;
+    clock_.frame += frames - 1;
+    AdvanceClock(elapsed, last);
+}
+
+bool Engine::NeedsEveryFrame() const {
+    return std::any_of(updaters_.begin(), updaters_.end(), [](const Behaviour* behaviour) {
+        return behaviour->needsEveryFrame && behaviour->isActiveAndEnabled();
+    });
+}
+
 void Engine::StepAnimations() {
     if (ticking_) {
         LogError("Engine: StepAnimations called from inside a frame; ignored");
         return;
     }
     ticking_ = true;
-    tweens_.Step(clock_, IsPaused());
+    tweens_.Step(clock_, IsPaused(), watched_);
     sequences_.ResumeWoken(IsPaused());
     Compact();
     ticking_ = false;
@@ -136,9 +148,7 @@ std::optional<Micros> Engine::NextWork() const { return Due(false); }
 std::optional<Micros> Engine::Due(bool animationSteps) const {
     if (mainThread_->HasWork()) return Micros{0};
     // Only those with an Update of their own can need every frame; the flags first, since few do.
-    if (animationSteps)
-        for (const Behaviour* behaviour : updaters_)
-            if (behaviour->needsEveryFrame && behaviour->isActiveAndEnabled()) return Micros{0};
+    if (animationSteps && NeedsEveryFrame()) return Micros{0};
     if (FirstStartable()) return Micros{0};
     if (animationSteps && tweens_.Running(IsPaused())) return Micros{0};
     const DueTimes sequences = sequences_.Due(IsPaused());
@@ -331,6 +341,7 @@ void Engine::DestroyTree(GameObject& object) {
         std::erase(roots_, &object);
     }
     object.Mark(Change::Order);
+    tweens_.TargetsDestroyed();
     // Parents go first, so an OnDestroy still finds its object's children alive. The object keeps
     // its children list (now all dead) until its memory is freed.
     struct Walk {

@@ -68,11 +68,22 @@ public:
     // alone, so catching them up in the last frame before one that runs leaves that one to see what
     // it would have.
     void SkipFrame(Micros dt);
-    // The animations' step of the frame just passed by SkipFrame, and the sequences their
+    // Passes `frames` frames, `elapsed` in all and the last of them `last` long, in which nothing
+    // at all runs (NextWork says nothing is due and NeedsEveryFrame is false), at a time scale of
+    // 0 or 1 and speed 1: the clocks and the frame count end as that many SkipFrame calls would leave them.
+    void PassIdleFrames(std::int64_t frames, Micros elapsed, Micros last);
+    // Whether an active Update asks to run in every frame.
+    bool NeedsEveryFrame() const;
+    // The animations' step of the frames just passed by SkipFrame, and the sequences their
     // completions wake.
     void StepAnimations();
     // Advances real time alone (headless tests of a paused game).
     void AdvanceRealTime(Micros dt);
+    // Whether anything shows the frames (true unless set). Unwatched, an animation lands at its
+    // end time without being stepped on the way: every completion, wait and landed value is as it
+    // would be, and what only shows in flight (a chip's path, a fade) costs nothing.
+    void SetWatched(bool watched) { watched_ = watched; }
+    bool watched() const { return watched_; }
     const GameClock& clock() const { return clock_; }
 
     // How fast game time runs against real time, 0..1 (clamped; NaN refused). At 0 the game is
@@ -182,6 +193,7 @@ private:
     float timeScale_ = 1;
     int speed_ = 1;
     bool framesInGameTime_ = false;
+    bool watched_ = true;
     std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
     InputState input_;
     std::unique_ptr<BackgroundWorker> background_ = std::make_unique<BackgroundWorker>(false);

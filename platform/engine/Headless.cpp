@@ -37,6 +37,11 @@ int Headless::RunToNextDueFrame(int most) {
         }
         const float scale = engine_.timeScale();
         if (!due || (scale != 0 && scale != 1) || engine_.speed() != 1) break;
+        if (!engine_.NeedsEveryFrame()) {
+            // Nothing runs in the frames before the due one: they pass as one.
+            passed += PassIdleFrames(*due, most - passed);
+            break;
+        }
         // A frame whose end comes before the due time is one in which nothing else would happen.
         const Micros length = FrameLength(engine_.clock().frame + 1);
         if (length >= *due) break;
@@ -47,6 +52,18 @@ int Headless::RunToNextDueFrame(int most) {
     if (passed == most) return passed;
     RunFrames(1);
     return passed + 1;
+}
+
+int Headless::PassIdleFrames(Micros due, int most) {
+    const std::int64_t first = engine_.clock().frame;
+    const Micros from = FrameEnd(first, framesPerSecond_);
+    std::int64_t frames = 0;
+    while (frames < most && FrameEnd(first + frames + 1, framesPerSecond_) - from < due)
+        ++frames;
+    if (frames > 0)
+        engine_.PassIdleFrames(frames, FrameEnd(first + frames, framesPerSecond_) - from,
+                               FrameLength(first + frames));
+    return static_cast<int>(frames);
 }
 
 void Headless::RunFor(float seconds) {

@@ -41,6 +41,9 @@ public:
 
 private:
     Micros FrameLength(std::int64_t frame) const;
+    // Passes at once, nothing running in them, the frames (at most `most`) that end before `due`
+    // from now; returns how many.
+    int PassIdleFrames(Micros due, int most);
 
     int framesPerSecond_;
     Engine engine_;

@@ -118,14 +118,20 @@ TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writ
     ++detail::scheduleRevision;
     // Marked only, as by Kill: the replaced ones complete with false in the next step.
     for (auto& running : animations_)
-        if (running->state == State::Running && Covers(writes, running->writes)) running->state = State::Killed;
+        if (running->state == State::Running && Covers(writes, running->writes)) {
+            running->state = State::Killed;
+            settled_ = false;
+        }
     auto animation = std::make_unique<Animation>(
         Animation{nextAnimationId++, &target, clock, writes, start, duration, std::move(apply), {}, State::Running});
     if (done) animation->done.push_back(std::move(done));
     if (duration <= Micros{0}) {
         if (animation->apply) animation->apply(1.0f);
         animation->state = State::Landed;
+        settled_ = false;
     }
+    Micros& landing = clock == Tween::Clock::Real ? nextRealLanding_ : nextGameLanding_;
+    landing = std::min(landing, start + duration);
     const TweenHandle handle(animation->id);
     animations_.push_back(std::move(animation));
     return handle;
@@ -133,6 +139,7 @@ TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writ
 
 void TweenRunner::Kill(ObjectId target) {
     ++detail::scheduleRevision;
+    settled_ = false;
     // Marked only: the loop in Step may be running one of them (a completion killing its own target's).
     for (auto& animation : animations_)
         if (animation->target.id() == target && animation->state != State::Completed) animation->state = State::Killed;
@@ -140,6 +147,7 @@ void TweenRunner::Kill(ObjectId target) {
 
 void TweenRunner::Kill(TweenHandle handle) {
     ++detail::scheduleRevision;
+    settled_ = false;
     for (auto& animation : animations_)
         if (animation->id == handle.id() && animation->state != State::Completed) animation->state = State::Killed;
 }
@@ -153,7 +161,10 @@ bool TweenRunner::OnDone(TweenHandle handle, Tween::Done done) {
     return false;
 }
 
-void TweenRunner::Step(const GameClock& clock, bool paused) {
+void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
+    if (!watched && settled_ && clock.now < nextGameLanding_ && clock.real < nextRealLanding_) return;
+    settled_ = true;
+    nextGameLanding_ = nextRealLanding_ = Micros::max();
     // By index, and each animation reached through its own heap cell: completions and `apply`
     // may add animations, which take their first step next frame.
     const std::size_t count = animations_.size();
@@ -162,11 +173,15 @@ void TweenRunner::Step(const GameClock& clock, bool paused) {
         if (animation.state == State::Completed) continue;
         if (animation.state == State::Running && !animation.target) animation.state = State::Killed;
         if (animation.state == State::Running) {
-            if (paused && animation.clock == Tween::Clock::Game) continue;
             const Micros now = animation.clock == Tween::Clock::Real ? clock.real : clock.now;
             const Micros elapsed = now - animation.start;
-            if (elapsed <= Micros{0}) continue; // made this frame: its first step is next frame
             const bool end = elapsed >= animation.duration;
+            // Paused, made this frame (its first step is next frame), or unwatched in flight.
+            if ((paused && animation.clock == Tween::Clock::Game) || elapsed <= Micros{0} || (!end && !watched)) {
+                Micros& landing = animation.clock == Tween::Clock::Real ? nextRealLanding_ : nextGameLanding_;
+                landing = std::min(landing, animation.start + animation.duration);
+                continue;
+            }
             const float t = end ? 1.0f
                                 : Tween::Ease(static_cast<float>(elapsed.count()) /
                                               static_cast<float>(animation.duration.count()));

@@ -126,8 +126,12 @@ public:
     // Adds a second completion to a running animation; false when no such animation runs.
     bool OnDone(TweenHandle animation, Tween::Done done);
     // Advances every animation to the clock's time and runs the completions of those that ended.
-    // While `paused` game-time animations stand still.
-    void Step(const GameClock& clock, bool paused);
+    // While `paused` game-time animations stand still. Unless `watched`, an animation writes
+    // nothing between its start and its end, and a step in which none ends costs next to nothing:
+    // what lands, and when, is as it would be, but the values in between are never seen.
+    void Step(const GameClock& clock, bool paused, bool watched = true);
+    // A target may have been destroyed: the next step looks at every animation.
+    void TargetsDestroyed() { settled_ = false; }
     // Whether any animation will move (or complete) on the next frame.
     bool Running(bool paused) const;
     // When the next animation lands (or completes, killed): the next frame, or the earliest time on
@@ -151,4 +155,9 @@ private:
     };
     // Each on the heap: an `apply` may start animations, and its own closure must stay where it is.
     std::vector<std::unique_ptr<Animation>> animations_;
+    // Until these times on each clock no running animation lands, and none was killed, replaced,
+    // added ended or lost its target since the last full step: an unwatched step has nothing to do.
+    bool settled_ = false;
+    Micros nextGameLanding_ = Micros::max();
+    Micros nextRealLanding_ = Micros::max();
 };
