@@ -67,6 +67,25 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
+// A turned copy is drawn at steps of a whole number of degrees that divides the circle, as coarse
+// as moves the corners of its box by at most this many pixels from one step to the next: too little
+// to tell apart at its size, so the last frames of a turn, easing in by hundredths of a degree,
+// draw nothing new, and a small object (a chip: some 60 steps) has few looks, each made once.
+constexpr double kTurnStepPixels = 2;
+
+double TurnStep(double angle, float width, float height) {
+    const double radius = 0.5 * std::hypot(width, height);
+    const double widest = radius > 0 ? kTurnStepPixels / radius * 180 / 3.14159265358979323846 : 1;
+    double step = 1;
+    for (const double divisor : {2, 3, 4, 5, 6, 8, 9, 10, 12, 15})
+        if (divisor <= widest) step = divisor;
+    return std::round(angle / step) * step;
+}
+
+// A turned look at most this large is made at once, not only once it rests: at its size there are
+// few steps of it (a flying chip), and each is drawn again and again.
+constexpr std::size_t kMadeAtOnceBytes = 16u << 10;
+
 // How often the made copies are looked over for those of freed textures, in Draws.
 constexpr std::uint64_t kMadeCopySweepDraws = 60;
 
@@ -350,9 +369,7 @@ std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Textu
     // The world turns counter-clockwise with y up; the screen's y runs down.
     double angle = -object.worldRotation();
     if (resampledCached_) {
-        // Turned by whole degrees (a chip's rim moves by less than a quarter of a pixel), the last
-        // frames of a turn, easing in by hundredths of a degree, draw nothing new and rest sooner.
-        angle = std::round(angle);
+        angle = TurnStep(angle, box.w, box.h);
         if (std::fmod(angle, 360.0) != 0) {
             // Placed on whole pixels, a turned copy looks the same wherever it lies, so one made copy
             // serves it as it slides (the pot going to the winner) and every other copy at its angle
@@ -912,8 +929,9 @@ void SdlRenderer::CopyResampled(const Command& command) {
     // whole pot sliding to the winner, would pay that in every frame. Made once into a texture of
     // the pixels it covers, a look is only blended after, wherever it lands. A turned look is drawn
     // as SDL draws it (the same pixels) until it rests, drawn in a second Draw running: chips turning
-    // as they fly never rest, and making a turned copy costs SDL twice what drawing it does. A scaled
-    // one is always made, since SDL scales a blended copy differently.
+    // as they fly never rest, and making a turned copy costs SDL twice what drawing it does, unless
+    // it is small: a chip's few steps are made at once and reused by every chip that flies after.
+    // A scaled one is always made, since SDL scales a blended copy differently.
     const auto [look, at] = Look::Of(command);
     auto found = madeCopies_.find(look);
     if (found != madeCopies_.end() && found->second.source.expired()) {
@@ -931,8 +949,10 @@ void SdlRenderer::CopyResampled(const Command& command) {
     MadeCopy& made = found->second;
     made.lastDrawn = draws_;
     madeOrder_.splice(madeOrder_.end(), madeOrder_, made.inOrder);
-    const bool turned = std::fmod(command.angle, 360.0) != 0;
-    if (!made.result && ((turned && made.firstDrawn == draws_) || !Make(made, look, command))) {
+    const bool waits = std::fmod(command.angle, 360.0) != 0 && made.firstDrawn == draws_ &&
+                       static_cast<std::size_t>(look.width) * static_cast<std::size_t>(look.height) * 4 >
+                           kMadeAtOnceBytes;
+    if (!made.result && (waits || !Make(made, look, command))) {
         CopyDirect(command);
         return;
     }
@@ -965,6 +985,10 @@ bool SdlRenderer::Make(MadeCopy& made, const Look& look, const Command& command)
     return true;
 }
 
+bool SdlRenderer::KeptInPassing(const Look& look, const MadeCopy& made) {
+    return made.result && std::fmod(look.angle, 360.0) != 0 && made.bytes <= kMadeAtOnceBytes;
+}
+
 SdlRenderer::MadeCopyMap::iterator SdlRenderer::EraseMadeCopy(MadeCopyMap::iterator made) {
     madeCopyBytes_ -= made->second.bytes;
     madeOrder_.erase(made->second.inOrder);
@@ -976,7 +1000,7 @@ void SdlRenderer::TrimMadeCopies() {
     for (const Look& look : madeBefore_) {
         const auto made = madeCopies_.find(look);
         if (made != madeCopies_.end() && made->second.firstDrawn == made->second.lastDrawn &&
-            made->second.lastDrawn != draws_)
+            made->second.lastDrawn != draws_ && !KeptInPassing(look, made->second))
             EraseMadeCopy(made);
     }
     madeBefore_.swap(madeNow_);

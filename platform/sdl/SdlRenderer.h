@@ -320,6 +320,9 @@ private:
     void CopyResampled(const Command& command);
     // Makes `made` the copy of `look`; false when SDL could not.
     bool Make(MadeCopy& made, const Look& look, const Command& command);
+    // Whether a look drawn in passing is kept all the same: a small turned one, made at once, which
+    // the next chip to fly passes through too.
+    static bool KeptInPassing(const Look& look, const MadeCopy& made);
     // Keeps the made copies within kMadeCopyBytes and forgets the looks this Draw did not draw again.
     void TrimMadeCopies();
     MadeCopyMap::iterator EraseMadeCopy(MadeCopyMap::iterator made);

@@ -79,8 +79,9 @@ const Passage passages[] = {
      [](GameObject& o, float along) {
          o.localScale = {1 - 0.9f * along, 1, 1};
      }},
-    {"a chip turning as it flies",
+    {"a card turning as it flies",
      [](GameObject& o, float along) {
+         o.localScale = {3, 3, 1};
          o.localRotation = 170 * along;
          o.localPosition = {-3 + 6 * along, 1 - 2 * along, 0};
      }},
@@ -102,6 +103,25 @@ TEST_P(MadeCopiesInPassing, AreNotKeptForWhatATweenPassesThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, MadeCopiesInPassing, testing::ValuesIn(passages));
+
+TEST_F(MadeCopies, AFlyingChipsTurnsAreMadeOnceAndTheNextChipsFlightMakesNone) {
+    Ref<GameObject> chip = Chip({0, 0, 0}, 0);
+    ASSERT_TRUE(painter);
+    const auto fly = [&] {
+        for (int frame = 0; frame <= 36; ++frame) {
+            chip->localRotation = 170 * frame / 36.0f;
+            chip->localPosition = {-3 + 6 * frame / 36.0f, 1 - 2 * frame / 36.0f, 0};
+            Draw();
+        }
+    };
+    fly();
+    const std::size_t made = painter->MadeCopies();
+    // Far fewer looks than frames: the turn is drawn in steps too fine to see at a chip's size.
+    EXPECT_GT(made, 5u);
+    EXPECT_LT(made, 36u);
+    fly();
+    EXPECT_EQ(painter->MadeCopies(), made);
+}
 
 TEST_F(MadeCopies, AreLetGoOnceTheirLookHasNotBeenDrawnForAWhile) {
     Ref<GameObject> chip, other;
