@@ -61,8 +61,7 @@ int Headless::PassIdleFrames(Micros due, int most) {
     while (frames < most && FrameEnd(first + frames + 1, framesPerSecond_) - from < due)
         ++frames;
     if (frames > 0)
-        engine_.PassIdleFrames(frames, FrameEnd(first + frames, framesPerSecond_) - from,
-                               FrameLength(first + frames));
+        engine_.PassIdleFrames(frames, FrameEnd(first + frames, framesPerSecond_) - from, FrameLength(first + frames));
     return static_cast<int>(frames);
 }
 

@@ -16,8 +16,8 @@ float Tween::Ease(float t) {
     return t * (2 - t);
 }
 
-TweenHandle Tween::Start(GameObject* target, float duration, std::function<void(float)> apply, Done done,
-                         Clock clock, Writes writes) {
+TweenHandle Tween::Start(GameObject* target, float duration, std::function<void(float)> apply, Done done, Clock clock,
+                         Writes writes) {
     if (!target || !target->IsAlive()) {
         LogError("Tween: an animation of a missing object was refused");
         return {};
@@ -30,56 +30,51 @@ TweenHandle Tween::Start(GameObject* target, float duration, std::function<void(
 
 TweenHandle Tween::Move(GameObject* target, Vec3 to, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    return Start(
-        target, duration,
-        [ref = Ref<GameObject>(target), from = target->worldPosition(), to](float t) {
-            if (GameObject* live = ref) live->SetWorldPosition(Lerp(from, to, t));
-        },
-        std::move(done), Clock::Game, {target->id(), Writes::Value::Position});
+    return Start(target, duration,
+                 [ref = Ref<GameObject>(target), from = target->worldPosition(), to](float t) {
+                     if (GameObject* live = ref) live->SetWorldPosition(Lerp(from, to, t));
+                 },
+                 std::move(done), Clock::Game, {target->id(), Writes::Value::Position});
 }
 
 TweenHandle Tween::MoveY(GameObject* target, float y, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    return Start(
-        target, duration,
-        [ref = Ref<GameObject>(target), from = target->worldPosition().y, y](float t) {
-            if (GameObject* live = ref) {
-                Vec3 position = live->worldPosition();
-                position.y = std::lerp(from, y, t);
-                live->SetWorldPosition(position);
-            }
-        },
-        std::move(done), Clock::Game, {target->id(), Writes::Value::PositionY});
+    return Start(target, duration,
+                 [ref = Ref<GameObject>(target), from = target->worldPosition().y, y](float t) {
+                     if (GameObject* live = ref) {
+                         Vec3 position = live->worldPosition();
+                         position.y = std::lerp(from, y, t);
+                         live->SetWorldPosition(position);
+                     }
+                 },
+                 std::move(done), Clock::Game, {target->id(), Writes::Value::PositionY});
 }
 
 TweenHandle Tween::Rotate(GameObject* target, float degrees, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    return Start(
-        target, duration,
-        [ref = Ref<GameObject>(target), from = target->worldRotation(), degrees](float t) {
-            if (GameObject* live = ref) live->SetWorldRotation(std::lerp(from, degrees, t));
-        },
-        std::move(done), Clock::Game, {target->id(), Writes::Value::Rotation});
+    return Start(target, duration,
+                 [ref = Ref<GameObject>(target), from = target->worldRotation(), degrees](float t) {
+                     if (GameObject* live = ref) live->SetWorldRotation(std::lerp(from, degrees, t));
+                 },
+                 std::move(done), Clock::Game, {target->id(), Writes::Value::Rotation});
 }
 
 TweenHandle Tween::Scale(GameObject* target, float scale, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    return Start(
-        target, duration,
-        [ref = Ref<GameObject>(target), from = target->localScale, to = Vec3{scale, scale, scale}](float t) {
-            if (GameObject* live = ref) live->localScale = Lerp(from, to, t);
-        },
-        std::move(done), Clock::Game, {target->id(), Writes::Value::Scale});
+    return Start(target, duration,
+                 [ref = Ref<GameObject>(target), from = target->localScale, to = Vec3{scale, scale, scale}](float t) {
+                     if (GameObject* live = ref) live->localScale = Lerp(from, to, t);
+                 },
+                 std::move(done), Clock::Game, {target->id(), Writes::Value::Scale});
 }
 
 TweenHandle Tween::ScaleX(GameObject* target, float x, float duration, Done done) {
     if (!target) return Start(nullptr, duration, {}, {});
-    return Start(
-        target, duration,
-        [ref = Ref<GameObject>(target), from = target->localScale.x, x](float t) {
-            if (GameObject* live = ref) live->localScale.x = std::lerp(from, x, t);
-        },
-        std::move(done), Clock::Game, {target->id(), Writes::Value::ScaleX});
+    return Start(target, duration,
+                 [ref = Ref<GameObject>(target), from = target->localScale.x, x](float t) {
+                     if (GameObject* live = ref) live->localScale.x = std::lerp(from, x, t);
+                 },
+                 std::move(done), Clock::Game, {target->id(), Writes::Value::ScaleX});
 }
 
 void Tween::Kill(GameObject* target) {
@@ -182,9 +177,9 @@ void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
                 landing = std::min(landing, animation.start + animation.duration);
                 continue;
             }
-            const float t = end ? 1.0f
-                                : Tween::Ease(static_cast<float>(elapsed.count()) /
-                                              static_cast<float>(animation.duration.count()));
+            const float t =
+                end ? 1.0f
+                    : Tween::Ease(static_cast<float>(elapsed.count()) / static_cast<float>(animation.duration.count()));
             if (animation.apply) animation.apply(t);
             // The step may have killed its own animation (or destroyed the target) meanwhile.
             if (!end || animation.state != State::Running) continue;

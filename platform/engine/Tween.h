@@ -101,12 +101,11 @@ TweenHandle Fade(T* target, float alpha, float duration, Done done = {}) {
     if (!target) return Start(nullptr, duration, {}, {});
     Ref<T> ref = target;
     float from = target->color.a;
-    return Start(
-        &target->gameObject(), duration,
-        [ref, from, alpha](float t) {
-            if (T* live = ref) live->color.a = std::lerp(from, alpha, t);
-        },
-        std::move(done), Clock::Game, {ref.id(), Writes::Value::Alpha});
+    return Start(&target->gameObject(), duration,
+                 [ref, from, alpha](float t) {
+                     if (T* live = ref) live->color.a = std::lerp(from, alpha, t);
+                 },
+                 std::move(done), Clock::Game, {ref.id(), Writes::Value::Alpha});
 }
 } // namespace Tween
 

@@ -23,39 +23,19 @@
 // a point.
 //
 // The world: every active SpriteRenderer at its world position, rotation and scale, through a camera
-// centred on the origin that shows `cameraHalfHeight` world units above and below the centre. They
-// stack by draw layer, in the order of `drawLayers` (layers not in the list last), then by
-// sortingOrder, then in hierarchy order.
+// centred on the origin that shows `cameraHalfHeight` world units above and below the centre,
+// stacked by draw layer (in the order of `drawLayers`, layers not in the list last), then by
+// sortingOrder, then in hierarchy order. The UI: objects with an Image or a Text, over the whole
+// world in hierarchy order (on one object the Image under the Text), on a canvas of its own that
+// shows kCanvasHalfHeight units above and below the centre under the default camera and shrinks
+// with a wider one. A Text's font size is in pixels of a 16:9 screen kReferenceHeight pixels high;
+// it is drawn at the real screen's size, never stretched. A Button not interactable draws dimmed,
+// the one held pressed darker; a Slider draws its track, the lit part and a knob that stays on it.
 //
-// The UI: objects with an Image or a Text, drawn over the whole world in hierarchy order (later on
-// top; on one object the Image under the Text). Their canvas is a plane of its own: a UI object's
-// world position is its place on the screen, (0, 0) the centre and y up. With the world camera at
-// kDefaultCameraHalfHeight the canvas shows kCanvasHalfHeight units above and below the centre; a
-// wider camera (a narrower screen) shrinks the canvas with the world, so a widget laid over a place
-// of the table stays over it, and the canvas then shows more than its 10 units of height. A Text's
-// font size is in pixels of a 16:9 screen kReferenceHeight pixels high (the phone the layout was
-// made on) under the default camera; it is drawn at the real screen's size, never stretched.
-// Rotation and scale apply to both.
-//
-// Controls: a Button that is not interactable (or not enabled) draws its object and everything
-// under it dimmed; the one the player holds pressed draws darker. A Slider draws its track (the
-// Image on its object), the part of it below the value lit, and a knob at the value, which stays
-// on the track: its edge meets the track's end at either end of the range.
-//
-// Named images get art made for the density they are drawn at (SdlArt.h), made again only when
-// one is drawn markedly larger than before. Text textures are kept while their text is unchanged,
-// and a few megabytes of recently hidden ones with them.
-//
-// What lies under an opaque untextured UI Image covering the whole screen (a screen's backdrop) is
-// neither drawn nor given art. A Draw works out again only the draw calls of the objects the
-// engine marked as changed since the last one (Engine::TakeChanges), and of everything under one
-// whose transform changed; the order of the calls only when the hierarchy, activity, sorting or a
-// control's state changed. On a renderer that keeps its pixels from one present to the next
-// (SDL's software one) and draws a logical pixel as one of its own (bars beside the logical screen
-// are fine, scaling is not), a Draw repaints only the boxes of what changed since the previous Draw:
-// every draw call it would make is compared with the last one's, and the old and new boxes of those
-// that differ, appeared, went or changed places in the stacking order are redrawn, clipped to
-// them; when they cover most of the screen, the whole of it is.
+// A Draw works out again only the draw calls of what the engine marked as changed
+// (Engine::TakeChanges), and under a screen's opaque backdrop nothing is drawn. Its rooms: the text
+// cache (SdlTextCache.cpp), the made copies of scaled and turned looks (SdlMadeCopies.cpp) and the
+// regions a partial repaint redraws (SdlRepaintRegions.cpp).
 class SdlRenderer {
 public:
     static constexpr float kCanvasHalfHeight = 5;
@@ -303,6 +283,24 @@ private:
     std::optional<std::size_t> Backdrop(const View& view) const;
     // The regions to repaint, empty when nothing changed; the whole screen when `whole`.
     std::vector<SDL_Rect> ChangedRegions(bool whole) const;
+    // The last Draw's calls, found by key. Most calls come in the order they came last time, so each
+    // is looked for first where the one before it was found; the index of them all is made only
+    // when one is not there.
+    struct ShownCalls {
+        std::size_t next;
+        std::unordered_map<CallKey, std::size_t, CallKey::Hash> index;
+        std::optional<std::size_t> Find(const SdlRenderer& renderer, CallKey key);
+    };
+    // The old and new boxes of the calls that differ from the last Draw's, appeared, went or
+    // changed places in the stacking order.
+    std::vector<SDL_Rect> ChangedBoxes() const;
+    // Grows the regions until every copy one touches lies wholly inside it or is cut exactly by its
+    // edge (a copy cut there would otherwise be scaled from a shifted source pixel), and joins those
+    // that touch. `exact` remembers, per call, what ClipsExactly said (-1: not asked yet).
+    void Settle(std::vector<SDL_Rect>& regions, std::vector<signed char>& exact) const;
+    bool ClipsExactlyAt(std::size_t call, std::vector<signed char>& exact) const;
+    // Joins the two regions whose joining adds the least area.
+    static void JoinNearest(std::vector<SDL_Rect>& regions);
     void Replay(const std::vector<SDL_Rect>& regions);
     // How many of the first calls are large enough to be kept drawn in the background texture.
     std::size_t BackgroundCount(const std::vector<Command>& commands) const;

@@ -1,0 +1,224 @@
+// The renderer's repaint regions. On a renderer that keeps its pixels from one present to the next
+// (SDL's software one) a Draw repaints only the boxes of what changed since the previous one: every
+// draw call is compared with the last Draw's, and the old and new boxes of those that differ,
+// appeared, went or changed places in the stacking order are redrawn, clipped to them, over a
+// background texture holding the felt and the table; when they cover most of the screen, the whole
+// of it is. A partial repaint leaves exactly the pixels a whole one would.
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/util/Log.h"
+
+namespace {
+constexpr SDL_Color kFelt{12, 84, 52, 255};
+
+// Past this share of the screen one pass over it all is cheaper. Each region replays every call that
+// touches it, so past this many the nearest are joined.
+constexpr double kWholeScreenShare = 0.6;
+constexpr std::size_t kMostRegions = 8;
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+} // namespace
+
+std::size_t SdlRenderer::BackgroundCount(const std::vector<Command>& commands) const {
+    const long long quarter = static_cast<long long>(width_) * height_ / 4;
+    std::size_t count = 0;
+    while (count < commands.size() && Area(commands[count].bounds) >= quarter)
+        ++count;
+    return count;
+}
+
+bool SdlRenderer::IsFill(const Command& command) const {
+    return command.texture == white_.texture && std::fmod(command.angle, 360.0) == 0;
+}
+
+bool SdlRenderer::PlainBackground() const {
+    const std::size_t count = BackgroundCount(commands_);
+    return std::all_of(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(count),
+                       [this](const Command& command) { return IsFill(command); });
+}
+
+bool SdlRenderer::BackgroundKept() const {
+    if ((!background_ && !PlainBackground()) || BackgroundCount(commands_) != backgroundCount_ ||
+        backgroundCount_ > shown_.size())
+        return false;
+    for (std::size_t i = 0; i < backgroundCount_; ++i)
+        if (commands_[i].object != shown_[i].object || commands_[i].part != shown_[i].part ||
+            !commands_[i].SameDrawing(shown_[i]))
+            return false;
+    return true;
+}
+
+std::optional<std::size_t> SdlRenderer::ShownCalls::Find(const SdlRenderer& renderer, CallKey key) {
+    const std::vector<Command>& shown = renderer.shown_;
+    if (next < shown.size() && CallKey{shown[next].object, shown[next].part} == key) return next++;
+    if (index.empty())
+        for (std::size_t i = renderer.backgroundCount_; i < shown.size(); ++i)
+            index.emplace(CallKey{shown[i].object, shown[i].part}, i);
+    const auto found = index.find(key);
+    if (found == index.end()) return std::nullopt;
+    next = found->second + 1;
+    return found->second;
+}
+
+std::vector<SDL_Rect> SdlRenderer::ChangedBoxes() const {
+    ShownCalls shownCalls{backgroundCount_, {}};
+    std::vector<SDL_Rect> changed;
+    std::vector<bool> kept(shown_.size(), false);
+    // A call drawn below one it used to lie above changes their overlap; of each such pair, the one
+    // found out of order here is enough, since its box covers the overlap.
+    std::size_t highestBefore = 0;
+    bool anyBefore = false;
+    for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+        const Command& now = commands_[j];
+        const std::optional<std::size_t> found = shownCalls.Find(*this, CallKey{now.object, now.part});
+        if (!found) {
+            changed.push_back(now.bounds);
+            continue;
+        }
+        const Command& then = shown_[*found];
+        kept[*found] = true;
+        const bool outOfOrder = anyBefore && *found < highestBefore;
+        if (!anyBefore || *found > highestBefore) highestBefore = *found;
+        anyBefore = true;
+        if (!now.SameDrawing(then)) {
+            changed.push_back(then.bounds);
+            changed.push_back(now.bounds);
+        } else if (outOfOrder) {
+            changed.push_back(now.bounds);
+        }
+    }
+    for (std::size_t i = backgroundCount_; i < shown_.size(); ++i)
+        if (!kept[i]) changed.push_back(shown_[i].bounds);
+    return changed;
+}
+
+bool SdlRenderer::ClipsExactlyAt(std::size_t call, std::vector<signed char>& exact) const {
+    if (exact[call] < 0) exact[call] = ClipsExactly(commands_[call]) ? 1 : 0;
+    return exact[call] == 1;
+}
+
+void SdlRenderer::Settle(std::vector<SDL_Rect>& regions, std::vector<signed char>& exact) const {
+    const SDL_Rect screen{0, 0, width_, height_};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            for (std::size_t k = i + 1; k < regions.size(); ++k) {
+                if (!SDL_HasIntersection(&regions[i], &regions[k])) continue;
+                regions[i] = Union(regions[i], regions[k]);
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
+                grew = true;
+                --k;
+            }
+            for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+                SDL_Rect bounds = commands_[j].bounds;
+                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
+                    continue;
+                const SDL_Rect grown = Union(regions[i], bounds);
+                if (SDL_RectEquals(&grown, &regions[i]) || ClipsExactlyAt(j, exact)) continue;
+                regions[i] = grown;
+                grew = true;
+            }
+        }
+    }
+}
+
+void SdlRenderer::JoinNearest(std::vector<SDL_Rect>& regions) {
+    std::size_t a = 0, b = 1;
+    long long least = -1;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        for (std::size_t k = i + 1; k < regions.size(); ++k) {
+            const long long added = Area(Union(regions[i], regions[k])) - Area(regions[i]) - Area(regions[k]);
+            if (least < 0 || added < least) least = added, a = i, b = k;
+        }
+    regions[a] = Union(regions[a], regions[b]);
+    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
+std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
+    const SDL_Rect screen{0, 0, width_, height_};
+    if (whole || !BackgroundKept()) return {screen};
+    std::vector<SDL_Rect> regions;
+    for (SDL_Rect rect : ChangedBoxes())
+        if (SDL_IntersectRect(&rect, &screen, &rect)) regions.push_back(rect);
+    std::vector<signed char> exact(commands_.size(), -1);
+    Settle(regions, exact);
+    // Many changes far apart (a raise's chips flying from a seat): the two regions whose joining
+    // adds the least area become one, until few are left.
+    while (regions.size() > kMostRegions) {
+        JoinNearest(regions);
+        Settle(regions, exact);
+    }
+    long long area = 0;
+    for (const SDL_Rect& r : regions)
+        area += Area(r);
+    if (static_cast<double>(area) > kWholeScreenShare * static_cast<double>(Area(screen))) return {screen};
+    return regions;
+}
+
+void SdlRenderer::BakeBackground() {
+    backgroundCount_ = BackgroundCount(commands_);
+    int w = 0, h = 0;
+    if (background_) SDL_QueryTexture(background_.get(), nullptr, nullptr, &w, &h);
+    if (w != width_ || h != height_) {
+        background_.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width_, height_));
+        if (!background_) {
+            LogError(std::string("Window: no texture for the background: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_SetRenderTarget(renderer_, background_.get());
+    SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
+    SDL_RenderClear(renderer_);
+    for (std::size_t i = 0; i < backgroundCount_; ++i)
+        Copy(commands_[i]);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
+    const SDL_Rect screen{0, 0, width_, height_};
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    repainted_.clear();
+    repaintedWhole_ = regions.size() == 1 && SDL_RectEquals(&regions.front(), &screen);
+    for (const SDL_Rect& region : regions) {
+        repainted_.push_back({region.x + viewport.x, region.y + viewport.y, region.w, region.h});
+        const bool all = SDL_RectEquals(&region, &screen);
+        if (all) {
+            // Black bars where the window's shape leaves the logical screen.
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        // What a region cuts leaves exactly the pixels a whole copy would: the region grew over
+        // every copy that would not.
+        SDL_RenderSetClipRect(renderer_, &region);
+        if (background_) {
+            SDL_RenderCopy(renderer_, background_.get(), &region, &region);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, kFelt.r, kFelt.g, kFelt.b, kFelt.a);
+            SDL_RenderFillRect(renderer_, &region);
+            for (std::size_t i = 0; i < backgroundCount_; ++i)
+                Copy(commands_[i]);
+        }
+        for (std::size_t i = backgroundCount_; i < commands_.size(); ++i)
+            if (all || SDL_HasIntersection(&commands_[i].bounds, &region)) Copy(commands_[i]);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+long long SdlRenderer::RepaintedPixels() const {
+    long long pixels = 0;
+    for (const SDL_Rect& region : repainted_)
+        pixels += Area(region);
+    return pixels;
+}
