@@ -9,6 +9,8 @@ gets a fresh data directory and --offline. Reports:
 - CPU (utime + stime from /proc/PID/stat, % of one core) over --idle seconds on the start screen,
   over --hand seconds of hands played by pressing C ("Theo") and Enter ("Chia bài") each second, and
   over --idle seconds on the table after the last hand;
+- CPU seconds per hand over the hands paid out in that stretch (a hand takes about a minute at this
+  rhythm: the default --hand of 660 s pays out at least ten);
 - peak memory (VmHWM from /proc/PID/status) at the end of that run.
 Without a sound card here, the game has no sound device unless --sound-device gives it SDL's dummy one
 (SDL_AUDIODRIVER=dummy), which mixes and plays to nowhere as a real device would.
@@ -143,7 +145,7 @@ def main():
     parser.add_argument("poker")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--idle", type=float, default=30)
-    parser.add_argument("--hand", type=float, default=60)  # a whole six-seat hand and its payout
+    parser.add_argument("--hand", type=float, default=660)
     parser.add_argument("--sound-device", action="store_true")
     args = parser.parse_args()
     work = tempfile.mkdtemp()
@@ -182,8 +184,11 @@ def main():
                 click(display, window, 1.6, -1.3)  # Xem video
                 time.sleep(1)
 
-        print(f"hands for {args.hand:.0f} s: {cpu_percent(pid, args.hand, play):.2f} % of a core "
-              f"({p.hands} hands paid out)")
+        cpu, hands = cpu_seconds(pid), p.hands
+        percent = cpu_percent(pid, args.hand, play)
+        cpu, hands = cpu_seconds(pid) - cpu, p.hands - hands
+        print(f"hands for {args.hand:.0f} s: {percent:.2f} % of a core, {hands} hands paid out, "
+              f"{cpu / max(hands, 1):.3f} CPU s per hand")
         time.sleep(6)  # the last hand's end
         print(f"table idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core")
         print(f"peak memory VmHWM: {vm_hwm_kb(pid) / 1024:.1f} MB")

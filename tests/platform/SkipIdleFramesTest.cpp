@@ -10,9 +10,9 @@
 #include "platform/engine/Tween.h"
 #include "tests/support/CaseName.h"
 
-// A headless run that passes the frames in which nothing is due without running them sees every
-// step of the game on the same frame, at the same time and with the same deltaTime as one that
-// runs every frame.
+// A headless run that nobody watches, passing the frames in which nothing is due without running
+// them and landing animations without stepping them, sees every step of the game on the same
+// frame, at the same time and with the same deltaTime as one that runs every frame.
 namespace {
 
 // Notes what happens, when.
@@ -98,6 +98,34 @@ const Scenario scenarios[] = {
          c.Note(std::string("the card ") + (landed ? "landed" : "lost") + " at x " +
                 std::to_string(card.worldPosition().x));
      }},
+    {"an animation killed in flight",
+     [](Counter& c) -> Sequence {
+         GameObject& card = NewGameObject("card");
+         const TweenHandle move = Tween::Move(&card, {3, 0, 0}, 1.0f, [&c](bool landed) {
+             c.Note(std::string("the move ") + (landed ? "landed" : "was killed"));
+         });
+         co_await Wait(0.3f);
+         Tween::Kill(move);
+     }},
+    {"an animation whose target is destroyed in flight",
+     [](Counter& c) -> Sequence {
+         GameObject& card = NewGameObject("card");
+         Tween::Rotate(&card, 90, 2.0f,
+                       [&c](bool landed) { c.Note(std::string("the turn ") + (landed ? "landed" : "lost its card")); });
+         co_await Wait(0.6f);
+         Destroy(&card);
+     }},
+    {"an animation replaced in flight lands where the new one goes",
+     [](Counter& c) -> Sequence {
+         GameObject& card = NewGameObject("card");
+         Tween::Move(&card, {3, 0, 0}, 1.0f, [&c](bool landed) {
+             c.Note(std::string("the first move ") + (landed ? "landed" : "was replaced"));
+         });
+         co_await Wait(0.4f);
+         const bool landed = co_await Tween::Move(&card, {-1, 2, 0}, 0.5f);
+         c.Note(std::string("the second ") + (landed ? "landed" : "lost") + " at x " +
+                std::to_string(card.worldPosition().x) + ", y " + std::to_string(card.worldPosition().y));
+     }},
     {"a counter that needs every frame while it counts",
      [](Counter& c) -> Sequence {
          co_await Wait(0.8f);
@@ -110,9 +138,7 @@ const Scenario scenarios[] = {
 };
 
 struct Game {
-    explicit Game(int framesPerSecond) : headless(framesPerSecond) {
-        counter.log = &log;
-    }
+    explicit Game(int framesPerSecond) : headless(framesPerSecond) { counter.log = &log; }
     Headless headless;
     Counter& counter = NewGameObject("counter").AddComponent<Counter>();
     std::vector<std::string> log;
@@ -126,6 +152,7 @@ TEST_P(SkipIdleFrames, EveryStepComesOnTheFrameItWouldHaveWithAllFramesRun) {
         int updates[2] = {};
         for (const bool skipping : {false, true}) {
             Game run(framesPerSecond);
+            run.headless.engine().SetWatched(!skipping);
             run.counter.StartSequence(GetParam().play(run.counter));
             const int frames = 4 * framesPerSecond;
             if (skipping) {
@@ -140,11 +167,22 @@ TEST_P(SkipIdleFrames, EveryStepComesOnTheFrameItWouldHaveWithAllFramesRun) {
         }
         EXPECT_EQ(logs[true], logs[false]) << framesPerSecond << " frames a second";
         EXPECT_FALSE(logs[false].empty());
-        EXPECT_LT(updates[true], updates[false]) << "idle frames ran";
+        EXPECT_LT(updates[true], updates[false]) << "idle frames ran at " << framesPerSecond << " frames a second";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, SkipIdleFrames, testing::ValuesIn(scenarios), NamedAfterWhat{});
+
+TEST(SkipIdleFramesAlone, AnUnwatchedAnimationWritesNothingUntilItLands) {
+    Headless headless;
+    headless.engine().SetWatched(false);
+    GameObject& chip = NewGameObject("chip");
+    Tween::Move(&chip, {3, 0, 0}, 0.5f);
+    headless.RunFrames(29);
+    EXPECT_EQ(chip.worldPosition().x, 0);
+    headless.RunFrames(1);
+    EXPECT_EQ(chip.worldPosition().x, 3);
+}
 
 TEST(SkipIdleFramesAlone, WithNothingDueItRunsTheNextFrame) {
     Game run(60);
