@@ -129,7 +129,7 @@ async function pageCpu(guard, renderer) {
   const profile = await newProfile();
   const browser = await launch(profile, guard);
   const page = await phonePage(browser);
-  await page.goto(`http://127.0.0.1:${server.address().port}/?seed=11&ad-fill-rate=0&renderer=${renderer}`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/?seed=11&renderer=${renderer}`);
   await waitForState(page, 'the start screen', (s) => (s.panels || []).includes('StartPanel'));
   const pid = browser.process().pid;
   await tap(page, ...controls.play);

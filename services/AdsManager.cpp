@@ -73,7 +73,8 @@ void AdsManager::OnDestroy() {
 void AdsManager::initAds() {
     AdNetwork* network = Platform().ads;
     if (!network) {
-        LogError("AdsManager: no ad network on this platform");
+        // Nothing to load: no banner, no interstitial, and a video request is answered false at once.
+        Log("AdsManager: no ad network; no ads are shown");
         return;
     }
     network->Initialize(appIDAdmob);

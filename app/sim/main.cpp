@@ -64,7 +64,9 @@ std::optional<Policy> ParsePolicy(std::string_view name) {
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
     Options options;
-    // Nobody is there to close an ad: each closes itself after a second of real time.
+    // The simulation plays every out-of-money path, the video's too, so it always has its ads; nobody
+    // is there to close one: each closes itself after a second of real time.
+    options.services.adSimulator = true;
     options.services.ads.autoCloseSeconds = 1.0f;
     const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
     for (int i = 1; i < argc; ++i) {

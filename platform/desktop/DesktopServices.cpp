@@ -52,6 +52,10 @@ int ParseDesktopServicesFlag(std::span<const char* const> args, std::size_t i, D
         apply(*parsed);
         return 2;
     };
+    if (flag == "--ad-simulator") {
+        settings.adSimulator = true;
+        return 1;
+    }
     if (flag == "--ad-load-delay")
         return value ? take(ParseSeconds(value), [&](float v) { settings.ads.loadDelaySeconds = v; }) : -1;
     if (flag == "--ad-fill-rate")
@@ -95,7 +99,8 @@ void StoreLinkDevice::OpenUrl(const std::string& url) {
 void HeadlessDevice::OpenUrl(const std::string& url) { Log("Device: would open " + DesktopAddressFor(url)); }
 
 DesktopServices::DesktopServices(const DesktopServicesSettings& settings)
-    : settings_(settings), ads_(settings.ads), games_(settings.dataDir, settings.games) {
+    : settings_(settings), ads_(settings.adSimulator ? std::make_unique<AdSimulator>(settings.ads) : nullptr),
+      games_(settings.dataDir, settings.games) {
     if (settings.dataDir) {
         analyticsFile_ = std::make_unique<AnalyticsFile>(*settings.dataDir / "analytics.jsonl");
         if (!analyticsFile_->IsOpen()) analyticsFile_.reset();
@@ -114,7 +119,8 @@ void DesktopServices::Install() {
     else
         device_ = std::make_unique<HeadlessDevice>(settings_.headlessReachability);
     platform.device = device_.get();
-    platform.ads = &ads_;
+    platform.ads = ads_.get();
+    if (!ads_) Log("DesktopServices: no ad network; the ad simulator runs with --ad-simulator");
     platform.games = &games_;
     platform.social = &games_;
     platform.analytics = analyticsFile_ ? static_cast<AnalyticsClient*>(analyticsFile_.get()) : analyticsLog_.get();

@@ -20,11 +20,14 @@
 //     DesktopServices desktop(services);
 //     desktop.Install(); // after the device, before the scene loads
 //
-// Flags: --ad-load-delay SECONDS, --ad-fill-rate 0..1, --ad-failure-rate 0..1,
-// --ad-video-seconds SECONDS, --ad-auto-close SECONDS, --ad-seed N, --sign-in accept|refuse.
+// Flags: --ad-simulator, with --ad-load-delay SECONDS, --ad-fill-rate 0..1, --ad-failure-rate 0..1,
+// --ad-video-seconds SECONDS, --ad-auto-close SECONDS, --ad-seed N tuning it; --sign-in accept|refuse.
 struct DesktopServicesSettings {
     // Where games.db and analytics.jsonl live; without one, scores last the run and hits are only logged.
     std::optional<std::filesystem::path> dataDir = std::nullopt;
+    // No ad network is configured on a desktop or in a browser, so players see no ads; the simulator
+    // stands in for one only when a run asks for it (the tests, poker-sim).
+    bool adSimulator = false;
     AdSimulatorSettings ads = {};
     LocalGamesSettings games = {};
     // The network the headless device reports when no device was installed (poker-sim).
@@ -52,6 +55,8 @@ public:
     void SetCameraHalfHeight(float halfHeight) override { inner_.SetCameraHalfHeight(halfHeight); }
     NetworkReachability Reachability() const override { return inner_.Reachability(); }
     void Quit() override { inner_.Quit(); }
+    bool CanQuit() const override { return inner_.CanQuit(); }
+    void KeepScreenOn(bool on) override { inner_.KeepScreenOn(on); }
     void OpenUrl(const std::string& url) override;
 
 private:
@@ -71,6 +76,8 @@ public:
     void SetCameraHalfHeight(float halfHeight) override { cameraHalfHeight_ = halfHeight; }
     NetworkReachability Reachability() const override { return reachability_; }
     void Quit() override { quitRequested_ = true; }
+    bool CanQuit() const override { return true; }
+    void KeepScreenOn(bool) override {}
     void OpenUrl(const std::string& url) override;
 
     bool QuitRequested() const { return quitRequested_; }
@@ -90,19 +97,21 @@ public:
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 
-    // Installs the ad simulator, the local games services (also as the social layer), the analytics
-    // file, and the device: the one already installed wrapped in a StoreLinkDevice, or a
-    // HeadlessDevice when there is none. The rest of Platform() is left as it is.
+    // Installs the ad simulator when asked for (no ad network otherwise), the local games services
+    // (also as the social layer), the analytics file, and the device: the one already installed
+    // wrapped in a StoreLinkDevice, or a HeadlessDevice when there is none. The rest of Platform()
+    // is left as it is.
     void Install();
     // Puts back what Install replaced.
     void Uninstall();
 
-    AdSimulator& ads() { return ads_; }
+    // The ad simulator; nullptr unless the settings ask for it.
+    AdSimulator* ads() { return ads_.get(); }
     LocalGamesServices& games() { return games_; }
 
 private:
     DesktopServicesSettings settings_;
-    AdSimulator ads_;
+    std::unique_ptr<AdSimulator> ads_;
     LocalGamesServices games_;
     std::unique_ptr<AnalyticsFile> analyticsFile_;
     std::unique_ptr<AnalyticsClient> analyticsLog_;

@@ -117,7 +117,7 @@ start_poker() {
     # tests on SDL's dummy driver, so leak checking is off here while the other sanitizer checks stay on.
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$poker" --data-dir "$work/data" --seed 11 --offline --state-file "$state" \
+        "$poker" --data-dir "$work/data" --seed 11 --offline --ad-simulator --state-file "$state" \
         >>"$work/stdout" 2>>"$work/stderr" &
     pid=$!
     wait_for "start screen in the state file" is panels '"StartPanel"'

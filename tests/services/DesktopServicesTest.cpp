@@ -299,6 +299,37 @@ TEST_F(ServicesTest, AFreshDataDirectoryRecordsTheFirstLaunchInItsAnalyticsFile)
     EXPECT_EQ(Platform().ads, &h.ads) << "the harness's services are back";
 }
 
+// A player's run: no ad network is configured, so nothing of an ad ever appears and a video
+// request is answered at once with no reward, which sends the broke player on to the donation.
+TEST_F(ServicesTest, WithoutTheSimulatorAskedForNoAdIsEverShown) {
+    DesktopServices desktop({});
+    desktop.Install();
+    EXPECT_EQ(Platform().ads, nullptr);
+    Load();
+    h.RunFor(2);
+    h.AdvanceRealTime(AdsManager::kInterstitialPause);
+    LumoSDK::instance->ShowFullScreen();
+    std::vector<bool> answers;
+    LumoSDK::instance->ShowVideoReward([&](bool rewarded) { answers.push_back(rewarded); });
+    h.RunFrames(2);
+    EXPECT_THAT(answers, ElementsAre(false));
+    EXPECT_FALSE(LumoSDK::instance->IsVideoRewardReady());
+    for (const char* screen : {"BannerAd", "InterstitialAd", "RewardedVideoAd"})
+        EXPECT_EQ(Screen(h, screen), nullptr) << screen;
+    EXPECT_THAT(h.log.LinesAtLeast(LogLevel::Warning), IsEmpty()) << "no ads is how a player's run is, not a fault";
+    h.engine().LoadScene([] {});
+}
+
+TEST(DesktopServicesAds, TheSimulatorIsTheNetworkOnlyWhenAskedFor) {
+    DesktopServicesSettings settings;
+    const std::vector<const char*> args{"--ad-simulator"};
+    ASSERT_EQ(ParseDesktopServicesFlag(args, 0, settings), 1);
+    DesktopServices desktop(settings);
+    desktop.Install();
+    ASSERT_NE(desktop.ads(), nullptr);
+    EXPECT_EQ(Platform().ads, desktop.ads());
+}
+
 struct AddressCase {
     const char* what;
     std::string url;
