@@ -9,6 +9,8 @@
 
 #include "cards/PlayerModel.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/Platform.h"
 #include "scene/FadingEffect.h"
 #include "scene/Widgets.h"
 #include "services/ServicesSettings.h"
@@ -152,7 +154,11 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     for (std::size_t i = 0; i < row.size(); ++i)
         row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -2.0f,
                                  0};
-    ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
+    Button& quit =
+        ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
+    // Where the app does not end itself (a browser's tab) nothing offers to.
+    const Device* device = Platform().device;
+    quit.gameObject().SetActive(device && device->CanQuit());
     parts.panels->Register("StartPanel", panel);
 }
 

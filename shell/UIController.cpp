@@ -74,6 +74,13 @@ void UIController::Update() {
     if (Input::GetBackKeyDown()) onClickOverlay();
     // A hand can end, or begin, under the pause panel.
     if (leaveFoldsLine) leaveFoldsLine->gameObject().SetActive(table->seating() == TableController::Seating::InHand);
+    // At the table the player watches more than taps, so the screen stays on there, and only there:
+    // the start screen, also over a table left under it, lets the phone dim and lock as it would.
+    const bool atTable = Showing(playingPanel) && !Showing(startPanel);
+    if (screenKeptOn_ != atTable) {
+        screenKeptOn_ = atTable;
+        if (Device* device = Platform().device) device->KeepScreenOn(atTable);
+    }
 }
 
 void UIController::OnDestroy() {
@@ -240,6 +247,8 @@ void UIController::OnClickCloseGuide() {
 }
 
 void UIController::OnClickPanelQuitGame() {
+    // A browser closes its own tabs; a game that left one would leave a blank page in it.
+    if (const Device* device = Platform().device; !device || !device->CanQuit()) return;
     Show("Overlay");
     Show("QuitPanel");
     stopEffect = true;

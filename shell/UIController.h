@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,8 @@ protected:
 
 private:
     float sceneCameraHalfHeight_ = 0; // 0 until Awake reads it
+    // What the device was last asked, KeepScreenOn; nothing before the first frame.
+    std::optional<bool> screenKeptOn_;
     // The table limit of the bet level: 100 stakes.
     Money TableLimit() const;
     void StartLogoEffect();

@@ -26,6 +26,7 @@
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
 #include "shell/UIController.h"
+#include "table/TableController.h"
 
 // The game in a web page. The page passes its address's query as flags (?seed=3&offline becomes
 // --seed 3 --offline): the window's --seed, --offline and --renderer, and the services' flags.
@@ -101,9 +102,9 @@ struct Game {
 
 Game* game = nullptr;
 
-// Leaves the page once the game has quit: what the last frames wrote is saved first.
+// Closes the installed app's window once the game has quit (only there is quitting offered).
 // clang-format off
-EM_JS(void, LeavePage, (), { Module.storage.flush().then(() => location.replace("about:blank")); });
+EM_JS(void, CloseWindow, (), { Module.page.closeWindow(); });
 // clang-format on
 
 void Quit() {
@@ -111,7 +112,7 @@ void Quit() {
     game = nullptr;
     Platform() = PlatformServices{};
     Log("poker: closed");
-    LeavePage();
+    CloseWindow();
 }
 
 } // namespace
@@ -124,6 +125,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PokerBack() {
     event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
     event.key.state = SDL_PRESSED;
     SDL_PushEvent(&event);
+}
+
+// For the page as it goes (a reload, a closed tab): a hand under way is left as going home leaves
+// it, folded, what nobody matched given back and the balance saved; the page then writes it out.
+extern "C" EMSCRIPTEN_KEEPALIVE void PokerLeave() {
+    const TableController* table = TableController::instance;
+    if (!game || !table || table->seating() != TableController::Seating::InHand) return;
+    if (UIController::instance) UIController::instance->OnClickStartMenuAndNewGame(0);
 }
 
 // For a test driving the page: the scene's state, as the window's --state-file writes it.

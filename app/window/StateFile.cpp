@@ -43,6 +43,10 @@ std::string StateFile::Describe() {
         state["games"] = table->gameCount;
         state["result"] = Shown(table->resultLine);
         state["humanHand"] = Shown(table->humanHand);
+        // What each seat in play has put in this hand, the human's first.
+        nlohmann::json& bets = state["bets"] = nlohmann::json::array();
+        for (const Ref<PlayerView>& seat : table->playerViews)
+            if (seat) bets.push_back(seat->betting);
     }
     // The screens the services put over the game (an ad, the sign-in dialog, the leaderboard).
     nlohmann::json& over = state["screens"] = nlohmann::json::array();

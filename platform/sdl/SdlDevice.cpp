@@ -51,7 +51,15 @@ void SdlDevice::SetCameraHalfHeight(float halfHeight) {
 namespace {
 // No opener and no referrer: the page opened learns nothing of the game's.
 EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+// clang-format off
+EM_JS(bool, PageIsInstalledApp, (), { return Module.page.installedApp(); });
+EM_JS(void, PageKeepScreenOn, (bool on), { Module.page.keepScreenOn(on); });
+// clang-format on
 } // namespace
+
+bool SdlDevice::CanQuit() const { return PageIsInstalledApp(); }
+
+void SdlDevice::KeepScreenOn(bool on) { PageKeepScreenOn(on); }
 
 void SdlDevice::OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {
@@ -62,6 +70,15 @@ void SdlDevice::OpenUrl(const std::string& url) {
     OpenInNewTab(url.c_str());
 }
 #else
+bool SdlDevice::CanQuit() const { return true; }
+
+void SdlDevice::KeepScreenOn(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
 void SdlDevice::OpenUrl(const std::string& url) {
     if (url.empty() || url.front() == '-') {
         LogWarning("Device: refused to open \"" + url + "\": not an address");

@@ -26,6 +26,11 @@ public:
     void SetCameraHalfHeight(float halfHeight) override;
     NetworkReachability Reachability() const override { return reachability_; }
     void Quit() override { quitRequested_ = true; }
+    // A window can always close; a page only in an installed app's own window (its display mode
+    // not the browser's), never in a tab.
+    bool CanQuit() const override;
+    // The screen saver held off, or in a page the browser's screen wake lock (platform/web/site/page.js).
+    void KeepScreenOn(bool on) override;
     // Starts the opener with the address as its one argument and does not wait for it. An empty
     // address, or one starting with '-' (the opener would read it as an option), is refused with a
     // log line; so is a failed start. In a page the address opens in a new tab instead, and only an

@@ -30,6 +30,12 @@ public:
     virtual NetworkReachability Reachability() const = 0;
     // Ends the app after the current frame; returns normally so the caller can finish.
     virtual void Quit() = 0;
+    // False where the app is not the one to end itself: a page in a browser's tab, which the
+    // browser closes.
+    virtual bool CanQuit() const = 0;
+    // True keeps the screen on, as at the table, where the player watches more than taps; false
+    // lets it dim and lock as the phone's settings say.
+    virtual void KeepScreenOn(bool on) = 0;
     // Hands the address to the system's handler for its scheme (browser, store app) and
     // returns at once. The address is passed as one argument, never read by a shell.
     virtual void OpenUrl(const std::string& url) = 0;

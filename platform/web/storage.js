@@ -60,10 +60,31 @@ Module.storage = (() => {
       seen = now;
       write();
     },
-    // Everything written so far, saved: for the last frame before the page goes.
+    // Everything written so far, saved: for the last frame before the game quits.
     flush() {
       seen = describe('/data');
       return write();
+    },
+    // The same for a page that is going (a reload, a closed tab), which runs no callback once its
+    // handler returns, so a write still under way may never finish: every file is put into
+    // IndexedDB in one transaction made and committed here and now, after that write's, if it got
+    // as far as making one.
+    leave() {
+      const db = IDBFS.dbs['/data'];
+      if (!db) return;
+      seen = describe('/data');
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      const put = (dir) => {
+        for (const name of FS.readdir(dir)) {
+          if (name === '.' || name === '..') continue;
+          const path = dir + '/' + name;
+          IDBFS.loadLocalEntry(path, (error, entry) => error || store.put(entry, path));
+          if (FS.isDir(FS.stat(path).mode)) put(path);
+        }
+      };
+      put('/data');
+      if (transaction.commit) transaction.commit();
     },
   };
 })();

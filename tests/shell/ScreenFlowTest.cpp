@@ -205,6 +205,39 @@ TEST_F(ShellTest, BackWithNoPanelShowingDoesNothing) {
     EXPECT_TRUE(Showing().empty());
 }
 
+// A page in a browser's tab: the browser closes the tab, so the game offers no way to quit that
+// would leave a blank page behind.
+TEST_F(ShellTest, WhereTheAppCannotQuitNothingOffersTo) {
+    h.device.canQuit = false;
+    Load();
+    EXPECT_FALSE(Find("StartPanel/Quit")->activeSelf());
+    Back();
+    EXPECT_EQ(Showing(), kStartAlone);
+    EXPECT_EQ(h.device.quitRequests, 0);
+}
+
+// The screen stays on while the table shows, and the phone dims it as usual everywhere else.
+TEST_F(ShellTest, TheScreenStaysOnAtTheTableAndOnlyThere) {
+    Load();
+    h.RunFrames(1);
+    EXPECT_EQ(h.device.keepScreenOn, std::vector<bool>{false}) << "the start screen";
+    JoinTable();
+    Press("PlayingPanel/Pause");
+    Press("PausedPanel/Continue");
+    EXPECT_EQ(h.device.keepScreenOn, (std::vector<bool>{false, true})) << "the pause panel lies over a running table";
+    table().money_Total = 5000;
+    human().money = 3;
+    panels().Show("Overlay", PanelManager::kUncategorized);
+    panels().Show("MoneyDonatePanel", PanelManager::kUncategorized);
+    Press("MoneyDonatePanel/Close");
+    EXPECT_EQ(h.device.keepScreenOn, (std::vector<bool>{false, true, false})) << "the start screen over the table";
+    Press("StartPanel/Start");
+    Press("ChooseOptionPanel/Play");
+    Press("PlayingPanel/Pause");
+    Press("PausedPanel/Home");
+    EXPECT_EQ(h.device.keepScreenOn, (std::vector<bool>{false, true, false, true, false}));
+}
+
 // The camera shows more of the table's height on screens narrower than 1.7 : 1.
 struct ScreenCase {
     const char* what;

@@ -16,6 +16,9 @@ public:
     // 0 until someone sets it (the scene gives the camera its own size).
     float cameraHalfHeight = 0;
     int quitRequests = 0;
+    bool canQuit = true;
+    // Each KeepScreenOn the game asked for, in order.
+    std::vector<bool> keepScreenOn;
     std::vector<std::string> openedUrls;
 
     ScreenSize Screen() const override { return screen; }
@@ -25,5 +28,7 @@ public:
     void SetCameraHalfHeight(float halfHeight) override { cameraHalfHeight = halfHeight; }
     NetworkReachability Reachability() const override { return reachability; }
     void Quit() override { ++quitRequests; }
+    bool CanQuit() const override { return canQuit; }
+    void KeepScreenOn(bool on) override { keepScreenOn.push_back(on); }
     void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
 };

@@ -20,9 +20,10 @@ import {
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.POKER_SITE || join(root, 'build-web/site'));
 const shots = resolve(process.env.POKER_WEB_SHOTS || join(root, 'build-web/test-shots'));
-// A full-screen ad closes itself a second after it shows, so it never waits for a tap; a store
-// package id gives the start screen its rate button.
-const query = '?seed=11&ad-auto-close=1&store-package-id=vn.example.poker';
+// The ad simulator, so that the out-of-money offers come up; a full-screen ad closes itself a
+// second after it shows, so it never waits for a tap; a store package id gives the start screen its
+// rate button.
+const query = '?seed=11&ad-simulator&ad-auto-close=1&store-package-id=vn.example.poker';
 
 const only = (...names) => (state) => JSON.stringify(state.panels) === JSON.stringify(names);
 const showing = (name) => (state) => (state.panels || []).includes(name);
@@ -141,10 +142,10 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     await page.goBack();
     await waitForState(page, 'the start screen after Back', only('StartPanel'));
+    await tap(page, ...controls.play);
+    await waitForState(page, 'the options again', showing('ChooseOptionPanel'));
     await page.keyboard.press('Escape');
-    await waitForState(page, 'the quit question', showing('QuitPanel'));
-    await page.goBack();
-    await waitForState(page, 'the start screen after a second Back', only('StartPanel'));
+    await waitForState(page, 'the start screen after Escape', only('StartPanel'));
     assert.equal(new URL(page.url()).port, String(port));
   });
 
@@ -181,7 +182,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await waitForState(page, 'the start screen after Back', only('StartPanel'));
   });
 
-  // The quit question dims the whole picture, so its frame is copied into the canvas whole: every
+  // The options' shade dims the whole picture, so its frame is copied into the canvas whole: every
   // row and the logical screen's full width, not a corner the size of the page in CSS pixels.
   await t.test('a frame that changes the whole picture reaches the whole canvas', async () => {
     await page.evaluate(() => {
@@ -196,8 +197,8 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
         return put.call(this, image, x, y, ...dirty);
       };
     });
-    await page.keyboard.press('Escape');
-    await waitForState(page, 'the quit question', showing('QuitPanel'));
+    await tap(page, ...controls.play);
+    await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     const { copied, width, height } = await page.evaluate(() => {
       window.restorePut();
       return { copied: window.copied, width: canvas.width, height: canvas.height };
@@ -308,13 +309,6 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await open();
     const served = await page.evaluate(async () => (await fetch('page.js')).text());
     assert.match(served, /the next build/);
-  });
-
-  await t.test('quitting saves and leaves the page', async () => {
-    await page.keyboard.press('Escape');
-    await waitForState(page, 'the quit question', showing('QuitPanel'));
-    await tap(page, ...controls.quitYes);
-    await page.waitForFunction(() => location.href === 'about:blank', { timeout: 30_000 });
   });
 
   await t.test('no console error, no request of the page beyond loopback', async () => {

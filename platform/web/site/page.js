@@ -53,6 +53,59 @@ addEventListener('pointerup', () => {
     .catch(() => {});
 }, true);
 
+// What the game asks of the page (platform/sdl/SdlDevice.cpp, app/web/main.cpp).
+Module.page = (() => {
+  // The screen's wake lock while the game wants it and the page shows: the browser lets the lock
+  // go whenever the page is hidden, and it is asked for again when the page comes back. `held` is
+  // the promise of the lock (null when refused or let go).
+  let wanted = false;
+  let held = null;
+  const hold = (on) => {
+    if (on && !held && navigator.wakeLock) {
+      const asked = navigator.wakeLock.request('screen').then((lock) => {
+        lock.addEventListener('release', () => { if (held === asked) held = null; });
+        return lock;
+      }, (error) => {
+        console.warn('Page: the screen may dim at the table (' + error + ')');
+        if (held === asked) held = null;
+        return null;
+      });
+      held = asked;
+    } else if (!on && held) {
+      held.then((lock) => lock && lock.release());
+      held = null;
+    }
+  };
+  const update = () => hold(wanted && document.visibilityState === 'visible');
+  addEventListener('visibilitychange', update);
+  // An installed app has a window of its own to close; a tab is the browser's. Asked as the page
+  // loads: a tab the first tap puts in full screen is still a tab.
+  const installed = navigator.standalone === true ||
+    ['standalone', 'fullscreen', 'minimal-ui'].some((mode) => matchMedia('(display-mode: ' + mode + ')').matches);
+  return {
+    installedApp: () => installed,
+    keepScreenOn(on) {
+      wanted = on;
+      update();
+    },
+    // The app's window closed, once what the game last wrote is saved. A browser that will not
+    // close it gets the game started again rather than a blank page.
+    closeWindow() {
+      Module.storage.flush().then(() => {
+        window.close();
+        setTimeout(() => location.reload(), 1000);
+      });
+    },
+  };
+})();
+
+// A reload or a closed tab in the middle of a hand leaves the table as going home does, saved.
+addEventListener('pagehide', () => {
+  if (!Module.calledRun) return;
+  Module._PokerLeave();
+  Module.storage.leave();
+});
+
 // Playable offline after the first visit (sw.js); a page served over plain http from another
 // machine has no service worker, and simply needs the network.
 if ('serviceWorker' in navigator) {
