@@ -74,8 +74,10 @@ class Poker:
         self.shown = threading.Event()
         self.hands = 0
         self.start = time.perf_counter()
-        self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline"], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The ad simulator: its screens are part of what the figures have always measured, and its
+        # video offer is what the blind rhythm answers when the seat runs dry.
+        self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline", "--ad-simulator"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.first_frame = None
         threading.Thread(target=self._read, daemon=True).start()
 
