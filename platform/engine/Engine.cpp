@@ -8,21 +8,27 @@
 #include "platform/util/Log.h"
 
 namespace {
+// Every live engine, oldest first. The current one is the newest, except while an engine is being
+// destroyed: then it is that one, whose objects' teardown reaches their engine through Instance().
+std::vector<Engine*> live;
 Engine* current = nullptr;
 } // namespace
 
 Engine::Engine() {
     if (current) LogError("Engine: a second engine was made while one lives; the new one takes over");
+    live.push_back(this);
     current = this;
 }
 
 Engine::~Engine() {
+    current = this;
     mainThread_->Close();
     background_.reset();
     for (GameObject* root : std::vector<GameObject*>(roots_))
         DestroyTree(*root);
     objects_.clear();
-    if (current == this) current = nullptr;
+    std::erase(live, this);
+    current = live.empty() ? nullptr : live.back();
 }
 
 Engine& Engine::Instance() {

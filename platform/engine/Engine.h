@@ -32,7 +32,8 @@ struct InputState {
 };
 
 // The scene and its frame loop. One engine lives at a time (the backend owns it); game code
-// reaches it through the free functions below. Main thread only.
+// reaches it through the free functions below. Main thread only. Should a second one be made, it
+// takes over until it is destroyed, and either may be destroyed first.
 class Engine {
 public:
     Engine();

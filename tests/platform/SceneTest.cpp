@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,43 @@ TEST_F(SceneTest, AParentScaledToZeroGivesLocalZeroOnThatAxisInsteadOfInfinity) 
     text.SetWorldPosition({5, 5, 0});
 
     ExpectNear(text.localPosition, {0, 5, 0});
+}
+
+// Whichever of two live engines goes first, each tears down its own scene, and the other plays on.
+TEST(TwoEngines, EitherCanBeDestroyedFirstAndEachEndsItsOwnObjects) {
+    for (const bool olderFirst : {true, false}) {
+        SCOPED_TRACE(olderFirst ? "the older first" : "the newer first");
+        CaptureLog log;
+        std::vector<std::string> journal;
+        const auto scene = [&journal](const std::string& label) {
+            GameObject& root = NewGameObject(label);
+            root.AddComponent<Recorder>(journal, label);
+            NewGameObject(label + " child", &root).AddComponent<Recorder>(journal, label + " child");
+        };
+        auto older = std::make_unique<Headless>();
+        scene("older");
+        older->RunFrames(1);
+        auto newer = std::make_unique<Headless>();
+        scene("newer");
+        newer->RunFrames(1);
+        journal.clear();
+
+        std::unique_ptr<Headless>& first = olderFirst ? older : newer;
+        std::unique_ptr<Headless>& last = olderFirst ? newer : older;
+        const std::string firstLabel = olderFirst ? "older" : "newer";
+        const std::string lastLabel = olderFirst ? "newer" : "older";
+        first.reset();
+        EXPECT_THAT(journal, ElementsAre(firstLabel + ".OnDestroy", firstLabel + " child.OnDestroy"));
+        ASSERT_EQ(last->engine().Roots().size(), 1u);
+        EXPECT_EQ(last->engine().Roots().front()->name, lastLabel);
+        journal.clear();
+        last->RunFrames(1);
+        EXPECT_THAT(journal, ElementsAre(lastLabel + ".Update@2", lastLabel + " child.Update@2"));
+        journal.clear();
+        last.reset();
+        EXPECT_THAT(journal, ElementsAre(lastLabel + ".OnDestroy", lastLabel + " child.OnDestroy"));
+        EXPECT_FALSE(Engine::Exists());
+    }
 }
 
 } // namespace
