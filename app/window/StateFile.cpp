@@ -1,8 +1,10 @@
 #include "app/window/StateFile.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <system_error>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +62,7 @@ std::string StateFile::Describe() {
     // As the game reads it back: truncated toward zero. A value no game writes stays out.
     const float stored = StoreKeys::MoneyPlayer.Get();
     state["stored"] = std::isfinite(stored) && std::abs(stored) < 1e18f ? nlohmann::json(static_cast<Money>(stored))
-                                                                       : nlohmann::json(nullptr);
+                                                                        : nlohmann::json(nullptr);
     const UIController* screens = UIController::instance;
     // Up means a tap could reach it, not merely active: the start screen lies over it at first.
     // The walk over the scene is spared while the button is away, as it is all through a hand.
@@ -85,22 +87,43 @@ std::string StateFile::Describe() {
     return state.dump();
 }
 
+bool StateFile::CanReplace(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+    return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found;
+}
+
+namespace {
+
+// Writes `text` to a new file beside `path` and renames it over `path`; the error, if any.
+std::error_code ReplaceWith(const std::filesystem::path& path, const std::string& text) {
+    // A name of its own, made fresh: whatever another program left at a fixed one is never opened.
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return {errno, std::generic_category()};
+    std::error_code error;
+    for (std::size_t done = 0; done < text.size() && !error;) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno != EINTR) error = {errno, std::generic_category()};
+        if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    }
+    if (::close(fd) != 0 && !error) error = {errno, std::generic_category()};
+    // Looked at again just before: something else may have taken the place since the run began.
+    if (!error && !StateFile::CanReplace(path)) error = std::make_error_code(std::errc::file_exists);
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = {errno, std::generic_category()};
+    if (error) ::unlink(temporary.c_str());
+    return error;
+}
+
+} // namespace
+
 void StateFile::Update() {
     std::string state = Describe();
     if (state == written_) return;
-    std::filesystem::path temporary = path_;
-    temporary += ".tmp";
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << state << '\n';
-        out.close();
-        if (!out) error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) std::filesystem::rename(temporary, path_, error);
-    if (error) {
+    if (const std::error_code error = ReplaceWith(path_, state + '\n')) {
         if (!warned_) LogWarning("poker: the state file " + path_.string() + " was not written: " + error.message());
         warned_ = true;
+        failed_ = true;
         return;
     }
     warned_ = false;

@@ -102,8 +102,8 @@ void RunWritingState(SdlBackend& backend, int maxFrames, StateFile& state) {
         state.Update();
         if (!more || last) return;
         const double budget = 1.0 / backend.device().TargetFrameRate();
-        const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
         if (maxFrames <= 0) backend.WaitForWork();
     }
@@ -116,8 +116,13 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(
             stderr, "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
-                    "             [--screenshot FILE.bmp] [--state-file FILE] [services flags: see platform/desktop/DesktopServices.h\n"
+                    "             [--screenshot FILE.bmp] [--state-file FILE] [services flags: see "
+                    "platform/desktop/DesktopServices.h\n"
                     "             and services/ServicesSettings.h]\n");
+        return 2;
+    }
+    if (!options->stateFile.empty() && !StateFile::CanReplace(options->stateFile)) {
+        std::fprintf(stderr, "poker: --state-file %s is not a regular file; refused\n", options->stateFile.c_str());
         return 2;
     }
     const SdlVideo video(std::getenv);
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
             } else {
                 StateFile state(options->stateFile);
                 RunWritingState(backend, options->frames, state);
+                if (state.Failed()) status = 1; // the warning said which write and why
             }
             // Closing the window mid-hand leaves the table as going home does: the hand is folded and
             // what nobody matched is back in the balance before the store closes.
