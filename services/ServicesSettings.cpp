@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/services/Http.h"
+#include "platform/util/FlagRefusal.h"
 #include "services/BuildSettings.h"
 #include "services/GamePlatform.h"
 #include "services/StoreLinks.h"
@@ -23,26 +24,31 @@ ServicesSettings& ServicesSettings::Current() {
 
 const char* const GPGSIds::leaderboard_top_i_gia = build_settings::kLeaderboardId;
 
-int ParseServicesFlag(std::span<const char* const> args, std::size_t i, ServicesSettings& settings) {
+int ParseServicesFlag(std::span<const char* const> args, std::size_t i, ServicesSettings& settings,
+                      std::string& refusal) {
     const std::string_view flag = args[i];
     std::string* target = nullptr;
     bool (*valid)(const std::string&) = nullptr;
-    if (flag == "--store-package-id") {
-        target = &settings.storePackageId;
+    const char* why = nullptr;
+    if (flag == "--store-package-id" || flag == "--leaderboard-id") {
+        target = flag == "--store-package-id" ? &settings.storePackageId : &settings.leaderboardId;
         valid = [](const std::string& value) { return IsPackageId(value); };
-    } else if (flag == "--social-page") {
-        target = &settings.socialPageUrl;
+        why = "not an id of letters, digits, '_' and '.'";
+    } else if (flag == "--social-page" || flag == "--more-apps-server") {
+        target = flag == "--social-page" ? &settings.socialPageUrl : &settings.moreAppsServer;
         valid = IsWebUrl;
-    } else if (flag == "--more-apps-server") {
-        target = &settings.moreAppsServer;
-        valid = IsWebUrl;
-    } else if (flag == "--leaderboard-id") {
-        target = &settings.leaderboardId;
-        valid = [](const std::string& value) { return IsPackageId(value); };
+        why = "not an http or https address";
     } else {
         return 0;
     }
-    if (i + 1 >= args.size() || !valid(args[i + 1])) return -1;
+    if (i + 1 >= args.size()) {
+        refusal = std::string(flag) + " needs a value";
+        return -1;
+    }
+    if (!valid(args[i + 1])) {
+        refusal = FlagRefusal(flag, args[i + 1], why);
+        return -1;
+    }
     *target = args[i + 1];
     return 2;
 }

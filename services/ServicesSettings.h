@@ -31,5 +31,7 @@ struct ServicesSettings {
 // Reads the flag at args[i] that changes a setting of this run: --store-package-id ID,
 // --social-page URL, --more-apps-server URL, --leaderboard-id ID. Returns the number of arguments
 // it took (2), 0 when args[i] is not one of these, -1 when the value is missing or unsafe (a
-// package id that IsPackageId refuses, an address that is not http or https).
-int ParseServicesFlag(std::span<const char* const> args, std::size_t i, ServicesSettings& settings);
+// package id that IsPackageId refuses, an address that is not http or https), with `refusal`
+// saying which and why in one line (FlagRefusal).
+int ParseServicesFlag(std::span<const char* const> args, std::size_t i, ServicesSettings& settings,
+                      std::string& refusal);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,7 @@
 #include "platform/desktop/SqliteStore.h"
 #include "platform/engine/Headless.h"
 #include "platform/services/Platform.h"
+#include "platform/util/FlagRefusal.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
@@ -62,7 +64,8 @@ std::optional<Policy> ParsePolicy(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// The options of the command line, or nullopt with `refusal` saying which flag was refused and why.
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
     // The simulation plays every out-of-money path, the video's too, so it always has its ads; nobody
     // is there to close one: each closes itself after a second of real time.
@@ -72,54 +75,71 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
             continue;
         }
-        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
             continue;
         }
-        const bool hasValue = i + 1 < argc;
-        const std::string_view value = hasValue ? argv[i + 1] : "";
         if (arg == "--online" || arg == "--check" || arg == "--every-frame") {
             (arg == "--online" ? options.online : arg == "--check" ? options.check : options.everyFrame) = true;
             continue;
         }
-        if (!hasValue) return std::nullopt;
-        ++i;
+        constexpr std::string_view kTakingAValue[] = {"--hands", "--players", "--bet-level", "--speed",   "--policy",
+                                                      "--seed",  "--step",    "--csv",       "--data-dir"};
+        if (std::find(std::begin(kTakingAValue), std::end(kTakingAValue), arg) == std::end(kTakingAValue)) {
+            refusal = std::string(arg) + ": unknown flag";
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            refusal = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        const char* why = nullptr;
         if (arg == "--hands") {
-            if (!ParseNumber(value, options.hands) || options.hands < 1) return std::nullopt;
+            if (!ParseNumber(value, options.hands) || options.hands < 1) why = "not a whole number of at least 1";
         } else if (arg == "--players") {
-            if (!ParseNumber(value, options.players) || options.players < 2 || options.players > 6) return std::nullopt;
+            if (!ParseNumber(value, options.players) || options.players < 2 || options.players > 6)
+                why = "not a whole number from 2 to 6";
         } else if (arg == "--bet-level") {
             if (!ParseNumber(value, options.betLevel) || options.betLevel < 0 || options.betLevel > 5)
-                return std::nullopt;
+                why = "not a whole number from 0 to 5";
         } else if (arg == "--speed") {
             if (!ParseNumber(value, options.speed) ||
                 std::find(kSpeeds.begin(), kSpeeds.end(), options.speed) == kSpeeds.end())
-                return std::nullopt;
+                why = "not one of 1, 2, 4";
         } else if (arg == "--policy") {
             auto policy = ParsePolicy(value);
-            if (!policy) return std::nullopt;
-            options.policy = *policy;
+            if (policy)
+                options.policy = *policy;
+            else
+                why = "not one of follow, random, fold, raise";
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!ParseNumber(value, seed)) return std::nullopt;
-            options.seed = seed;
+            if (ParseNumber(value, seed))
+                options.seed = seed;
+            else
+                why = "not a whole number from 0 to 18446744073709551615";
         } else if (arg == "--step") {
             // Seconds per frame, as a decimal: 0.1 is ten frames a second.
             double step = 0;
-            if (!ParseNumber(value, step) || !(step >= 0.001 && step <= 1)) return std::nullopt;
-            options.framesPerSecond = static_cast<int>(1 / step + 0.5);
+            if (ParseNumber(value, step) && step >= 0.001 && step <= 1)
+                options.framesPerSecond = static_cast<int>(1 / step + 0.5);
+            else
+                why = "not a number of seconds from 0.001 to 1";
         } else if (arg == "--csv") {
-            if (value.empty()) return std::nullopt;
+            if (value.empty()) why = "a file name cannot be empty";
             options.csv = value;
-        } else if (arg == "--data-dir") {
-            if (value.empty()) return std::nullopt; // PrepareDataDir reads it
-        } else {
+        } else if (value.empty()) { // --data-dir, which PrepareDataDir reads
+            why = "a directory name cannot be empty";
+        }
+        if (why) {
+            refusal = FlagRefusal(arg, value, why);
             return std::nullopt;
         }
     }
@@ -171,8 +191,10 @@ void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallS
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = ParseArgs(argc, argv);
+    std::string refusal;
+    const std::optional<Options> options = ParseArgs(argc, argv, refusal);
     if (!options) {
+        std::fprintf(stderr, "poker-sim: %s\n", refusal.c_str());
         std::fprintf(stderr,
                      "usage: poker-sim [--hands N] [--players 2..6] [--bet-level 0..5]\n"
                      "                 [--policy follow|random|fold|raise] [--seed N] [--step SECONDS]\n"

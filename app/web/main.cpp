@@ -19,6 +19,7 @@
 #include "platform/sdl/SdlBrowserLoop.h"
 #include "platform/sdl/SdlPictureDecoder.h"
 #include "platform/services/Platform.h"
+#include "platform/util/FlagRefusal.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "platform/web/ConsoleLogSink.h"
@@ -42,17 +43,18 @@ struct Options {
     DesktopServicesSettings services;
 };
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// The options of the page's flags, or nullopt with `refusal` saying which flag was refused and why.
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
     const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
-        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
         } else if (arg == "--offline") {
@@ -61,7 +63,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
             const std::string_view text = argv[++i];
             std::uint64_t seed = 0;
             auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+            if (error != std::errc{} || end != text.data() + text.size()) {
+                refusal = FlagRefusal(arg, text, "not a whole number from 0 to 18446744073709551615");
+                return std::nullopt;
+            }
             options.seed = seed;
         } else if (arg == "--renderer" && hasValue) {
             const std::string_view name = argv[++i];
@@ -69,9 +74,13 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
                 options.renderer = RendererRequest::Gpu;
             else if (name == "software")
                 options.renderer = RendererRequest::Software;
-            else
+            else {
+                refusal = FlagRefusal(arg, name, "not one of gpu, software");
                 return std::nullopt;
+            }
         } else {
+            refusal = hasValue || (arg != "--seed" && arg != "--renderer") ? std::string(arg) + ": unknown flag"
+                                                                           : std::string(arg) + " needs a value";
             return std::nullopt;
         }
     }
@@ -143,9 +152,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PokerState() {
 }
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = ParseArgs(argc, argv);
+    std::string refusal;
+    const std::optional<Options> options = ParseArgs(argc, argv, refusal);
     if (!options) {
-        std::fprintf(stderr, "poker: the page's address has a flag the game does not take\n");
+        std::fprintf(stderr, "poker: the page's address has a flag the game does not take: %s\n", refusal.c_str());
         return 2;
     }
     // The browser has its own audio; there is no sound card to look for.

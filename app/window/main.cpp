@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,6 +23,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlPictureDecoder.h"
 #include "platform/services/Platform.h"
+#include "platform/util/FlagRefusal.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "scene/TableScene.h"
@@ -46,46 +49,65 @@ template <class T> bool ParseNumber(std::string_view text, T& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// The options of the command line, or nullopt with `refusal` saying which flag was refused and why.
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
     const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services)) {
+        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
-        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current())) {
+            continue;
+        }
+        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
             if (taken < 0) return std::nullopt;
             i += taken - 1;
-        } else if (arg == "--offline") {
+            continue;
+        }
+        if (arg == "--offline") {
             options.offline = true;
-        } else if (arg == "--data-dir" && hasValue) {
-            if (*argv[++i] == '\0') return std::nullopt; // PrepareDataDir reads it
-        } else if (arg == "--seed" && hasValue) {
+            continue;
+        }
+        constexpr std::string_view kTakingAValue[] = {"--data-dir", "--seed",       "--frames",
+                                                      "--renderer", "--state-file", "--screenshot"};
+        if (std::find(std::begin(kTakingAValue), std::end(kTakingAValue), arg) == std::end(kTakingAValue)) {
+            refusal = std::string(arg) + ": unknown flag";
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            refusal = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        const char* why = nullptr;
+        if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!ParseNumber(argv[++i], seed)) return std::nullopt;
-            options.seed = seed;
-        } else if (arg == "--frames" && hasValue) {
-            if (!ParseNumber(argv[++i], options.frames) || options.frames < 1) return std::nullopt;
-        } else if (arg == "--renderer" && hasValue) {
-            const std::string_view name = argv[++i];
-            if (name == "auto")
+            if (ParseNumber(value, seed))
+                options.seed = seed;
+            else
+                why = "not a whole number from 0 to 18446744073709551615";
+        } else if (arg == "--frames") {
+            if (!ParseNumber(value, options.frames) || options.frames < 1) why = "not a whole number of at least 1";
+        } else if (arg == "--renderer") {
+            if (value == "auto")
                 options.renderer = RendererRequest::Auto;
-            else if (name == "gpu")
+            else if (value == "gpu")
                 options.renderer = RendererRequest::Gpu;
-            else if (name == "software")
+            else if (value == "software")
                 options.renderer = RendererRequest::Software;
             else
-                return std::nullopt;
-        } else if (arg == "--state-file" && hasValue) {
-            options.stateFile = argv[++i];
-            if (options.stateFile.empty()) return std::nullopt;
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-            if (options.screenshot.empty()) return std::nullopt;
-        } else {
+                why = "not one of auto, gpu, software";
+        } else if (value.empty()) {
+            why = arg == "--data-dir" ? "a directory name cannot be empty" : "a file name cannot be empty";
+        } else if (arg == "--state-file") {
+            options.stateFile = value;
+        } else if (arg == "--screenshot") {
+            options.screenshot = value;
+        } // --data-dir: PrepareDataDir reads it
+        if (why) {
+            refusal = FlagRefusal(arg, value, why);
             return std::nullopt;
         }
     }
@@ -112,8 +134,10 @@ void RunWritingState(SdlBackend& backend, int maxFrames, StateFile& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = ParseArgs(argc, argv);
+    std::string refusal;
+    const std::optional<Options> options = ParseArgs(argc, argv, refusal);
     if (!options) {
+        std::fprintf(stderr, "poker: %s\n", refusal.c_str());
         std::fprintf(
             stderr, "usage: poker [--data-dir DIR] [--seed N] [--offline] [--renderer auto|gpu|software] [--frames N]\n"
                     "             [--screenshot FILE.bmp] [--state-file FILE] [services flags: see "

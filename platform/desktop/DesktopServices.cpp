@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/util/FlagRefusal.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -13,25 +14,43 @@ constexpr std::string_view kMarketPrefix = "market://details?id=";
 constexpr std::string_view kStoreWebPage = "https://play.google.com/store/apps/details?id=";
 
 // A plain decimal number: no blanks, no '+', no hexadecimal. Read with strtof, as the browser
-// build's libc++ has no floating-point from_chars.
-std::optional<float> ParseFloat(const char* text) {
+// build's libc++ has no floating-point from_chars. On refusal, `why` says why.
+std::optional<float> ParseFloat(const char* text, std::string& why) {
     const std::string_view view(text);
-    if (view.empty() || view.find_first_not_of("0123456789.-eE") != std::string_view::npos) return std::nullopt;
+    if (view.empty() || view.find_first_not_of("0123456789.-eE") != std::string_view::npos) {
+        why = "not a plain decimal number";
+        return std::nullopt;
+    }
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(text, &end);
-    if (end != text + view.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+    if (end != text + view.size()) {
+        why = "not a plain decimal number";
+        return std::nullopt;
+    }
+    if (errno == ERANGE || !std::isfinite(value)) {
+        why = std::abs(value) < 1 ? "too close to 0 for a float" : "too large for a float";
+        return std::nullopt;
+    }
     return value;
 }
 
-std::optional<float> ParseSeconds(const char* text) {
-    auto value = ParseFloat(text);
-    return value && *value >= 0 ? value : std::nullopt;
+std::optional<float> ParseSeconds(const char* text, std::string& why) {
+    auto value = ParseFloat(text, why);
+    if (value && *value < 0) {
+        why = "a number of seconds cannot be negative";
+        return std::nullopt;
+    }
+    return value;
 }
 
-std::optional<float> ParseShare(const char* text) {
-    auto value = ParseFloat(text);
-    return value && *value >= 0 && *value <= 1 ? value : std::nullopt;
+std::optional<float> ParseShare(const char* text, std::string& why) {
+    auto value = ParseFloat(text, why);
+    if (value && !(*value >= 0 && *value <= 1)) {
+        why = "a share lies from 0 to 1";
+        return std::nullopt;
+    }
+    return value;
 }
 
 // Without a data directory the hits still show, in the log.
@@ -44,45 +63,50 @@ public:
 };
 } // namespace
 
-int ParseDesktopServicesFlag(std::span<const char* const> args, std::size_t i, DesktopServicesSettings& settings) {
+int ParseDesktopServicesFlag(std::span<const char* const> args, std::size_t i, DesktopServicesSettings& settings,
+                             std::string& refusal) {
     const std::string_view flag = args[i];
-    const char* value = i + 1 < args.size() ? args[i + 1] : nullptr;
-    auto take = [&](std::optional<float> parsed, auto apply) {
-        if (!parsed) return -1;
-        apply(*parsed);
-        return 2;
-    };
     if (flag == "--ad-simulator") {
         settings.adSimulator = true;
         return 1;
     }
-    if (flag == "--ad-load-delay")
-        return value ? take(ParseSeconds(value), [&](float v) { settings.ads.loadDelaySeconds = v; }) : -1;
-    if (flag == "--ad-fill-rate")
-        return value ? take(ParseShare(value), [&](float v) { settings.ads.fillRate = v; }) : -1;
-    if (flag == "--ad-failure-rate")
-        return value ? take(ParseShare(value), [&](float v) { settings.ads.failureRate = v; }) : -1;
-    if (flag == "--ad-video-seconds")
-        return value ? take(ParseSeconds(value), [&](float v) { settings.ads.videoSeconds = v; }) : -1;
-    if (flag == "--ad-auto-close")
-        return value ? take(ParseSeconds(value), [&](float v) { settings.ads.autoCloseSeconds = v; }) : -1;
-    if (flag == "--ad-seed") {
-        if (!value) return -1;
-        std::uint64_t seed = 0;
+    AdSimulatorSettings& ads = settings.ads;
+    float* const share = flag == "--ad-fill-rate"      ? &ads.fillRate
+                         : flag == "--ad-failure-rate" ? &ads.failureRate
+                                                       : nullptr;
+    float* const seconds = flag == "--ad-load-delay"      ? &ads.loadDelaySeconds
+                           : flag == "--ad-video-seconds" ? &ads.videoSeconds
+                                                          : nullptr;
+    const bool known = share || seconds || flag == "--ad-auto-close" || flag == "--ad-seed" || flag == "--sign-in";
+    if (!known) return 0;
+    if (i + 1 >= args.size()) {
+        refusal = std::string(flag) + " needs a value";
+        return -1;
+    }
+    const char* const value = args[i + 1];
+    std::string why;
+    if (share) {
+        if (auto parsed = ParseShare(value, why)) *share = *parsed;
+    } else if (seconds) {
+        if (auto parsed = ParseSeconds(value, why)) *seconds = *parsed;
+    } else if (flag == "--ad-auto-close") {
+        if (auto parsed = ParseSeconds(value, why)) ads.autoCloseSeconds = *parsed;
+    } else if (flag == "--ad-seed") {
         const std::string_view text(value);
+        std::uint64_t seed = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-        if (error != std::errc{} || end != text.data() + text.size()) return -1;
-        settings.ads.seed = seed;
-        return 2;
-    }
-    if (flag == "--sign-in") {
-        if (!value) return -1;
-        const std::string_view answer(value);
-        if (answer != "accept" && answer != "refuse") return -1;
+        if (error == std::errc{} && end == text.data() + text.size())
+            ads.seed = seed;
+        else
+            why = "not a whole number from 0 to 18446744073709551615";
+    } else if (const std::string_view answer(value); answer == "accept" || answer == "refuse") {
         settings.games.dialogAnswer = answer == "accept";
-        return 2;
+    } else {
+        why = "not one of accept, refuse";
     }
-    return 0;
+    if (why.empty()) return 2;
+    refusal = FlagRefusal(flag, value, why);
+    return -1;
 }
 
 std::string DesktopAddressFor(const std::string& url) {

@@ -16,7 +16,7 @@
 // The phone's services on a desktop, as `poker` and `poker-sim` install them:
 //
 //     DesktopServicesSettings services{.dataDir = dataDir};
-//     ... ParseDesktopServicesFlag(args, i, services) for each flag ...
+//     ... ParseDesktopServicesFlag(args, i, services, refusal) for each flag ...
 //     DesktopServices desktop(services);
 //     desktop.Install(); // after the device, before the scene loads
 //
@@ -35,8 +35,10 @@ struct DesktopServicesSettings {
 };
 
 // Reads the services flag at args[i] (and its value): the number of arguments it took, 0 when
-// args[i] is not one of these flags, -1 when its value is missing or out of range.
-int ParseDesktopServicesFlag(std::span<const char* const> args, std::size_t i, DesktopServicesSettings& settings);
+// args[i] is not one of these flags, -1 when its value is missing or out of range, with `refusal`
+// saying which and why in one line (FlagRefusal).
+int ParseDesktopServicesFlag(std::span<const char* const> args, std::size_t i, DesktopServicesSettings& settings,
+                             std::string& refusal);
 
 // Turns a store link into what a desktop can open: "market://details?id=" + id becomes the store's
 // web page; anything else is returned as it is.

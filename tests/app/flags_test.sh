@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the two programs make of their command lines. Every number is read whole or refused: a refused
-# command line prints the usage line and exits 2 before anything runs, in both programs. poker-sim
+# command line prints one line naming the flag and why, then the usage line, and exits 2 before
+# anything runs, in both programs. poker-sim
 # plays at a thousand frames a second (its stall limit counts game time, not frames), and a CSV file
 # it cannot write fails the run with a line saying so.
 #
@@ -28,14 +29,19 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The program refuses the arguments after it with its usage line and status 2.
+# The program refuses the arguments after it with a line naming the first of them, its usage line
+# and status 2.
 refused() {
     local program=$1
     shift
+    local name
+    name=$(basename "$program")
     "$program" "$@" >"$work/out" 2>"$work/err"
     local status=$?
-    if [[ $status -ne 2 ]] || ! grep -q "^usage: $(basename "$program") " "$work/err"; then
-        fail "$(basename "$program") $* ended with status $status, not the usage line and 2"
+    if [[ $status -ne 2 ]] || ! grep -q "^usage: $name " "$work/err"; then
+        fail "$name $* ended with status $status, not the usage line and 2"
+    elif [[ $(head -n 1 "$work/err") != "$name: $1"?* ]]; then
+        fail "$name $* did not begin with a line naming $1"
     fi
 }
 
@@ -52,6 +58,15 @@ refused "$sim" --csv ""
 refused "$poker" --data-dir ""
 refused "$poker" --seed ""
 refused "$poker" --frames 1.5
+for program in "$poker" "$sim"; do
+    refused "$program" --ad-fill-rate 1e-45
+    refused "$program" --sign-in maybe
+    refused "$program" --leaderboard-id
+    refused "$program" --no-such-flag
+    expected="$(basename "$program"): --ad-fill-rate 1e-45: too close to 0 for a float"
+    "$program" --ad-fill-rate 1e-45 2>&1 >/dev/null | head -n 1 >"$work/err"
+    [[ $(cat "$work/err") == "$expected" ]] || fail "$(basename "$program") did not say: $expected"
+done
 
 # A thousand frames a second still finds every hand's end well inside the ten minutes of game time.
 if ! "$sim" --hands 2 --step 0.001 --seed 3 --data-dir "$work/fine" >"$work/out" 2>"$work/err" ||

@@ -323,7 +323,8 @@ TEST_F(ServicesTest, WithoutTheSimulatorAskedForNoAdIsEverShown) {
 TEST(DesktopServicesAds, TheSimulatorIsTheNetworkOnlyWhenAskedFor) {
     DesktopServicesSettings settings;
     const std::vector<const char*> args{"--ad-simulator"};
-    ASSERT_EQ(ParseDesktopServicesFlag(args, 0, settings), 1);
+    std::string refusal;
+    ASSERT_EQ(ParseDesktopServicesFlag(args, 0, settings, refusal), 1);
     DesktopServices desktop(settings);
     desktop.Install();
     ASSERT_NE(desktop.ads(), nullptr);
@@ -362,33 +363,57 @@ struct FlagCase {
     const char* what;
     std::vector<const char*> args;
     int taken;
+    std::string refusal = ""; // the line a refused flag gives
 };
 
 class ServicesFlags : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(ServicesFlags, TakeTheirValueOrRefuseIt) {
+TEST_P(ServicesFlags, TakeTheirValueOrRefuseItSayingWhichAndWhy) {
     DesktopServicesSettings desktop;
     ServicesSettings run = ServicesSettings::Build();
     const auto& args = GetParam().args;
-    const int desktopTaken = ParseDesktopServicesFlag(args, 0, desktop);
-    const int runTaken = ParseServicesFlag(args, 0, run);
+    std::string refusal;
+    const int desktopTaken = ParseDesktopServicesFlag(args, 0, desktop, refusal);
+    const int runTaken = desktopTaken != 0 ? 0 : ParseServicesFlag(args, 0, run, refusal);
     EXPECT_EQ(desktopTaken != 0 ? desktopTaken : runTaken, GetParam().taken);
+    EXPECT_EQ(refusal, GetParam().refusal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, ServicesFlags,
-                         ::testing::Values(FlagCase{"LoadDelay", {"--ad-load-delay", "2.5"}, 2},
-                                           FlagCase{"NegativeDelay", {"--ad-load-delay", "-1"}, -1},
-                                           FlagCase{"FillRate", {"--ad-fill-rate", "0.8"}, 2},
-                                           FlagCase{"FillRateAboveOne", {"--ad-fill-rate", "1.5"}, -1},
-                                           FlagCase{"FailureRateNotANumber", {"--ad-failure-rate", "often"}, -1},
-                                           FlagCase{"MissingValue", {"--ad-video-seconds"}, -1},
-                                           FlagCase{"SignIn", {"--sign-in", "refuse"}, 2},
-                                           FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1},
-                                           FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
-                                           FlagCase{"ServerNotWeb", {"--more-apps-server", "file:///tmp"}, -1},
-                                           FlagCase{"PackageId", {"--store-package-id", "vn.example.poker"}, 2},
-                                           FlagCase{"HostilePackageId", {"--store-package-id", "vn.x&id=y"}, -1},
-                                           FlagCase{"NotOurs", {"--seed", "4"}, 0}),
-                         NamedAfterWhat{});
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ServicesFlags,
+    ::testing::Values(
+        FlagCase{"LoadDelay", {"--ad-load-delay", "2.5"}, 2},
+        FlagCase{"NegativeDelay",
+                 {"--ad-load-delay", "-1"},
+                 -1,
+                 "--ad-load-delay -1: a number of seconds cannot be negative"},
+        FlagCase{"FillRate", {"--ad-fill-rate", "0.8"}, 2},
+        FlagCase{"FillRateAboveOne", {"--ad-fill-rate", "1.5"}, -1, "--ad-fill-rate 1.5: a share lies from 0 to 1"},
+        FlagCase{
+            "FillRateBelowAFloat", {"--ad-fill-rate", "1e-45"}, -1, "--ad-fill-rate 1e-45: too close to 0 for a float"},
+        FlagCase{"DelayBeyondAFloat", {"--ad-load-delay", "1e39"}, -1, "--ad-load-delay 1e39: too large for a float"},
+        FlagCase{"FailureRateNotANumber",
+                 {"--ad-failure-rate", "often"},
+                 -1,
+                 "--ad-failure-rate often: not a plain decimal number"},
+        FlagCase{"AutoCloseEmpty", {"--ad-auto-close", ""}, -1, "--ad-auto-close \"\": not a plain decimal number"},
+        FlagCase{"MissingValue", {"--ad-video-seconds"}, -1, "--ad-video-seconds needs a value"},
+        FlagCase{
+            "SeedNegative", {"--ad-seed", "-3"}, -1, "--ad-seed -3: not a whole number from 0 to 18446744073709551615"},
+        FlagCase{"SignIn", {"--sign-in", "refuse"}, 2},
+        FlagCase{"SignInOther", {"--sign-in", "maybe"}, -1, "--sign-in maybe: not one of accept, refuse"},
+        FlagCase{"Server", {"--more-apps-server", "http://127.0.0.1:8080"}, 2},
+        FlagCase{"ServerNotWeb",
+                 {"--more-apps-server", "file:///tmp"},
+                 -1,
+                 "--more-apps-server file:///tmp: not an http or https address"},
+        FlagCase{"PackageId", {"--store-package-id", "vn.example.poker"}, 2},
+        FlagCase{"HostilePackageId",
+                 {"--store-package-id", "vn.x&id=y"},
+                 -1,
+                 "--store-package-id vn.x&id=y: not an id of letters, digits, '_' and '.'"},
+        FlagCase{"LeaderboardMissing", {"--leaderboard-id"}, -1, "--leaderboard-id needs a value"},
+        FlagCase{"NotOurs", {"--seed", "4"}, 0}),
+    NamedAfterWhat{});
 
 } // namespace
