@@ -11,14 +11,28 @@
 #include "platform/util/Log.h"
 
 namespace {
-// One row for the player of this computer, and every score reported while signed in. A
-// leaderboard keeps its kKeptScores best; the screen lists fewer.
+// One row for the player of this computer, and each player's best score on each leaderboard.
+// `reported` counts up with every score taken, so the board reported to last is known.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS player (id INTEGER PRIMARY KEY CHECK (id = 1), signed_in INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, score INTEGER NOT NULL,
-                                   reported TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
+CREATE TABLE IF NOT EXISTS best (leaderboard TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,
+                                 score INTEGER NOT NULL CHECK (score > 0), reported INTEGER NOT NULL,
+                                 PRIMARY KEY (leaderboard, player));
 )";
-constexpr int kKeptScores = 100;
+// Files from before kept every report in `scores`, zeros and all, every one the local player's.
+// What a games service would have kept of them is each leaderboard's best above 0.
+constexpr const char* kKeepTheBestOfEveryReport = R"(
+BEGIN IMMEDIATE;
+INSERT INTO best (leaderboard, player, name, score, reported)
+    SELECT leaderboard, 'local:1', 'Người chơi', max(score), max(rowid) FROM scores WHERE score > 0
+    GROUP BY leaderboard
+    ON CONFLICT DO NOTHING;
+DROP TABLE scores;
+COMMIT;
+)";
+
+// The one player of this computer.
+const SocialUser kLocalUser{"Người chơi", "local:1", false};
 
 constexpr const char* kAccept = "Đồng ý";
 constexpr const char* kRefuse = "Từ chối";
@@ -52,7 +66,7 @@ LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path
     : settings_(settings), self_(std::make_shared<LocalGamesServices*>(this)) {
     const std::string file = dataDir ? (*dataDir / "games.db").string() : ":memory:";
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK || !Run(db_, "PRAGMA journal_mode=WAL") ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !KeepTheBestOfEveryReport()) {
         LogError("Games services: " + file + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
                  "); scores are kept for this run only");
         sqlite3_close(db_);
@@ -60,6 +74,19 @@ LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path
         sqlite3_open(":memory:", &db_);
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     }
+}
+
+bool LocalGamesServices::KeepTheBestOfEveryReport() {
+    sqlite3_stmt* statement = nullptr;
+    bool old = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'scores'", -1, &statement, nullptr) ==
+        SQLITE_OK)
+        old = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    if (!old) return true;
+    if (sqlite3_exec(db_, kKeepTheBestOfEveryReport, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 LocalGamesServices::~LocalGamesServices() {
@@ -131,27 +158,27 @@ void LocalGamesServices::SignIn(bool silent, std::function<void(bool success)> d
 
 void LocalGamesServices::ReportScore(const std::string& leaderboardId, std::int64_t score,
                                      std::function<void(bool success)> done) {
-    bool saved = false;
-    if (signedIn_) {
-        saved = Run(db_, "INSERT INTO scores (leaderboard, score) VALUES (?1, ?2)", {leaderboardId, score}) &&
-                Run(db_,
-                    "DELETE FROM scores WHERE leaderboard = ?1 AND rowid NOT IN "
-                    "(SELECT rowid FROM scores WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2)",
-                    {leaderboardId, std::int64_t{kKeptScores}});
-    }
-    Answer(std::move(done), saved);
+    const bool taken = signedIn_ && score > 0 &&
+                       Run(db_,
+                           "INSERT INTO best (leaderboard, player, name, score, reported) "
+                           "VALUES (?1, ?2, ?3, ?4, (SELECT coalesce(max(reported), 0) + 1 FROM best)) "
+                           "ON CONFLICT (leaderboard, player) DO UPDATE SET name = excluded.name, "
+                           "score = max(score, excluded.score), reported = excluded.reported",
+                           {leaderboardId, kLocalUser.id, kLocalUser.userName, score});
+    Answer(std::move(done), taken);
 }
 
-std::vector<std::int64_t> LocalGamesServices::BestScores(const std::string& leaderboardId) const {
-    std::vector<std::int64_t> best;
+std::vector<BoardRow> LocalGamesServices::BestScores(const std::string& leaderboardId) const {
+    std::vector<BoardRow> best;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT score FROM scores WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2", -1,
+    if (sqlite3_prepare_v2(db_, "SELECT name, score FROM best WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2", -1,
                            &statement, nullptr) != SQLITE_OK)
         return best;
     sqlite3_bind_text(statement, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(statement, 2, kListedScores);
     while (sqlite3_step(statement) == SQLITE_ROW)
-        best.push_back(sqlite3_column_int64(statement, 0));
+        best.push_back(
+            {reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), sqlite3_column_int64(statement, 1)});
     sqlite3_finalize(statement);
     return best;
 }
@@ -162,21 +189,19 @@ void LocalGamesServices::ShowLeaderboard() {
     std::string board = defaultLeaderboard_;
     if (board.empty()) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT leaderboard FROM scores ORDER BY rowid DESC LIMIT 1", -1, &statement,
+        if (sqlite3_prepare_v2(db_, "SELECT leaderboard FROM best ORDER BY reported DESC LIMIT 1", -1, &statement,
                                nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
             board = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
     }
     std::vector<std::string> lines;
-    const std::vector<std::int64_t> best = BestScores(board);
+    const std::vector<BoardRow> best = BestScores(board);
     for (std::size_t i = 0; i < best.size(); ++i)
-        lines.push_back(std::to_string(i + 1) + ".  " +
-                        (settings_.scoreText ? settings_.scoreText(best[i]) : std::to_string(best[i])));
+        lines.push_back(std::to_string(i + 1) + ".  " + best[i].name + "  " +
+                        (settings_.scoreText ? settings_.scoreText(best[i].score) : std::to_string(best[i].score)));
     if (lines.empty()) lines.push_back("Chưa có điểm nào");
     OpenDesktopScreen("LeaderboardScreen", "Bảng xếp hạng", lines, {{kClose, [] { CloseSelectedScreen(); }}});
 }
 
-SocialUser LocalGamesServices::LocalUser() const {
-    return signedIn_ ? SocialUser{"Người chơi", "local:1", false} : SocialUser{};
-}
+SocialUser LocalGamesServices::LocalUser() const { return signedIn_ ? kLocalUser : SocialUser{}; }

@@ -12,6 +12,13 @@
 
 struct sqlite3;
 
+// One player's row of a leaderboard.
+struct BoardRow {
+    std::string name;
+    std::int64_t score = 0;
+    bool operator==(const BoardRow&) const = default;
+};
+
 struct LocalGamesSettings {
     // For runs without a player: the sign-in dialog answers itself, accepting when true.
     std::optional<bool> dialogAnswer = std::nullopt;
@@ -22,10 +29,11 @@ struct LocalGamesSettings {
 
 // Games services kept on this computer, serving as both the Android client and the iOS social
 // layer. A silent sign-in succeeds once the player has signed in here before; a sign-in with the
-// dialog asks "Đăng nhập" on a screen over the game. Scores live per leaderboard in `games.db` in
-// the data directory (in memory without one), apart from the game's own keys; the leaderboard
-// screen lists the best of them. Completions arrive on the main thread in a later frame, never
-// after this object is gone. Main thread only; the screens need a live engine.
+// dialog asks "Đăng nhập" on a screen over the game. As a games service does, a leaderboard keeps
+// each player's best score, named, and takes only a score above 0: a lower score than the best is
+// taken and not kept, and 0 or less is refused. They live in `games.db` in the data directory (in
+// memory without one), apart from the game's own keys; the leaderboard screen lists them. Completions arrive on the
+// main thread in a later frame, never after this object is gone. Main thread only; the screens need a live engine.
 class LocalGamesServices : public GamesServices, public SocialLayer {
 public:
     static constexpr int kListedScores = 10;
@@ -47,13 +55,15 @@ public:
     SocialUser LocalUser() const override;
     void Authenticate(std::function<void(bool success)> done) override { SignIn(false, std::move(done)); }
 
-    // The best scores kept for the leaderboard, best first, at most kListedScores.
-    std::vector<std::int64_t> BestScores(const std::string& leaderboardId) const;
+    // The players' best scores on the leaderboard, best first, at most kListedScores.
+    std::vector<BoardRow> BestScores(const std::string& leaderboardId) const;
 
 private:
     void Answer(std::function<void(bool)> done, bool success);
     void Accept(std::function<void(bool)> done, bool accepted);
     bool SignedInBefore() const;
+    // Turns a file of every report into one of each board's best; false (rolled back) on failure.
+    bool KeepTheBestOfEveryReport();
 
     LocalGamesSettings settings_;
     sqlite3* db_ = nullptr;

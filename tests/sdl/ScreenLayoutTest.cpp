@@ -545,13 +545,12 @@ const Screen screens[] = {
          t.Press("StartPanel/Leaderboard");
          t.h.RunFor(0.5f);
      }},
-    {"the leaderboard with ten of the largest scores",
+    {"the leaderboard with the largest score",
      [](ScreenLayout& t) {
          t.games.SignIn(false, [](bool) {});
          t.h.RunFor(0.5f);
          t.PressOnScreen("SignInDialog", "Đồng ý");
-         for (int i = 0; i < 10; ++i)
-             t.games.ReportScore(ServicesSettings::Current().leaderboardId, kLargest - i, [](bool) {});
+         t.games.ReportScore(ServicesSettings::Current().leaderboardId, kLargest, [](bool) {});
          t.h.RunFor(0.5f);
          t.Press("StartPanel/Leaderboard");
          t.h.RunFor(0.5f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "money_view/InGameScreen.h"
 #include "platform/desktop/DesktopScreens.h"
@@ -184,12 +185,54 @@ TEST_F(LocalGames, SignsInWithTheDialogThenSilentlyOnTheNextRun) {
     h.RunFrames(1);
     EXPECT_TRUE(signedIn);
     const std::string id = ServicesSettings::Current().leaderboardId;
-    EXPECT_THAT(again.BestScores(id), ElementsAre(1500, 900));
+    EXPECT_THAT(again.BestScores(id), ElementsAre(BoardRow{"Người chơi", 1500})) << "one row per player, their best";
     again.SetDefaultLeaderboard(id);
     again.ShowLeaderboard();
     GameObject* board = Screen(h, "LeaderboardScreen");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  1500");
+    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  Người chơi  1500");
+    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 1), nullptr);
+}
+
+TEST_F(LocalGames, ThePlayersBestIsTheirOneRowAndNothingAtOrBelowZeroIsAScore) {
+    LocalGamesServices games(dir.Path(), {.dialogAnswer = true});
+    games.SignIn(false, [](bool) {});
+    h.RunFrames(1);
+    ASSERT_TRUE(games.IsSignedIn());
+    std::vector<bool> taken;
+    for (std::int64_t score : {900, 0, 1500, 1200, -5})
+        games.ReportScore("board", score, [&](bool success) { taken.push_back(success); });
+    h.RunFrames(1);
+    EXPECT_THAT(taken, ElementsAre(true, false, true, true, false)) << "a lower score is taken, not kept";
+    EXPECT_THAT(games.BestScores("board"), ElementsAre(BoardRow{"Người chơi", 1500}));
+    games.ReportScore("board", 0, [](bool) {});
+    h.RunFrames(1);
+    EXPECT_THAT(LocalGamesServices(dir.Path()).BestScores("board"), ElementsAre(BoardRow{"Người chơi", 1500}));
+}
+
+TEST_F(LocalGames, ABoardKeptOneRowPerReportBecomesEachBoardsBestWithoutItsZeros) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.Path() / "games.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                         "CREATE TABLE player (id INTEGER PRIMARY KEY CHECK (id = 1), signed_in INTEGER NOT NULL);"
+                         "INSERT INTO player VALUES (1, 1);"
+                         "CREATE TABLE scores (leaderboard TEXT NOT NULL, score INTEGER NOT NULL, reported TEXT "
+                         "NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));"
+                         "INSERT INTO scores (leaderboard, score) VALUES ('board', 0), ('board', 700), "
+                         "('board', 0), ('board', 2500), ('board', 1800), ('other', 0);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    LocalGamesServices games(dir.Path());
+    EXPECT_THAT(games.BestScores("board"), ElementsAre(BoardRow{"Người chơi", 2500}));
+    EXPECT_THAT(games.BestScores("other"), IsEmpty());
+    bool signedIn = false;
+    games.SignIn(true, [&](bool success) { signedIn = success; });
+    h.RunFrames(1);
+    EXPECT_TRUE(signedIn) << "the player row is kept";
 }
 
 TEST_F(LocalGames, TheBoardWritesEachScoreAsTheGameWritesMoney) {
@@ -205,7 +248,7 @@ TEST_F(LocalGames, TheBoardWritesEachScoreAsTheGameWritesMoney) {
     games.ShowLeaderboard();
     GameObject* board = Screen(h, "LeaderboardScreen");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  $ 20,000,000");
+    EXPECT_EQ(ScreenLine(*board->GetComponent<DesktopScreen>(), 0)->text, "1.  Người chơi  $ 20,000,000");
 }
 
 TEST_F(LocalGames, ARefusedDialogLeavesThePlayerSignedOutAndScoresUnsaved) {
