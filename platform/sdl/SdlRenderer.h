@@ -296,8 +296,13 @@ private:
     std::vector<SDL_Rect> ChangedBoxes() const;
     // Grows the regions until every copy one touches lies wholly inside it or is cut exactly by its
     // edge (a copy cut there would otherwise be scaled from a shifted source pixel), and joins those
-    // that touch. `exact` remembers, per call, what ClipsExactly said (-1: not asked yet).
-    void Settle(std::vector<SDL_Rect>& regions, std::vector<signed char>& exact) const;
+    // that touch. `calls` are this Draw's on the screen, their boxes clipped to it; `exact`
+    // remembers, per call, what ClipsExactly said (-1: not asked yet).
+    struct Cut {
+        SDL_Rect bounds;
+        std::size_t index; // in commands_
+    };
+    void Settle(std::vector<SDL_Rect>& regions, const std::vector<Cut>& calls, std::vector<signed char>& exact) const;
     bool ClipsExactlyAt(std::size_t call, std::vector<signed char>& exact) const;
     // Joins the two regions whose joining adds the least area.
     static void JoinNearest(std::vector<SDL_Rect>& regions);

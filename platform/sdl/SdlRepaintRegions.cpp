@@ -26,6 +26,16 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// Asked of every call for every region as regions grow: plain comparisons, no calls into SDL.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
 } // namespace
 
 std::size_t SdlRenderer::BackgroundCount(const std::vector<Command>& commands) const {
@@ -106,25 +116,23 @@ bool SdlRenderer::ClipsExactlyAt(std::size_t call, std::vector<signed char>& exa
     return exact[call] == 1;
 }
 
-void SdlRenderer::Settle(std::vector<SDL_Rect>& regions, std::vector<signed char>& exact) const {
-    const SDL_Rect screen{0, 0, width_, height_};
+void SdlRenderer::Settle(std::vector<SDL_Rect>& regions, const std::vector<Cut>& calls,
+                         std::vector<signed char>& exact) const {
     for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             for (std::size_t k = i + 1; k < regions.size(); ++k) {
-                if (!SDL_HasIntersection(&regions[i], &regions[k])) continue;
+                if (!Overlap(regions[i], regions[k])) continue;
                 regions[i] = Union(regions[i], regions[k]);
                 regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(k));
                 grew = true;
                 --k;
             }
-            for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
-                SDL_Rect bounds = commands_[j].bounds;
-                if (!SDL_IntersectRect(&bounds, &screen, &bounds) || !SDL_HasIntersection(&bounds, &regions[i]))
+            for (const Cut& call : calls) {
+                if (!Overlap(call.bounds, regions[i]) || Inside(call.bounds, regions[i]) ||
+                    ClipsExactlyAt(call.index, exact))
                     continue;
-                const SDL_Rect grown = Union(regions[i], bounds);
-                if (SDL_RectEquals(&grown, &regions[i]) || ClipsExactlyAt(j, exact)) continue;
-                regions[i] = grown;
+                regions[i] = Union(regions[i], call.bounds);
                 grew = true;
             }
         }
@@ -149,13 +157,18 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     std::vector<SDL_Rect> regions;
     for (SDL_Rect rect : ChangedBoxes())
         if (SDL_IntersectRect(&rect, &screen, &rect)) regions.push_back(rect);
+    std::vector<Cut> calls;
+    for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
+        SDL_Rect bounds = commands_[j].bounds;
+        if (SDL_IntersectRect(&bounds, &screen, &bounds)) calls.push_back({bounds, j});
+    }
     std::vector<signed char> exact(commands_.size(), -1);
-    Settle(regions, exact);
+    Settle(regions, calls, exact);
     // Many changes far apart (a raise's chips flying from a seat): the two regions whose joining
     // adds the least area become one, until few are left.
     while (regions.size() > kMostRegions) {
         JoinNearest(regions);
-        Settle(regions, exact);
+        Settle(regions, calls, exact);
     }
     long long area = 0;
     for (const SDL_Rect& r : regions)
