@@ -1,11 +1,12 @@
 #include "server/BoardService.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "server/Identity.h"
 
@@ -16,8 +17,6 @@ constexpr std::int64_t kLargestScore = 9223371487098961920;
 constexpr int kDefaultLimit = 10;
 constexpr int kMostLimit = 100;
 
-// A board is named by the game: letters, digits and a few marks, never a path or a query.
-const std::regex kBoardName("[A-Za-z0-9_.-]{1,64}");
 
 using nlohmann::json;
 
@@ -103,8 +102,12 @@ json EntriesJson(const std::vector<Entry>& entries) {
     return {{"entries", list}};
 }
 
+// A board is named by the game: 1 to 64 letters, digits and a few marks, never a path or a query.
 bool ValidBoard(const std::string& board, httplib::Response& res) {
-    if (std::regex_match(board, kBoardName)) return true;
+    const bool named = !board.empty() && board.size() <= 64 && std::all_of(board.begin(), board.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+    });
+    if (named) return true;
     Refuse(res, 404, "no such board");
     return false;
 }
