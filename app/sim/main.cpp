@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/sim/Autoplay.h"
 #include "cards/PlayerModel.h"
 #include "money_view/Money.h"
@@ -51,19 +54,6 @@ struct Options {
     DesktopServicesSettings services;
 };
 
-template <class T> bool ParseNumber(std::string_view text, T& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
-}
-
-std::optional<Policy> ParsePolicy(std::string_view name) {
-    if (name == "follow") return Policy::Follow;
-    if (name == "random") return Policy::Random;
-    if (name == "fold") return Policy::Fold;
-    if (name == "raise") return Policy::Raise;
-    return std::nullopt;
-}
-
 // The options of the command line, or nullopt with `refusal` saying which flag was refused and why.
 std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
@@ -71,77 +61,35 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     // is there to close one: each closes itself after a second of real time.
     options.services.adSimulator = true;
     options.services.ads.autoCloseSeconds = 1.0f;
-    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-            continue;
-        }
-        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-            continue;
-        }
-        if (arg == "--online" || arg == "--check" || arg == "--every-frame") {
-            (arg == "--online" ? options.online : arg == "--check" ? options.check : options.everyFrame) = true;
-            continue;
-        }
-        constexpr std::string_view kTakingAValue[] = {"--hands", "--players", "--bet-level", "--speed",   "--policy",
-                                                      "--seed",  "--step",    "--csv",       "--data-dir"};
-        if (std::find(std::begin(kTakingAValue), std::end(kTakingAValue), arg) == std::end(kTakingAValue)) {
-            refusal = std::string(arg) + ": unknown flag";
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            refusal = std::string(arg) + " needs a value";
-            return std::nullopt;
-        }
-        const std::string_view value = argv[++i];
-        const char* why = nullptr;
-        if (arg == "--hands") {
-            if (!ParseNumber(value, options.hands) || options.hands < 1) why = "not a whole number of at least 1";
-        } else if (arg == "--players") {
-            if (!ParseNumber(value, options.players) || options.players < 2 || options.players > 6)
-                why = "not a whole number from 2 to 6";
-        } else if (arg == "--bet-level") {
-            if (!ParseNumber(value, options.betLevel) || options.betLevel < 0 || options.betLevel > 5)
-                why = "not a whole number from 0 to 5";
-        } else if (arg == "--speed") {
-            if (!ParseNumber(value, options.speed) ||
-                std::find(kSpeeds.begin(), kSpeeds.end(), options.speed) == kSpeeds.end())
-                why = "not one of 1, 2, 4";
-        } else if (arg == "--policy") {
-            auto policy = ParsePolicy(value);
-            if (policy)
-                options.policy = *policy;
-            else
-                why = "not one of follow, random, fold, raise";
-        } else if (arg == "--seed") {
-            std::uint64_t seed = 0;
-            if (ParseNumber(value, seed))
-                options.seed = seed;
-            else
-                why = "not a whole number from 0 to 18446744073709551615";
-        } else if (arg == "--step") {
-            // Seconds per frame, as a decimal: 0.1 is ten frames a second.
-            double step = 0;
-            if (ParseNumber(value, step) && step >= 0.001 && step <= 1)
-                options.framesPerSecond = static_cast<int>(1 / step + 0.5);
-            else
-                why = "not a number of seconds from 0.001 to 1";
-        } else if (arg == "--csv") {
-            if (value.empty()) why = "a file name cannot be empty";
-            options.csv = value;
-        } else if (value.empty()) { // --data-dir, which PrepareDataDir reads
-            why = "a directory name cannot be empty";
-        }
-        if (why) {
-            refusal = FlagRefusal(arg, value, why);
-            return std::nullopt;
-        }
+    // Seconds per frame, as a decimal: 0.1 is ten frames a second.
+    const auto step = [&options](std::string_view value) -> const char* {
+        double seconds = 0;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error != std::errc{} || end != value.data() + value.size() || !(seconds >= 0.001 && seconds <= 1))
+            return "not a number of seconds from 0.001 to 1";
+        options.framesPerSecond = static_cast<int>(1 / seconds + 0.5);
+        return nullptr;
+    };
+    static_assert(kSpeeds == std::array{1, 2, 4}, "--speed names the speeds the player can choose");
+    CommandLine flags;
+    flags.Switch("--online", options.online)
+        .Switch("--check", options.check)
+        .Switch("--every-frame", options.everyFrame)
+        .Value("--hands", WholeNumber(options.hands, 1, std::numeric_limits<int>::max()))
+        .Value("--players", WholeNumber(options.players, 2, 6))
+        .Value("--bet-level", WholeNumber(options.betLevel, 0, 5))
+        .Value("--speed", OneOf(options.speed, {{"1", 1}, {"2", 2}, {"4", 4}})) // kSpeeds
+        .Value("--policy", OneOf(options.policy, {{"follow", Policy::Follow},
+                                                  {"random", Policy::Random},
+                                                  {"fold", Policy::Fold},
+                                                  {"raise", Policy::Raise}}))
+        .Value("--seed", Seed(options.seed))
+        .Value("--step", step)
+        .Value("--csv", FileName(options.csv))
+        .Value("--data-dir", DataDir());
+    if (auto refused = flags.Read(argc, argv, options.services)) {
+        refusal = *refused;
+        return std::nullopt;
     }
     return options;
 }

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "app/CommandLine.h"
 #include "app/window/StateFile.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqliteStore.h"
@@ -46,43 +47,14 @@ struct Options {
 // The options of the page's flags, or nullopt with `refusal` saying which flag was refused and why.
 std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
-    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-        } else if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-        } else if (arg == "--offline") {
-            options.offline = true;
-        } else if (arg == "--seed" && hasValue) {
-            const std::string_view text = argv[++i];
-            std::uint64_t seed = 0;
-            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (error != std::errc{} || end != text.data() + text.size()) {
-                refusal = FlagRefusal(arg, text, "not a whole number from 0 to 18446744073709551615");
-                return std::nullopt;
-            }
-            options.seed = seed;
-        } else if (arg == "--renderer" && hasValue) {
-            const std::string_view name = argv[++i];
-            if (name == "gpu")
-                options.renderer = RendererRequest::Gpu;
-            else if (name == "software")
-                options.renderer = RendererRequest::Software;
-            else {
-                refusal = FlagRefusal(arg, name, "not one of gpu, software");
-                return std::nullopt;
-            }
-        } else {
-            refusal = hasValue || (arg != "--seed" && arg != "--renderer") ? std::string(arg) + ": unknown flag"
-                                                                           : std::string(arg) + " needs a value";
-            return std::nullopt;
-        }
+    CommandLine flags;
+    flags.Switch("--offline", options.offline)
+        .Value("--seed", Seed(options.seed))
+        .Value("--renderer",
+               OneOf(options.renderer, {{"gpu", RendererRequest::Gpu}, {"software", RendererRequest::Software}}));
+    if (auto refused = flags.Read(argc, argv, options.services)) {
+        refusal = *refused;
+        return std::nullopt;
     }
     return options;
 }

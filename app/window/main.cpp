@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "app/CommandLine.h"
 #include "app/window/StateFile.h"
 #include "money_view/InGameScreen.h"
 #include "platform/desktop/CurlHttp.h"
@@ -44,72 +46,22 @@ struct Options {
     DesktopServicesSettings services;
 };
 
-template <class T> bool ParseNumber(std::string_view text, T& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
-}
-
 // The options of the command line, or nullopt with `refusal` saying which flag was refused and why.
 std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     Options options;
-    const std::span<const char* const> args{argv, static_cast<std::size_t>(argc)};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto at = static_cast<std::size_t>(i);
-        if (const int taken = ParseDesktopServicesFlag(args, at, options.services, refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-            continue;
-        }
-        if (const int taken = ParseServicesFlag(args, at, ServicesSettings::Current(), refusal)) {
-            if (taken < 0) return std::nullopt;
-            i += taken - 1;
-            continue;
-        }
-        if (arg == "--offline") {
-            options.offline = true;
-            continue;
-        }
-        constexpr std::string_view kTakingAValue[] = {"--data-dir", "--seed",       "--frames",
-                                                      "--renderer", "--state-file", "--screenshot"};
-        if (std::find(std::begin(kTakingAValue), std::end(kTakingAValue), arg) == std::end(kTakingAValue)) {
-            refusal = std::string(arg) + ": unknown flag";
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            refusal = std::string(arg) + " needs a value";
-            return std::nullopt;
-        }
-        const std::string_view value = argv[++i];
-        const char* why = nullptr;
-        if (arg == "--seed") {
-            std::uint64_t seed = 0;
-            if (ParseNumber(value, seed))
-                options.seed = seed;
-            else
-                why = "not a whole number from 0 to 18446744073709551615";
-        } else if (arg == "--frames") {
-            if (!ParseNumber(value, options.frames) || options.frames < 1) why = "not a whole number of at least 1";
-        } else if (arg == "--renderer") {
-            if (value == "auto")
-                options.renderer = RendererRequest::Auto;
-            else if (value == "gpu")
-                options.renderer = RendererRequest::Gpu;
-            else if (value == "software")
-                options.renderer = RendererRequest::Software;
-            else
-                why = "not one of auto, gpu, software";
-        } else if (value.empty()) {
-            why = arg == "--data-dir" ? "a directory name cannot be empty" : "a file name cannot be empty";
-        } else if (arg == "--state-file") {
-            options.stateFile = value;
-        } else if (arg == "--screenshot") {
-            options.screenshot = value;
-        } // --data-dir: PrepareDataDir reads it
-        if (why) {
-            refusal = FlagRefusal(arg, value, why);
-            return std::nullopt;
-        }
+    CommandLine flags;
+    flags.Switch("--offline", options.offline)
+        .Value("--data-dir", DataDir())
+        .Value("--seed", Seed(options.seed))
+        .Value("--frames", WholeNumber(options.frames, 1, std::numeric_limits<int>::max()))
+        .Value("--renderer", OneOf(options.renderer, {{"auto", RendererRequest::Auto},
+                                                      {"gpu", RendererRequest::Gpu},
+                                                      {"software", RendererRequest::Software}}))
+        .Value("--state-file", FileName(options.stateFile))
+        .Value("--screenshot", FileName(options.screenshot));
+    if (auto refused = flags.Read(argc, argv, options.services)) {
+        refusal = *refused;
+        return std::nullopt;
     }
     return options;
 }
