@@ -75,6 +75,7 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
     moreApps.boxMoreApps = box;
 
     made.closeMoreApps = AddPlainButton(root, "Close", {0, -3.55f, 0}, {2.2f, 0.7f}, "Đóng", 20);
+    AddShortcut(*made.closeMoreApps, Key::Enter);
     root.SetActive(false);
     return root;
 }

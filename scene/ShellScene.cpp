@@ -132,7 +132,9 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
                                              effect.animates = false;
                                          }};
 
-    ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart);
+    AddShortcut(
+        ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart),
+        Key::Enter);
     constexpr Vec2 kWide{3.0f, 0.75f};
     Button& guide = ScreenButton(panel, "Guide", {}, kWide, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
     Button& moreApps = ScreenButton(panel, "MoreApps", {}, kWide, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
@@ -215,8 +217,9 @@ void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
     AddText(panel, "Hint", {0, -2.15f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
             15, kQuiet);
     ScreenButton(panel, "Close", {-1.6f, -3.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
-    ScreenButton(panel, "Play", {1.6f, -3.1f, 0}, kButton, "Vào bàn", ui,
-                 [](UIController& screens) { screens.OnClickStartMenuAndNewGame(1); });
+    AddShortcut(ScreenButton(panel, "Play", {1.6f, -3.1f, 0}, kButton, "Vào bàn", ui,
+                             [](UIController& screens) { screens.OnClickStartMenuAndNewGame(1); }),
+                Key::Enter);
 }
 
 void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
@@ -227,6 +230,7 @@ void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
     AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", 18, kPale);
     ui->btnCloseThongBaoHetTien =
         ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseThongBaoHetTien);
+    AddShortcut(*ui->btnCloseThongBaoHetTien, Key::Enter);
 }
 
 void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
@@ -234,7 +238,9 @@ void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
     ui->pausedPanel = panel;
     AddText(panel, "Title", {0, 2.05f, 0}, "Tạm dừng", kTitleSize, kGold);
     constexpr Vec2 kWideButton{4.6f, 0.8f};
-    ScreenButton(panel, "Continue", {0, 0.95f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue);
+    AddShortcut(
+        ScreenButton(panel, "Continue", {0, 0.95f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue),
+        Key::Enter);
     ScreenButton(panel, "History", {0, -0.15f, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
     ScreenButton(panel, "Home", {0, -1.25f, 0}, kWideButton, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
@@ -274,7 +280,8 @@ void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
         ui->historyLines.push_back(texts);
     }
     ui->historyEmpty = AddText(panel, "Empty", {0, 1.0f, 0}, "Chưa có ván nào", kLineSize, kQuiet);
-    ScreenButton(panel, "Close", {0, -3.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory);
+    AddShortcut(ScreenButton(panel, "Close", {0, -3.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory),
+                Key::Enter);
 }
 
 void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
@@ -297,14 +304,17 @@ void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
                 kPale);
     }
     // Clear of the banner, which covers the foot of the panel.
-    ScreenButton(panel, "Close", {0, -3.5f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide);
+    AddShortcut(ScreenButton(panel, "Close", {0, -3.5f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide),
+                Key::Enter);
 }
 
 void BuildQuitPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "QuitPanel", {9.4f, 3.6f});
     ui->quitPanel = panel;
     AddText(panel, "Question", {0, 0.8f, 0}, "Bạn có muốn thoát trò chơi không?", 22, kPale);
-    ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame);
+    // Enter answers the question as asked: a player who pressed Back to get here means to leave.
+    AddShortcut(ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame),
+                Key::Enter);
     ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui, &UIController::OnClickNoQuitGame);
 }
 
@@ -312,7 +322,9 @@ void BuildDonationPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "MoneyDonatePanel", {8.4f, 4});
     ui->moneyDonatePanel = panel;
     ui->txtDonate = AddText(panel, "Donate", {0, 0.6f, 0}, UIController::kDonationText, 24, kGold);
-    ScreenButton(panel, "Close", {0, -1.1f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseMoneyDonate);
+    AddShortcut(
+        ScreenButton(panel, "Close", {0, -1.1f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseMoneyDonate),
+        Key::Enter);
 }
 
 void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
@@ -322,7 +334,9 @@ void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
         AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 22, kGold);
     ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui,
                  &UIController::OnClickKhongXemVideoNhanTien);
-    ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui, &UIController::OnClickXemVideoNhanTien);
+    AddShortcut(ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui,
+                             &UIController::OnClickXemVideoNhanTien),
+                Key::Enter);
 }
 
 } // namespace

@@ -71,9 +71,8 @@ std::function<void()> Clicking(std::function<void()> handler) {
     };
 }
 
-// A keyboard's way to the same button, and its key cap in small type at the button's foot, so the
-// player learns the key where they would tap. The caption moves up to make room.
-void AddShortcut(Button& button, Key key) { button.gameObject().AddComponent<KeyShortcut>().key = key; }
+// A key's cap in small type at the button's foot, so the player learns the key where they would
+// tap. The caption moves up to make room.
 void AddKeyCap(Button& button, Key key) {
     std::string cap = "(";
     cap += KeyName(key);

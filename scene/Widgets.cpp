@@ -55,3 +55,5 @@ void SetCaptionSize(Button& button, int fontSize) {
     for (int i = 0; i < object.ChildCount(); ++i)
         if (Text* caption = object.GetChild(i)->GetComponent<Text>()) caption->fontSize = fontSize;
 }
+
+void AddShortcut(Button& button, Key key) { button.gameObject().AddComponent<KeyShortcut>().key = key; }

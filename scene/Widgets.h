@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Sprite.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 
 // Small builders for the scene's objects and widgets, each made under `parent` at a local position.
@@ -25,3 +26,5 @@ Button& AddButton(GameObject& parent, const std::string& name, Vec3 position, Ve
                   const EngineObject& owner, std::function<void()> onClick, Color color = {0.96f, 0.76f, 0.2f, 1});
 // Sets the font size of a button's caption (made by AddButton at 20).
 void SetCaptionSize(Button& button, int fontSize);
+// A keyboard's way to the button: `key` presses it as a tap would (KeyShortcut).
+void AddShortcut(Button& button, Key key);

@@ -29,6 +29,7 @@ struct Template {
 struct InputState {
     std::int64_t backKeyFrame = -1; // the frame a Back press was delivered in
     Ref<GameObject> selected;       // the control pressed last
+    Ref<GameObject> focused;        // the button the keyboard moved to (KeyFocus.h), until a tap
 };
 
 // The scene and its frame loop. One engine lives at a time (the backend owns it); game code

@@ -82,6 +82,20 @@ bool StartVideoWithoutCompose() {
     return started;
 }
 
+// The focus move a key press means: Tab (Shift+Tab back) and the arrows; with Ctrl, Alt or the
+// system key held it is some other command.
+std::optional<FocusMove> FocusKey(const SDL_Keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
+    switch (key.sym) {
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? FocusMove::Previous : FocusMove::Next;
+    case SDLK_LEFT: return FocusMove::Left;
+    case SDLK_RIGHT: return FocusMove::Right;
+    case SDLK_UP: return FocusMove::Up;
+    case SDLK_DOWN: return FocusMove::Down;
+    default: return std::nullopt;
+    }
+}
+
 // The shortcut a key press means: the letters by the layout's own keycodes (the key marked F
 // folds on an AZERTY keyboard too), Enter and Space. With Ctrl, Alt or the system key held it is
 // some other command (Alt+Enter is full screen), never a shortcut.
@@ -294,10 +308,13 @@ void SdlBackend::Draw(bool screenshot) {
     // A shot reads back what this frame drew: SDL keeps no back buffer from one present to the next.
     // A held button draws darker, which the engine's digest does not know of.
     const GameObject* pressed = pressed_.get();
+    // The ring stays only on a button a tap could still reach; the walk is spared while nothing has the focus.
+    const Button* focusedButton = engine_.input().focused ? FocusedButton() : nullptr;
+    GameObject* focused = focusedButton ? &focusedButton->gameObject() : nullptr;
     if (!redraw_ && !screenshot && state == drawnState_ && halfHeight == drawnHalfHeight_ &&
-        pressed == drawnPressed_.get())
+        pressed == drawnPressed_.get() && focused == drawnFocused_.get())
         return;
-    painter_->Draw(engine_, halfHeight, pressed, redraw_);
+    painter_->Draw(engine_, halfHeight, pressed, redraw_, focused);
     if (screenshot) SaveScreenshot();
     if (painter_->RepaintedWhole()) {
         SDL_RenderPresent(renderer_.get());
@@ -314,6 +331,7 @@ void SdlBackend::Draw(bool screenshot) {
     drawnState_ = state;
     drawnHalfHeight_ = halfHeight;
     drawnPressed_ = pressed_;
+    drawnFocused_ = focused;
     if (++framesDrawn_ == 1) Log("Window: first frame shown");
 }
 
@@ -388,6 +406,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
             ToggleFullscreen();
         else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
             Input::PressBack();
+        else if (const std::optional<FocusMove> move = FocusKey(event.key.keysym))
+            Input::MoveFocus(*move);
         else if (const std::optional<Key> shortcut = ShortcutKey(event.key.keysym))
             Input::PressKey(*shortcut);
         break;

@@ -184,6 +184,7 @@ private:
     std::uint64_t drawnState_ = 0;
     float drawnHalfHeight_ = 0;
     Ref<GameObject> drawnPressed_;
+    Ref<GameObject> drawnFocused_;
     int framesDrawn_ = 0;
     Ref<GameObject> pressed_; // the control a held press began on
 };

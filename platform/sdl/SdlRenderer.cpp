@@ -47,8 +47,13 @@ float ArtDensity(float pixelsPerUnit) {
     return std::exp2(std::ceil(std::log2(clamped) * 2 - 1e-4f) / 2);
 }
 
+// The focus ring: a white band this wide (canvas units) around the focused button's box, under it;
+// white stands out from the gold buttons and the dark panels alike.
+constexpr float kFocusRing = 0.08f;
+constexpr Color kFocusColour{1, 1, 1, 1};
+
 // A draw call's part of its object.
-enum Part : int { kSpritePart, kImagePart, kSliderLitPart, kKnobPart, kTextPart };
+enum Part : int { kSpritePart, kFocusPart, kImagePart, kSliderLitPart, kKnobPart, kTextPart };
 
 // Scaled copies sample a pixel or so beyond their box.
 constexpr int kBoundsMargin = 2;
@@ -455,6 +460,9 @@ void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View&
                                               std::abs(scale.y) * size.y / std::max(natural.y, 1e-3f));
             texture = SpriteTexture(image->sprite.name, image->sprite.picture, density);
         }
+        if (object.id() == focused_)
+            DrawQuad(white_, view, object, kFocusPart, {size.x + 2 * kFocusRing, size.y + 2 * kFocusRing}, {0.5f, 0.5f},
+                     kFocusColour);
         DrawQuad(texture, view, object, kImagePart, size, {0.5f, 0.5f}, Shaded(image->color, drawing.shade));
         if (const Slider* slider = drawing.slider; slider && slider->enabled)
             DrawSlider(*slider, *image, view, drawing.shade);
@@ -549,7 +557,8 @@ void SdlRenderer::CopyDirect(const Command& command) {
                       static_cast<SDL_RendererFlip>(command.flip));
 }
 
-void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed, bool whole) {
+void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed, bool whole,
+                       const GameObject* focused) {
     ++draws_;
     cameraHalfHeight_ = cameraHalfHeight > 0 ? cameraHalfHeight : kDefaultCameraHalfHeight;
     // A cached text is sized in canvas units at the scale it was made at.
@@ -578,6 +587,12 @@ void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject*
     if (changes_.order || (pressed ? pressed->id() : ObjectId{}) != arrangedPressed_ || arrangements_ == 0)
         Arrange(engine, pressed);
     Invalidate(changes_);
+    if (const ObjectId focusedNow = focused ? focused->id() : ObjectId{}; focusedNow != focused_) {
+        // The ring is part of the button's own drawing, before and after.
+        for (const ObjectId id : {focused_, focusedNow})
+            if (id.slot < drawings_.size() && drawings_[id.slot].id == id) drawings_[id.slot].uiCurrent = false;
+        focused_ = focusedNow;
+    }
     const View canvas = CanvasView();
     // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
     Collect(WorldView(cameraHalfHeight), canvas, Backdrop(canvas));

@@ -30,7 +30,8 @@
 // shows kCanvasHalfHeight units above and below the centre under the default camera and shrinks
 // with a wider one. A Text's font size is in pixels of a 16:9 screen kReferenceHeight pixels high;
 // it is drawn at the real screen's size, never stretched. A Button not interactable draws dimmed,
-// the one held pressed darker; a Slider draws its track, the lit part and a knob that stays on it.
+// the one held pressed darker, the one the keyboard's focus is on inside a white ring; a Slider
+// draws its track, the lit part and a knob that stays on it.
 //
 // A Draw works out again only the draw calls of what the engine marked as changed
 // (Engine::TakeChanges), and under a screen's opaque backdrop nothing is drawn. Its rooms: the text
@@ -59,10 +60,12 @@ public:
     void Resize(int width, int height);
     // Draws the world, then the UI, with `pressed` (may be null) as the control the player holds
     // down, over what the previous Draw left; `whole` repaints the whole screen whatever changed
-    // (the window lost its pixels) and works out every draw call afresh. Textures of pictures that
+    // (the window lost its pixels) and works out every draw call afresh; `focused` (may be null) is
+    // the button the keyboard's focus is on, drawn with a ring. Textures of pictures that
     // are gone are freed. It takes the engine's marks (Engine::TakeChanges): an engine is drawn by
     // one renderer that remembers, and any other only ever draws it whole.
-    void Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false);
+    void Draw(Engine& engine, float cameraHalfHeight, const GameObject* pressed = nullptr, bool whole = false,
+              const GameObject* focused = nullptr);
     // The regions the last Draw repainted, none when nothing changed, in the renderer's output
     // pixels (where the logical screen lies between its bars); their pixels, and whether they are
     // the whole screen, which also blackens the bars.
@@ -371,6 +374,7 @@ private:
     std::vector<const GameObject*> sprites_; // those with a sprite, in the world's stacking order
     std::uint64_t arrangements_ = 0;
     ObjectId arrangedPressed_; // the control held when the order was made
+    ObjectId focused_;         // the button drawn with the focus ring
     Engine::Changes changes_;
     std::vector<Command>* into_ = nullptr; // where Push puts a call
     bool artRemade_ = false;               // art was made again, larger: drawings with the old are stale

@@ -42,12 +42,21 @@ void Input::PressBack() {
 
 void Input::PressKey(Key key) {
     PostToMainThread([key] {
-        if (Button* target = ShortcutTarget(key)) Press(*target, key);
+        Button* focused = key == Key::Enter || key == Key::Space ? FocusedButton() : nullptr;
+        if (Button* target = focused ? focused : ShortcutTarget(key)) Press(*target, key);
+    });
+}
+
+void Input::MoveFocus(FocusMove move) {
+    PostToMainThread([move] {
+        Button* target = FocusTarget(move);
+        Engine::Instance().input().focused = target ? &target->gameObject() : nullptr;
     });
 }
 
 void Input::Click(Ref<Button> button) {
     PostToMainThread([button] {
+        Engine::Instance().input().focused = nullptr;
         Button* target = button;
         if (!target || !target->Pressable()) return;
         EventSystem::SetSelectedGameObject(&target->gameObject());
@@ -57,6 +66,7 @@ void Input::Click(Ref<Button> button) {
 
 void Input::DragSlider(Ref<Slider> slider, float value) {
     PostToMainThread([slider, value] {
+        Engine::Instance().input().focused = nullptr;
         Slider* target = slider;
         if (!target || !target->Draggable()) return;
         EventSystem::SetSelectedGameObject(&target->gameObject());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Ref.h"
+#include "platform/ui/KeyFocus.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 
@@ -17,12 +18,17 @@ bool GetBackKeyDown();
 void PressBack();
 // Reports a press of `key`. On delivery the button ShortcutTarget(key) names then, if any, gets it:
 // its shortcut's onPress runs, then the button becomes the selected control and its onClick runs,
-// once, as a tap's does. With no such button the press is dropped.
+// once, as a tap's does. Enter and Space go to the focused button instead while there is one
+// (FocusedButton). With no such button the press is dropped.
 void PressKey(Key key);
-// Reports a tap that landed on `button`. On delivery the button becomes the selected control and
-// its onClick runs, provided it still lives and is Pressable; otherwise the tap is dropped.
+// Reports a press of Tab, Shift+Tab or an arrow. On delivery the focus goes to FocusTarget(move).
+void MoveFocus(FocusMove move);
+// Reports a tap that landed on `button`. On delivery the keyboard's focus ends (the player is back
+// on the pointer); then the button becomes the selected control and its onClick runs, provided it
+// still lives and is Pressable; otherwise the tap is dropped.
 void Click(Ref<Button> button);
-// Reports the player dragging `slider` to `value`. On delivery, if it still lives and is
-// Draggable, the slider becomes the selected control and takes the value as Slider::SetValue does.
+// Reports the player dragging `slider` to `value`. On delivery the keyboard's focus ends; then, if
+// it still lives and is Draggable, the slider becomes the selected control and takes the value as
+// Slider::SetValue does.
 void DragSlider(Ref<Slider> slider, float value);
 } // namespace Input

@@ -47,24 +47,31 @@ bool Answers(const GameObject& object, Key key) {
 
 } // namespace
 
-Button* ShortcutTarget(Key key) {
-    if (!Engine::Exists()) return nullptr;
+std::vector<Button*> ReachableButtons() {
+    std::vector<Button*> reachable;
+    if (!Engine::Exists()) return reachable;
     std::vector<GameObject*> drawn;
     for (GameObject* root : Engine::Instance().Roots())
         CollectActive(*root, drawn);
-    // From the top down, so the first pressable one found is the one drawn last; a picture met
-    // on the way covers whatever lies under it.
+    // From the top down: a picture met on the way covers whatever lies under it.
     std::vector<std::pair<const GameObject*, const Image*>> above;
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         GameObject& object = **it;
-        if (Button* button = object.GetComponent<Button>(); button && button->Pressable() && Answers(object, key)) {
+        if (Button* button = object.GetComponent<Button>(); button && button->Pressable()) {
             const Vec3 centre = object.worldPosition();
             bool covered = false;
             for (const auto& [cover, image] : above)
                 if (!IsUnder(*cover, object) && Covers(*cover, *image, centre)) covered = true;
-            if (!covered) return button;
+            if (!covered) reachable.push_back(button);
         }
-        if (const auto* image = object.GetComponent<Image>(); image && image->enabled) above.emplace_back(&object, image);
+        if (const auto* image = object.GetComponent<Image>(); image && image->enabled)
+            above.emplace_back(&object, image);
     }
+    return reachable;
+}
+
+Button* ShortcutTarget(Key key) {
+    for (Button* button : ReachableButtons())
+        if (Answers(button->gameObject(), key)) return button;
     return nullptr;
 }

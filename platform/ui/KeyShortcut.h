@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Ui.h"
@@ -22,7 +23,10 @@ public:
     UiEvent<> onPress;
 };
 
-// The button a press of `key` would reach now: of the live buttons carrying an enabled shortcut
-// for it that are Pressable and not covered at their centre by a picture drawn above them, the
-// one drawn last. nullptr when there is none.
+// The buttons a tap could reach now: the live ones that are Pressable and not covered at their
+// centre by a picture drawn above them, the one drawn last first.
+std::vector<Button*> ReachableButtons();
+
+// The button a press of `key` would reach now: the first of ReachableButtons carrying an enabled
+// shortcut for it. nullptr when there is none.
 Button* ShortcutTarget(Key key);

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 #include "tests/sdl/WindowFixture.h"
 #include "tests/support/CaseName.h"
@@ -176,6 +177,34 @@ TEST_F(WindowShape, AButtonDrawsDimmedWhenDisabledAndDarkerWhileHeld) {
     button->interactable = false;
     EXPECT_NEAR(shade(face), 255 * SdlRenderer::kDisabledShade, 2);
     EXPECT_NEAR(shade(label), 255 * SdlRenderer::kDisabledShade, 2);
+}
+
+TEST_F(WindowShape, TabAndArrowsRingTheFocusedButtonAndATapTakesTheRingAway) {
+    Window().engine().LoadScene([&] {
+        Box("Left", {-3, 0, 0}, {2, 1}, {0.2f, 0.2f, 0.6f, 1}).gameObject().AddComponent<Button>();
+        Image& right = Box("Right", {3, 0, 0}, {2, 1}, {0.2f, 0.2f, 0.6f, 1});
+        right.gameObject().AddComponent<Button>();
+        right.gameObject().AddComponent<KeyShortcut>().key = Key::Enter;
+    });
+    // Just outside each box's right edge (72 px a unit): a ring is white there.
+    auto ringed = [&](const SurfacePtr& shot, float x) {
+        const SDL_Color c = At(shot, kCentreX + static_cast<int>((x + 1) * 72) + 2, kCentreY);
+        return c.r > 230 && c.g > 230 && c.b > 230;
+    };
+    SurfacePtr shot = Shoot();
+    EXPECT_FALSE(ringed(shot, -3) || ringed(shot, 3)) << "no ring before the keyboard is used";
+    Key(SDLK_TAB);
+    shot = Shoot();
+    EXPECT_TRUE(ringed(shot, 3)) << "the first move shows the button Enter presses";
+    EXPECT_FALSE(ringed(shot, -3));
+    Key(SDLK_LEFT);
+    shot = Shoot();
+    EXPECT_TRUE(ringed(shot, -3));
+    EXPECT_FALSE(ringed(shot, 3));
+    Mouse(SDL_MOUSEBUTTONDOWN, kCentreX + 216, kCentreY);
+    Mouse(SDL_MOUSEBUTTONUP, kCentreX + 216, kCentreY);
+    shot = Shoot();
+    EXPECT_FALSE(ringed(shot, -3) || ringed(shot, 3)) << "a tap ends the keyboard's focus";
 }
 
 TEST_F(WindowShape, ASliderDrawsItsKnobAtTheValueAndLightsTheTrackBelowIt) {

@@ -257,11 +257,26 @@ start_poker
 shot 11-second-start
 [[ $(field balance) == "$stored" ]] || fail "the second run starts with $(field balance), the first stored $stored"
 
+# The screens by keys alone: Enter on each one's main button, an arrow to move to another button
+# and Enter on that one, Escape as Back.
+press Return
+wait_for "options panel by Enter" showing ChooseOptionPanel
+press Down
+press Left
+shot 12-options-focused
+press Return
+wait_for "the options closed by the button the arrows reached" is panels '"StartPanel"'
+press Return
+wait_for "options panel again" showing ChooseOptionPanel
+press Escape
+wait_for "the options closed by Escape" is panels '"StartPanel"'
+press Tab
+press Return
+wait_for "options panel from the focused start button" showing ChooseOptionPanel
+
 # Closing the window right after going all-in, before the others have matched it, leaves the table:
 # the hand is folded and what nobody matched is back in the balance the next run starts with.
-click_at 0 -0.6 '"Chơi ngay"'
-wait_for "options panel" showing ChooseOptionPanel
-click_at 1.6 -3.1 '"Vào bàn"'
+press Return
 wait_for "deal button" is dealButton true
 press Return
 wait_for "the betting panel" is bettingPanel true
@@ -279,5 +294,5 @@ pid=
 start_poker
 [[ $(field balance) -gt $all_in ]] ||
     fail "closing the window mid-hand after an all-in stored $(field balance), what was left after the all-in ($all_in)"
-quit_from_home 12
-echo "PASS: hands by mouse and keys, the result line after the ad, the history, home and quit; the second run starts with the stored $stored; closing mid-hand gives back what nobody matched"
+quit_from_home 13
+echo "PASS: hands by mouse and keys, the screens by keys alone, the result line after the ad, the history, home and quit; the second run starts with the stored $stored; closing mid-hand gives back what nobody matched"

@@ -14,7 +14,8 @@ TEST_P(DealKeys, DealOnlyWhenTheDealButtonIsThereToTap) {
     Load();
     h.PressKey(GetParam());
     Settle();
-    EXPECT_EQ(Showing(), (std::set<std::string>{"StartPanel"})) << "the start screen covers the button";
+    EXPECT_FALSE(panels().IsShowing("PlayingPanel")) << "the start screen covers the button";
+    EXPECT_EQ(table().countVan, 0);
 
     JoinTable();
     ASSERT_TRUE(DealButtonUp());
