@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/KeyShortcut.h"
 #include "scene/CardDeck.h"
 #include "scene/FadingEffect.h"
@@ -71,9 +73,13 @@ std::function<void()> Clicking(std::function<void()> handler) {
     };
 }
 
+// Key caps are for a player with a keyboard: a phone or a tablet shows none.
+bool ShowsKeyCaps() { return !(Platform().device && Platform().device->TouchScreen()); }
+
 // A key's cap in small type at the button's foot, so the player learns the key where they would
 // tap. The caption moves up to make room.
 void AddKeyCap(Button& button, Key key) {
+    if (!ShowsKeyCaps()) return;
     std::string cap = "(";
     cap += KeyName(key);
     cap += ')';
@@ -170,9 +176,12 @@ void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& 
     screen.btnAllIn = AddButton(panel, "AllIn", {1.22f, 0.7f, 0}, {1.3f, 0.4f}, "Tất Tay", screen,
                                 Clicking([owner] { owner->AllIn(); }), {0.92f, 0.55f, 0.2f, 1});
     SetCaptionSize(*screen.btnAllIn, 11);
-    screen.btnAllIn->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.x = -0.17f;
     AddShortcut(*screen.btnAllIn, Key::A);
-    AddText(screen.btnAllIn->gameObject(), "KeyCap", {0.45f, 0, 0}, "(A)", 9, {0.15f, 0.1f, 0.02f, 0.8f});
+    // Its cap beside the caption: the button is too low for one under it.
+    if (ShowsKeyCaps()) {
+        screen.btnAllIn->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.x = -0.17f;
+        AddText(screen.btnAllIn->gameObject(), "KeyCap", {0.45f, 0, 0}, "(A)", 9, {0.15f, 0.1f, 0.02f, 0.8f});
+    }
     GameObject& slider = AddImage(panel, "Slider", {0, 0.22f, 0}, {3.5f, 0.18f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
     screen.sliderView = slider.AddComponent<Slider>();
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });

@@ -53,6 +53,7 @@ public:
     ScreenSize Screen() const override { return inner_.Screen(); }
     void SetTargetFrameRate(int framesPerSecond) override { inner_.SetTargetFrameRate(framesPerSecond); }
     void SetMultiTouchEnabled(bool enabled) override { inner_.SetMultiTouchEnabled(enabled); }
+    bool TouchScreen() const override { return inner_.TouchScreen(); }
     float CameraHalfHeight() const override { return inner_.CameraHalfHeight(); }
     void SetCameraHalfHeight(float halfHeight) override { inner_.SetCameraHalfHeight(halfHeight); }
     NetworkReachability Reachability() const override { return inner_.Reachability(); }
@@ -74,6 +75,7 @@ public:
     ScreenSize Screen() const override { return {1920, 1080}; }
     void SetTargetFrameRate(int) override {}
     void SetMultiTouchEnabled(bool) override {}
+    bool TouchScreen() const override { return false; }
     float CameraHalfHeight() const override { return cameraHalfHeight_; }
     void SetCameraHalfHeight(float halfHeight) override { cameraHalfHeight_ = halfHeight; }
     NetworkReachability Reachability() const override { return reachability_; }

@@ -54,12 +54,18 @@ EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_
 // clang-format off
 EM_JS(bool, PageIsInstalledApp, (), { return Module.page.installedApp(); });
 EM_JS(void, PageKeepScreenOn, (bool on), { Module.page.keepScreenOn(on); });
+EM_JS(bool, PointerIsAFinger, (), { return window.matchMedia("(pointer: coarse)").matches; });
 // clang-format on
 } // namespace
 
 bool SdlDevice::CanQuit() const { return PageIsInstalledApp(); }
 
 void SdlDevice::KeepScreenOn(bool on) { PageKeepScreenOn(on); }
+
+bool SdlDevice::TouchScreen() const {
+    static const bool finger = PointerIsAFinger();
+    return finger;
+}
 
 void SdlDevice::OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {
@@ -78,6 +84,8 @@ void SdlDevice::KeepScreenOn(bool on) {
     else
         SDL_EnableScreenSaver();
 }
+
+bool SdlDevice::TouchScreen() const { return false; }
 
 void SdlDevice::OpenUrl(const std::string& url) {
     if (url.empty() || url.front() == '-') {

@@ -22,6 +22,9 @@ public:
     ScreenSize Screen() const override;
     void SetTargetFrameRate(int framesPerSecond) override;
     void SetMultiTouchEnabled(bool enabled) override { multiTouch_ = enabled; }
+    // A desktop always has a keyboard, a touch screen or not. In a page, a device whose main pointer
+    // is a finger (the page's "(pointer: coarse)"): a phone or a tablet, not a laptop with a touch screen.
+    bool TouchScreen() const override;
     float CameraHalfHeight() const override { return cameraHalfHeight_; }
     void SetCameraHalfHeight(float halfHeight) override;
     NetworkReachability Reachability() const override { return reachability_; }

@@ -22,6 +22,9 @@ public:
     virtual void SetTargetFrameRate(int framesPerSecond) = 0;
     // With it off, only the first finger down counts as a touch until it lifts.
     virtual void SetMultiTouchEnabled(bool enabled) = 0;
+    // Played by touch, with no keyboard to expect: a phone or a tablet. Known before the scene loads
+    // and fixed for the run.
+    virtual bool TouchScreen() const = 0;
     // Half the height of the world the main camera shows, in world units.
     virtual float CameraHalfHeight() const = 0;
     // Changes what the main camera shows from the next rendered frame on.

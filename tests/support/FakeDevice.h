@@ -13,6 +13,7 @@ public:
     // 0 until the game asks for a rate.
     int targetFrameRate = 0;
     bool multiTouch = true;
+    bool touchScreen = false;
     // 0 until someone sets it (the scene gives the camera its own size).
     float cameraHalfHeight = 0;
     int quitRequests = 0;
@@ -24,6 +25,7 @@ public:
     ScreenSize Screen() const override { return screen; }
     void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }
     void SetMultiTouchEnabled(bool enabled) override { multiTouch = enabled; }
+    bool TouchScreen() const override { return touchScreen; }
     float CameraHalfHeight() const override { return cameraHalfHeight; }
     void SetCameraHalfHeight(float halfHeight) override { cameraHalfHeight = halfHeight; }
     NetworkReachability Reachability() const override { return reachability; }
