@@ -22,14 +22,16 @@ CREATE TABLE IF NOT EXISTS best (leaderboard TEXT NOT NULL, player TEXT NOT NULL
 // Files from before kept every report in `scores`, zeros and all, every one the local player's.
 // What a games service would have kept of them is each leaderboard's best above 0.
 constexpr const char* kKeepTheBestOfEveryReport = R"(
-BEGIN IMMEDIATE;
 INSERT INTO best (leaderboard, player, name, score, reported)
     SELECT leaderboard, 'local:1', 'Người chơi', max(score), max(rowid) FROM scores WHERE score > 0
     GROUP BY leaderboard
     ON CONFLICT DO NOTHING;
 DROP TABLE scores;
-COMMIT;
 )";
+
+// How long a statement waits out another program's lock: a second copy of the game making the
+// same new file, say.
+constexpr int kBusyTimeoutMs = 300;
 
 // The one player of this computer.
 const SocialUser kLocalUser{"Người chơi", "local:1", false};
@@ -65,10 +67,20 @@ bool Run(sqlite3* db, const char* sql, const std::vector<std::variant<std::strin
 LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path>& dataDir, LocalGamesSettings settings)
     : settings_(settings), self_(std::make_shared<LocalGamesServices*>(this)) {
     const std::string file = dataDir ? (*dataDir / "games.db").string() : ":memory:";
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK || !Run(db_, "PRAGMA journal_mode=WAL") ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !KeepTheBestOfEveryReport()) {
-        LogError("Games services: " + file + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
-                 "); scores are kept for this run only");
+    const bool opened = sqlite3_open(file.c_str(), &db_) == SQLITE_OK;
+    if (opened) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // Only a matter of speed: SQLite refuses the switch at once, rather than wait, while a
+        // second copy of the game asks for it too, and that one's switch holds for the file.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    std::optional<std::string> problem;
+    if (!opened)
+        problem = db_ ? sqlite3_errmsg(db_) : "no memory";
+    else
+        problem = PrepareTables();
+    if (problem) {
+        LogError("Games services: " + file + " cannot be used (" + *problem + "); scores are kept for this run only");
         sqlite3_close(db_);
         db_ = nullptr;
         sqlite3_open(":memory:", &db_);
@@ -76,17 +88,22 @@ LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path
     }
 }
 
-bool LocalGamesServices::KeepTheBestOfEveryReport() {
+std::optional<std::string> LocalGamesServices::PrepareTables() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
+    bool done = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* statement = nullptr;
-    bool old = false;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'scores'", -1, &statement, nullptr) ==
-        SQLITE_OK)
-        old = sqlite3_step(statement) == SQLITE_ROW;
+    bool everyReport = false;
+    if (done && sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'scores'", -1, &statement, nullptr) ==
+                    SQLITE_OK)
+        everyReport = sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
-    if (!old) return true;
-    if (sqlite3_exec(db_, kKeepTheBestOfEveryReport, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (done && everyReport)
+        done = sqlite3_exec(db_, kKeepTheBestOfEveryReport, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (done) done = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (done) return std::nullopt;
+    std::string why = sqlite3_errmsg(db_);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return why;
 }
 
 LocalGamesServices::~LocalGamesServices() {

@@ -62,8 +62,10 @@ private:
     void Answer(std::function<void(bool)> done, bool success);
     void Accept(std::function<void(bool)> done, bool accepted);
     bool SignedInBefore() const;
-    // Turns a file of every report into one of each board's best; false (rolled back) on failure.
-    bool KeepTheBestOfEveryReport();
+    // Makes the tables, and turns a file of every report into one of each board's best, in one
+    // transaction that holds the write lock, so a second copy of the game making the same new file
+    // waits its turn; on failure (rolled back), why.
+    std::optional<std::string> PrepareTables();
 
     LocalGamesSettings settings_;
     sqlite3* db_ = nullptr;

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/util/Log.h"
 
@@ -265,6 +267,29 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 #endif
 }
 
+// Makes a new store at `file`, where there is none, already holding its table: made under a name
+// of its own and moved in, so that no other copy of the game ever opens it at zero bytes, which is
+// how a store emptied by a crash looks. Does nothing when another copy moves its own in first, or
+// when the directory takes no new file (opening `file` then says why).
+void MakeInPlace(const std::filesystem::path& file, Durability durability) {
+    std::string temporary = file.string() + ".new-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return;
+    ::close(fd);
+    sqlite3* db = nullptr;
+    sqlite3_stmt* save = nullptr;
+    MemoryStore values;
+    bool created = false;
+    const bool made = !OpenDatabase(temporary, durability, db, save, values, created);
+    sqlite3_finalize(save);
+    // The last connection to close writes its log back into the file and removes it.
+    sqlite3_close(db);
+    std::error_code error;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        std::filesystem::remove(temporary + suffix, error);
+    if (!made || !RenameNoReplace(temporary, file)) std::filesystem::remove(temporary, error);
+}
+
 // Renames `file`, and the journals SQLite keeps beside it, to a name no file has yet. A journal
 // left behind would be taken for the fresh database's own, replayed into it or deleted with it.
 // Returns the new name of `file`, or nullopt after logging why not.
@@ -296,11 +321,11 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 SqliteStore::SqliteStore(std::filesystem::path file, Durability durability)
     : file_(std::move(file)), durability_(durability) {
-    // SQLite takes a file of no bytes for a new database, and some file systems leave a store so
-    // after a crash: that the values are gone is worth a line. A second copy of the game that made
-    // the file a moment ago and has not written it yet looks the same; whichever of the two makes
-    // the table says it.
     std::error_code error;
+    if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found)
+        MakeInPlace(file_, durability_);
+    // SQLite takes a file of no bytes for a new database, and some file systems leave a store so
+    // after a crash: that the values are gone is worth a line.
     const bool wasEmpty =
         std::filesystem::is_regular_file(file_, error) && std::filesystem::file_size(file_, error) == 0;
     bool created = false;

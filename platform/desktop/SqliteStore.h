@@ -25,7 +25,9 @@ enum class Durability {
 // read-only, locked for longer than a short wait) is logged and still holds for the rest of the run.
 class SqliteStore : public KeyValueStore {
 public:
-    // Opens `file`, creating it when absent. A file that is not this store's database (not
+    // Opens `file`, creating it when absent (made whole beside it and moved in, so two copies of
+    // the game starting together share one store). A file of no bytes, what a crash can leave, is
+    // logged and the store starts empty. A file that is not this store's database (not
     // SQLite, damaged, or holding other tables) is renamed to `<file>.corrupt-<UTC time>`, never
     // replacing an earlier one, and the store starts empty; both are logged. A file that can be read
     // but not written (itself or its directory read-only) gives this run its values and saves
