@@ -248,39 +248,108 @@ void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
     ui->leaveFoldsLine->gameObject().SetActive(false);
 }
 
-// The last hands of the table, one line each under the columns' heads, newest first.
+// The newest hands kept on the device, a page of lines under the columns' heads, newest first; each
+// line a button that opens its hand.
 void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "HistoryPanel", {13.6f, 8.4f});
-    panel.localPosition = {0, 0.15f, 0};
+    GameObject& panel = ModalPanel(parts, "HistoryPanel", {14.4f, 9.0f});
     ui->historyPanel = panel;
-    AddText(panel, "Title", {0, 3.7f, 0}, "Lịch sử ván", kTitleSize, kGold);
+    AddText(panel, "Title", {0, 3.95f, 0}, "Lịch sử ván", kTitleSize, kGold);
     struct Column {
         const char* head;
         float x;
         float width;
     };
     constexpr Column kColumns[] = {
-        {"Ván", -5.6f, 1.2f}, {"Bạn", -3.0f, 2.8f}, {"Người thắng", 0.8f, 4.2f}, {"Bộ bài", 4.8f, 3.0f}};
+        {"Ván", -4.9f, 1.4f}, {"Bạn", -2.6f, 2.8f}, {"Người thắng", 1.1f, 4.2f}, {"Bộ bài", 4.9f, 3.0f}};
     GameObject& heads = NewGameObject("Heads", &panel);
-    heads.localPosition = {0, 3.0f, 0};
+    heads.localPosition = {0, 3.25f, 0};
     for (const Column& column : kColumns)
         AddText(heads, column.head, {column.x, 0, 0}, column.head, 14, kQuiet);
-    constexpr float kFirstLine = 2.6f;
-    constexpr float kLineSpacing = 0.29f;
-    for (std::size_t i = 0; i < TableController::kHistoryLength; ++i) {
-        GameObject& line = NewGameObject("Line" + std::to_string(i + 1), &panel);
-        line.localPosition = {0, kFirstLine - kLineSpacing * static_cast<float>(i), 0};
-        std::array<Ref<Text>, 4> texts;
+    constexpr std::size_t kLinesPerPage = 6;
+    constexpr float kFirstLine = 2.55f;
+    constexpr float kLineSpacing = 0.95f;
+    constexpr Color kLine{0.1f, 0.3f, 0.21f, 1};
+    for (std::size_t i = 0; i < kLinesPerPage; ++i) {
+        const float y = kFirstLine - kLineSpacing * static_cast<float>(i);
+        Button& button = AddButton(
+            panel, "Line" + std::to_string(i + 1), {0, y, 0}, {13.2f, 0.75f}, "", *ui,
+            [ui, i] {
+                ui->OnClickButton();
+                ui->OnClickHistoryLine(i);
+            },
+            kLine);
+        UIController::HistoryLineView view;
+        view.button = button;
+        for (std::size_t column = 0; column < view.columns.size(); ++column) {
+            Text& text = AddText(button.gameObject(), kColumns[column].head, {kColumns[column].x, 0, 0}, "", 14, kPale);
+            text.maxWidth = kColumns[column].width;
+            view.columns[column] = text;
+        }
+        view.newTable = AddText(button.gameObject(), "NewTable", {-6.0f, 0, 0}, "Bàn mới", 12, kGold);
+        button.gameObject().SetActive(false);
+        ui->historyLines.push_back(view);
+    }
+    ui->historyEmpty = AddText(panel, "Empty", {0, 1.0f, 0}, "Chưa có ván nào", kLineSize, kQuiet);
+    ScreenButton(panel, "Newer", {-3.6f, -3.45f, 0}, kSmallButton, "◀", ui,
+                 [](UIController& screens) { screens.OnClickHistoryPage(-1); });
+    ui->historyPageText = AddText(panel, "Page", {-2.1f, -3.45f, 0}, "", 14, kPale);
+    ScreenButton(panel, "Older", {-0.6f, -3.45f, 0}, kSmallButton, "▶", ui,
+                 [](UIController& screens) { screens.OnClickHistoryPage(1); });
+    AddShortcut(ScreenButton(panel, "Close", {2.6f, -3.45f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory),
+                Key::Enter);
+}
+
+// One hand of the history: the human's cards and the board, every seat's actions round by round
+// and what it got back, and who won with which five cards.
+void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "HandPanel", {15.6f, 9.4f});
+    ui->handPanel = panel;
+    ui->handTitle = AddText(panel, "Title", {0, 4.15f, 0}, "", kTitleSize, kGold);
+    constexpr Vec2 kCard{0.62f, 0.88f};
+    constexpr float kCardsY = 3.2f;
+    constexpr float kCardStep = 0.7f;
+    AddText(panel, "YourCards", {-6.0f, kCardsY, 0}, "Bài của bạn", 14, kQuiet);
+    for (std::size_t i = 0; i < ui->handHumanCards.size(); ++i)
+        ui->handHumanCards[i] = AddImage(panel, "Card" + std::to_string(i + 1),
+                                         {-4.6f + kCardStep * static_cast<float>(i), kCardsY, 0}, kCard, {1, 1, 1, 1});
+    AddText(panel, "BoardLabel", {-1.9f, kCardsY, 0}, "Bài chung", 14, kQuiet);
+    for (std::size_t i = 0; i < ui->handBoard.size(); ++i)
+        ui->handBoard[i] = AddImage(panel, "Board" + std::to_string(i + 1),
+                                    {-0.6f + kCardStep * static_cast<float>(i), kCardsY, 0}, kCard, {1, 1, 1, 1});
+
+    struct Column {
+        const char* head;
+        float x;
+        float width;
+    };
+    constexpr Column kColumns[] = {{"Người chơi", -6.3f, 2.3f}, {"Trước lật", -3.7f, 2.6f}, {"Lật 3", -1.0f, 2.6f},
+                                   {"Lá 4", 1.7f, 2.6f},        {"Lá 5", 4.4f, 2.6f},       {"Nhận", 6.7f, 1.6f}};
+    GameObject& heads = NewGameObject("Heads", &panel);
+    heads.localPosition = {0, 2.3f, 0};
+    for (const Column& column : kColumns)
+        AddText(heads, column.head, {column.x, 0, 0}, column.head, 14, kQuiet);
+    constexpr std::size_t kSeats = 6;
+    constexpr float kFirstRow = 1.8f;
+    constexpr float kRowSpacing = 0.52f;
+    for (std::size_t i = 0; i < kSeats; ++i) {
+        GameObject& row = NewGameObject("Seat" + std::to_string(i + 1), &panel);
+        row.localPosition = {0, kFirstRow - kRowSpacing * static_cast<float>(i), 0};
+        std::array<Ref<Text>, std::size(kColumns)> texts;
         for (std::size_t column = 0; column < texts.size(); ++column) {
-            Text& text = AddText(line, kColumns[column].head, {kColumns[column].x, 0, 0}, "", 12, kPale);
+            Text& text =
+                AddText(row, kColumns[column].head, {kColumns[column].x, 0, 0}, "", 14, column == 0 ? kGold : kPale);
             text.maxWidth = kColumns[column].width;
             texts[column] = text;
         }
-        line.SetActive(false);
-        ui->historyLines.push_back(texts);
+        ui->handRows.push_back({texts[0], {texts[1], texts[2], texts[3], texts[4]}, texts[5]});
+        row.SetActive(false);
     }
-    ui->historyEmpty = AddText(panel, "Empty", {0, 1.0f, 0}, "Chưa có ván nào", kLineSize, kQuiet);
-    AddShortcut(ScreenButton(panel, "Close", {0, -3.55f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory),
+    ui->handOutcome = AddText(panel, "Outcome", {0, -1.55f, 0}, "", 16, kPale);
+    ui->handOutcome->maxWidth = 14.8f;
+    for (std::size_t i = 0; i < ui->handWinningCards.size(); ++i)
+        ui->handWinningCards[i] = AddImage(panel, "Winning" + std::to_string(i + 1),
+                                           {-1.4f + kCardStep * static_cast<float>(i), -2.45f, 0}, kCard, {1, 1, 1, 1});
+    AddShortcut(ScreenButton(panel, "Back", {0, -3.6f, 0}, kButton, "Quay lại", ui, &UIController::OnClickCloseHand),
                 Key::Enter);
 }
 
@@ -375,6 +444,7 @@ ShellParts BuildShell(SceneParts& parts) {
     BuildStakeNotice(parts, screens);
     BuildPausePanel(parts, screens);
     BuildHistoryPanel(parts, screens);
+    BuildHandPanel(parts, screens);
     BuildGuidePanel(parts, screens);
     BuildQuitPanel(parts, screens);
     BuildDonationPanel(parts, screens);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 
 #include "money_view/InGameScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Device.h"
+#include "platform/services/HandStore.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PanelManager.h"
@@ -216,22 +218,90 @@ void UIController::OnClickContinue() {
 }
 
 void UIController::OnClickHistory() {
-    const std::deque<HandAccount>& hands = table->handHistory;
-    for (std::size_t i = 0; i < historyLines.size(); ++i) {
-        const std::array<Ref<Text>, 4>& columns = historyLines[i];
-        const bool shown = i < hands.size();
-        if (columns[0]) columns[0]->gameObject().parent()->SetActive(shown);
-        if (!shown) continue;
-        const HistoryLine line = HistoryLineOf(hands[i]);
-        for (std::size_t column = 0; column < columns.size(); ++column)
-            if (columns[column]) columns[column]->text = line.columns[column];
-        if (columns[1]) columns[1]->color = line.resultColor;
-    }
-    if (historyEmpty) historyEmpty->gameObject().SetActive(hands.empty());
+    historyHands_.clear();
+    historyPage_ = 0;
+    if (HandStore* store = Platform().hands)
+        for (const HandStore::Hand& hand : store->Newest(kHistoryLength)) {
+            std::optional<KeptHand> record = KeptHandFromText(hand.record);
+            if (!record) {
+                LogWarning("History: hand " + std::to_string(hand.number) + " is not a hand this game kept; left out");
+                continue;
+            }
+            record->number = hand.number;
+            historyHands_.push_back(std::move(*record));
+        }
+    ShowHistoryPage();
     Show("HistoryPanel");
 }
 
+void UIController::ShowHistoryPage() {
+    const std::size_t first = historyPage_ * historyLines.size();
+    for (std::size_t i = 0; i < historyLines.size(); ++i) {
+        const HistoryLineView& view = historyLines[i];
+        const bool shown = first + i < historyHands_.size();
+        if (view.button) view.button->gameObject().SetActive(shown);
+        if (!shown) continue;
+        const HistoryLine line = HistoryLineOf(historyHands_[first + i]);
+        for (std::size_t column = 0; column < view.columns.size(); ++column)
+            if (view.columns[column]) view.columns[column]->text = line.columns[column];
+        if (view.columns[1]) view.columns[1]->color = line.resultColor;
+        if (view.newTable) view.newTable->gameObject().SetActive(line.newTable);
+    }
+    if (historyEmpty) historyEmpty->gameObject().SetActive(historyHands_.empty());
+    const std::size_t perPage = std::max<std::size_t>(historyLines.size(), 1);
+    const std::size_t pages = std::max<std::size_t>((historyHands_.size() + perPage - 1) / perPage, 1);
+    if (historyPageText) historyPageText->text = std::to_string(historyPage_ + 1) + "/" + std::to_string(pages);
+}
+
+void UIController::OnClickHistoryPage(int step) {
+    const std::size_t perPage = std::max<std::size_t>(historyLines.size(), 1);
+    const std::size_t last = historyHands_.empty() ? 0 : (historyHands_.size() - 1) / perPage;
+    const auto page = static_cast<std::int64_t>(historyPage_) + step;
+    historyPage_ = static_cast<std::size_t>(std::clamp<std::int64_t>(page, 0, static_cast<std::int64_t>(last)));
+    ShowHistoryPage();
+}
+
 void UIController::OnClickCloseHistory() { Hide("HistoryPanel"); }
+
+void UIController::OnClickHistoryLine(std::size_t line) {
+    const std::size_t index = historyPage_ * historyLines.size() + line;
+    if (index >= historyHands_.size()) return;
+    const KeptHand& record = historyHands_[index];
+    if (handTitle) handTitle->text = DetailTitle(record);
+    const auto showCards = [](auto& images, const CardList& codes) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (!images[i]) continue;
+            images[i]->gameObject().SetActive(i < codes.size());
+            if (i >= codes.size()) continue;
+            Sprite face; // the card's face is the scene image named by its code
+            face.name = codes[i];
+            images[i]->sprite = face;
+        }
+    };
+    showCards(handHumanCards, record.humanCards);
+    showCards(handBoard, record.board);
+    showCards(handWinningCards, record.winningCards);
+    const std::vector<DetailRow> rows = DetailRows(record);
+    for (std::size_t i = 0; i < handRows.size(); ++i) {
+        const HandRowView& view = handRows[i];
+        const bool shown = i < rows.size();
+        if (view.name) view.name->gameObject().parent()->SetActive(shown);
+        if (!shown) continue;
+        if (view.name) view.name->text = rows[i].name;
+        for (std::size_t street = 0; street < view.streets.size(); ++street)
+            if (view.streets[street]) view.streets[street]->text = rows[i].streets[street];
+        if (view.got) view.got->text = rows[i].got;
+    }
+    if (handOutcome) handOutcome->text = DetailOutcome(record);
+    // One panel over the shade at a time: the list waits under the hand for its way back.
+    Hide("HistoryPanel");
+    Show("HandPanel");
+}
+
+void UIController::OnClickCloseHand() {
+    Hide("HandPanel");
+    Show("HistoryPanel");
+}
 
 void UIController::OnClickPanelGuide() {
     Show("Overlay");
@@ -287,6 +357,7 @@ void UIController::onClickOverlay() {
     if (Showing(guidePanel)) return OnClickCloseGuide();
     if (Showing(moreAppsPanel)) return OnClickExitMoreApps();
     if (Showing(chooseOptionPanel)) return OnClickCloseChooseOption();
+    if (Showing(handPanel)) return OnClickCloseHand();
     if (Showing(historyPanel)) return OnClickCloseHistory();
     if (Showing(pausedPanel)) return OnClickContinue();
     if (Showing(thongBaoTienCuocPanel)) return OnClickCloseThongBaoHetTien();

@@ -99,11 +99,41 @@ public:
     void OnClickExitMoreApps();
     // The pause panel's "Lịch sử ván": the last hands of this table, newest first, over the pause
     // panel; closing it goes back to the pause panel.
+    // The hand history: the newest hands kept on the device, a page of lines at a time, newest
+    // first; a tap on a line opens that hand.
+    static constexpr std::size_t kHistoryLength = 100;
     void OnClickHistory();
     void OnClickCloseHistory();
-    // The history's lines, each its four columns, and the line that says there is none yet (scene).
-    std::vector<std::array<Ref<Text>, 4>> historyLines;
+    // The page `step` pages on, kept within the pages there are.
+    void OnClickHistoryPage(int step);
+    // Opens the hand on line `line` of the page shown, in place of the list.
+    void OnClickHistoryLine(std::size_t line);
+    // Back from a hand to the list it was opened from.
+    void OnClickCloseHand();
+    // One line of the history: the button it is, its four columns and its new-table mark (scene).
+    struct HistoryLineView {
+        Ref<Button> button;
+        std::array<Ref<Text>, 4> columns;
+        Ref<Text> newTable;
+    };
+    std::vector<HistoryLineView> historyLines;
     Ref<Text> historyEmpty;
+    Ref<Text> historyPageText; // "1/17"
+    // One hand opened from the history (scene): its head, the human's cards and the board, a row
+    // per seat (the name, each betting round's actions, what it got back), and who won with which
+    // five cards.
+    struct HandRowView {
+        Ref<Text> name;
+        std::array<Ref<Text>, KeptHand::kStreets> streets;
+        Ref<Text> got;
+    };
+    Ref<GameObject> handPanel;
+    Ref<Text> handTitle;
+    std::array<Ref<Image>, 2> handHumanCards;
+    std::array<Ref<Image>, 5> handBoard;
+    std::vector<HandRowView> handRows;
+    Ref<Text> handOutcome;
+    std::array<Ref<Image>, 5> handWinningCards;
 
     // The Back key: closes the topmost panel, or pauses the game, or asks whether to quit; over the
     // video offer it does nothing.
@@ -149,4 +179,8 @@ private:
     static void Show(const std::string& panel);
     static void Hide(const std::string& panel);
     static bool Showing(const Ref<GameObject>& panel) { return panel && panel->activeSelf(); }
+    // The history's hands as it was opened, newest first, and the page shown.
+    std::vector<KeptHand> historyHands_;
+    std::size_t historyPage_ = 0;
+    void ShowHistoryPage();
 };

@@ -10,6 +10,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Tween.h"
 #include "platform/services/Audio.h"
+#include "platform/services/HandStore.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/util/Log.h"
@@ -25,10 +26,17 @@ constexpr int kWinBadgeOrder = 3;
 // How far the cards that make a winning hand stand above the others.
 constexpr float kWinningCardRise = 0.25f;
 
+CardList Codes(const std::vector<Ref<CardView>>& cards) {
+    CardList codes;
+    for (const Ref<CardView>& card : cards)
+        if (card) codes.push_back(card->gameObject().name);
+    return codes;
+}
+
 std::string Cards(const std::vector<Ref<CardView>>& cards) {
     std::string codes;
-    for (const Ref<CardView>& card : cards)
-        if (card) codes += (codes.empty() ? "" : " ") + card->gameObject().name;
+    for (const std::string& code : Codes(cards))
+        codes += (codes.empty() ? "" : " ") + code;
     return codes;
 }
 
@@ -83,6 +91,10 @@ void TableController::FinishGame() {
         RaiseWinningCards(winners);
     }
     account.humanResult = Human().money - humanAtDeal_;
+    std::vector<Money> got = payout.refunds;
+    for (std::size_t seat : winnerSeats)
+        got[seat] += payout.share;
+    RecordHand(account, got);
     ShowResult(account);
     HandOver();
 }
@@ -244,16 +256,27 @@ void TableController::RecordLeftHand(const std::vector<Money>& refunds) {
     account.hand = countVan;
     account.category = HandAccount::kLeft;
     account.humanResult = -cost;
-    RecordHand(account);
+    RecordHand(account, refunds);
 }
 
-void TableController::RecordHand(const HandAccount& result) {
-    handHistory.push_front(result);
-    if (handHistory.size() > kHistoryLength) handHistory.pop_back();
+void TableController::RecordHand(const HandAccount& result, const std::vector<Money>& got) {
+    HandStore* store = Platform().hands;
+    if (!store) return;
+    KeptHand record;
+    record.account = result;
+    record.betLevel = uiController ? uiController->current_bet : 0;
+    record.humanCards = Codes(Human().cardList);
+    record.board = Codes(listCardView);
+    if (result.category >= 0 && idWinner >= 0)
+        record.winningCards = BestFive(playerModels[static_cast<std::size_t>(idWinner)]);
+    for (std::size_t seat = 0; seat < playerViews.size(); ++seat)
+        record.seats.push_back({SeatName(*playerViews[seat]),
+                                seat < seatActions_.size() ? seatActions_[seat] : std::vector<KeptHand::Action>{},
+                                seat < got.size() ? got[seat] : 0});
+    store->Add(KeptHandText(record));
 }
 
 void TableController::ShowResult(const HandAccount& result) {
-    RecordHand(result);
     if (!resultLine) return;
     resultLine->text = ResultLine(result);
     resultLine->gameObject().SetActive(true);
@@ -277,6 +300,8 @@ void TableController::HideHandTexts() {
 void TableController::NoteAction(const PlayerView& seat, const std::string& action, Money amount) {
     if (!noting_) return;
     handActions_.push_back(SeatName(seat) + " " + action + " " + std::to_string(amount));
+    const std::size_t index = SeatIndex(seat);
+    if (index < seatActions_.size()) seatActions_[index].push_back({countRound, action, amount});
 }
 
 void TableController::LogHand(const std::string& outcome) {

@@ -172,6 +172,7 @@ void TableController::Reset() {
     Shuffle(deck);
     StartSequence(MoveDeck(true));
     handActions_.clear();
+    seatActions_.assign(playerViews.size(), {});
     noting_ = true;
     humanAtDeal_ = Human().money;
     HideHandTexts();

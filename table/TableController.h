@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "seats/PlayerView.h"
 #include "table/GameData.h"
 #include "table/HandAccount.h"
+#include "table/KeptHand.h"
 #include "table/TableScreens.h"
 
 // The table engine: the seats in play and their hand models, the deck and the community cards,
@@ -72,9 +72,6 @@ public:
     Money money_Total = 0;   // the reserve: the human's money kept off the table
     // What the closed betting rounds of this hand took from the seats' plates into the middle.
     Money gatheredPot = 0;
-    // The hands finished at this table since the game started, newest first.
-    static constexpr std::size_t kHistoryLength = 20;
-    std::deque<HandAccount> handHistory;
     Money limitTienCuoc = 0; // the table limit: the most of the human's balance brought to the table
     // The bots' bet sizes for this hand, set as a bot decides.
     Money small = 0;
@@ -137,10 +134,11 @@ public:
     Sequence CheckMoneyBot();
     void ShowMoneyPlayer(Money money);
     void ScaleMoneyPlayer() override;
-    // The result line and the history's newest line.
+    // The result line, until the next deal.
     void ShowResult(const HandAccount& result);
-    // The history's newest line.
-    void RecordHand(const HandAccount& result);
+    // The hand, with what each seat got back (`got`, in seat order), kept on the device for the
+    // history.
+    void RecordHand(const HandAccount& result, const std::vector<Money>& got);
     // The human's hand as the cards on the table make it, under the human's cards.
     void ShowHumanHand();
 
@@ -196,6 +194,8 @@ private:
 
     Money humanAtDeal_ = 0; // the human's stack as the hand began
     std::vector<std::string> handActions_;
+    // Each seat's actions in this hand, in seat order, for its record.
+    std::vector<std::vector<KeptHand::Action>> seatActions_;
     bool noting_ = false; // the hand's actions go into its account
     Seating seating_ = Seating::Away;
 };

@@ -24,6 +24,7 @@
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SqliteHandStore.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/engine/Headless.h"
 #include "platform/services/Platform.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         if (!EnsureDataDir(*dataDir)) dataDir.reset();
     }
     std::unique_ptr<KeyValueStore> store = OpenDeviceStore(dataDir, Durability::Relaxed);
+    std::unique_ptr<HandStore> hands = OpenHandStore(dataDir, Durability::Relaxed);
     CurlHttp http;
     http.SetOffline(!options->online);
     SystemRandom random = options->seed ? SystemRandom(*options->seed) : SystemRandom();
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
 
     PlatformServices& services = Platform();
     services.store = store.get();
+    services.hands = hands.get();
     services.http = &http;
     services.random = &random;
     DesktopServicesSettings servicesSettings = options->services;

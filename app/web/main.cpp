@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/window/StateFile.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SqliteHandStore.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
@@ -64,6 +65,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
 struct Game {
     std::shared_ptr<void> toConsole = AddLogSink(std::make_shared<ConsoleLogSink>());
     std::unique_ptr<KeyValueStore> store = OpenDeviceStore(std::filesystem::path(kDataDir));
+    std::unique_ptr<HandStore> hands = OpenHandStore(std::filesystem::path(kDataDir));
     FetchHttp http;
     SdlPictureDecoder pictures;
     SystemRandom random;
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
 
     PlatformServices& services = Platform();
     services.store = game->store.get();
+    services.hands = game->hands.get();
     services.http = &game->http;
     services.pictures = &game->pictures;
     services.audio = &game->audio;

@@ -72,7 +72,8 @@ std::string StateFile::Describe() {
     // The hand history's lines as it shows them, its columns between " | ".
     nlohmann::json& history = state["history"] = nlohmann::json::array();
     if (screens && screens->historyPanel && screens->historyPanel->activeSelf())
-        for (const std::array<Ref<Text>, 4>& columns : screens->historyLines) {
+        for (const UIController::HistoryLineView& view : screens->historyLines) {
+            const std::array<Ref<Text>, 4>& columns = view.columns;
             if (!columns[0] || !columns[0]->gameObject().activeInHierarchy()) continue;
             std::string line;
             for (const Ref<Text>& column : columns)

@@ -20,6 +20,7 @@
 #include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SqliteHandStore.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
 
     // The services outlive the backend, whose engine may still reach them while the scene is destroyed.
     std::unique_ptr<KeyValueStore> store = OpenDeviceStore(dataDir);
+    std::unique_ptr<HandStore> hands = OpenHandStore(dataDir);
     CurlHttp http;
     http.SetOffline(options->offline);
     SdlPictureDecoder pictures;
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
         } else {
             PlatformServices& services = Platform();
             services.store = store.get();
+            services.hands = hands.get();
             services.http = &http;
             services.pictures = &pictures;
             services.audio = &audio;

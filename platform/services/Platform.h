@@ -5,6 +5,7 @@
 // game code reads them through Platform(). Each kind has its own header.
 
 class KeyValueStore;
+class HandStore;
 class HttpClient;
 class PictureDecoder;
 class AudioPlayer;
@@ -17,6 +18,7 @@ class RandomSource;
 
 struct PlatformServices {
     KeyValueStore* store = nullptr;
+    HandStore* hands = nullptr; // may be null: the hands of such a run are not kept
     HttpClient* http = nullptr;
     PictureDecoder* pictures = nullptr;
     AudioPlayer* audio = nullptr;

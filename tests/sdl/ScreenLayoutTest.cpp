@@ -26,6 +26,7 @@
 #include "services/GameMoreApp.h"
 #include "services/LumoSDK.h"
 #include "shell/UIController.h"
+#include "table/KeptHand.h"
 #include "table/TableController.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/CaseName.h"
@@ -460,6 +461,25 @@ HandAccount LongestAccount(Money humanResult = kLargest) {
     return account;
 }
 
+// The longest a kept hand can read: six seats with the longest names, each acting in every round
+// with the largest amounts.
+std::string LongestKeptHand(Money humanResult = kLargest) {
+    KeptHand hand;
+    hand.account = LongestAccount(humanResult);
+    hand.humanCards = {"10♥", "10♠"};
+    hand.board = {"10♣", "10♦", "Q♠", "Q♥", "Q♣"};
+    hand.winningCards = {"10♥", "10♠", "10♣", "10♦", "Q♠"};
+    for (int seat = 0; seat < 6; ++seat) {
+        KeptHand::Seat kept{kLongestName, {}, kLargest};
+        for (int street = 0; street < KeptHand::kStreets; ++street) {
+            kept.actions.push_back({street, "Tố +", kLargest});
+            kept.actions.push_back({street, "Theo", kLargest});
+        }
+        hand.seats.push_back(kept);
+    }
+    return KeptHandText(hand);
+}
+
 void OneAppOffered(ScreenLayout& t) {
     if (GameMoreApp::instance) GameMoreApp::instance->ShowOneApp();
     t.Settle();
@@ -500,13 +520,21 @@ const Screen screens[] = {
          t.table().ShowResult(LongestAccount());
          OneAppOffered(t);
      }},
-    {"the history of twenty hands",
+    {"a page of the history",
      [](ScreenLayout& t) {
          t.JoinTable();
-         for (std::size_t i = 0; i < TableController::kHistoryLength; ++i)
-             t.table().ShowResult(LongestAccount(i % 2 ? -kLargest : kLargest));
+         for (int i = 0; i < 12; ++i)
+             t.h.hands.Add(LongestKeptHand(i % 2 ? -kLargest : kLargest));
          t.Press("PlayingPanel/Pause");
          t.Press("PausedPanel/History");
+     }},
+    {"one hand of the history",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         t.h.hands.Add(LongestKeptHand());
+         t.Press("PlayingPanel/Pause");
+         t.Press("PausedPanel/History");
+         t.Press("HistoryPanel/Line1");
      }},
     {"the history before any hand",
      [](ScreenLayout& t) {

@@ -8,6 +8,7 @@
 
 #include "money_view/BettingScreen.h"
 #include "money_view/InGameScreen.h"
+#include "platform/services/MemoryHandStore.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/Input.h"
@@ -19,6 +20,7 @@
 #include "tests/sdl/WindowFixture.h"
 #include "tests/support/FakeAudio.h"
 #include "tests/support/FakeHttp.h"
+#include "tests/support/KeptHands.h"
 
 namespace {
 
@@ -28,8 +30,12 @@ class TableSceneRender : public WindowFixture {
 protected:
     void SetUp() override {
         SdlBackend& window = Window(TableDrawLayers());
-        Platform() = PlatformServices{
-            .store = &store, .http = &http, .audio = &audio, .device = &window.device(), .random = &random};
+        Platform() = PlatformServices{.store = &store,
+                                      .hands = &hands,
+                                      .http = &http,
+                                      .audio = &audio,
+                                      .device = &window.device(),
+                                      .random = &random};
         window.engine().LoadScene(BuildTableScene);
     }
     void TearDown() override {
@@ -77,6 +83,7 @@ protected:
     }
 
     MemoryStore store;
+    MemoryHandStore hands;
     FakeHttp http;
     FakeAudio audio;
     SystemRandom random{3};
@@ -126,15 +133,16 @@ TEST_F(TableSceneRender, TheResultLineStaysOnTheTableAfterTheShowdown) {
     Join();
     const TableController& table = *TableController::instance;
     // Hands until one is won at a showdown, with cards compared, not by folds.
-    for (int hand = 0;
-         hand < 10 && (table.handHistory.empty() || table.handHistory.front().category == HandAccount::kWonByFolds);
-         ++hand) {
+    const auto wonByFolds = [&] {
+        const std::optional<KeptHand> kept = NewestKeptHand(hands);
+        return !kept || kept->account.category == HandAccount::kWonByFolds;
+    };
+    for (int hand = 0; hand < 10 && wonByFolds(); ++hand) {
         InGameScreen::instance->ChiaBai();
         RunFor(1); // the deal button goes at the next frame
         PlayUntil([&] { return UIController::instance->btnReplay->gameObject().activeSelf(); });
     }
-    ASSERT_FALSE(table.handHistory.empty());
-    ASSERT_NE(table.handHistory.front().category, HandAccount::kWonByFolds) << "ten hands without a showdown";
+    ASSERT_FALSE(wonByFolds()) << "ten hands without a showdown";
     SurfacePtr paid = Shoot();
     ASSERT_TRUE(table.resultLine->gameObject().activeInHierarchy());
     EXPECT_FALSE(table.resultLine->text.empty());

@@ -53,9 +53,17 @@ HandAccount Account(int hand, Money humanResult, std::vector<std::string> winner
     return account;
 }
 
+// A kept hand numbered `number` in the running count, with `account` as the table told it.
+KeptHand Kept(int number, HandAccount account) {
+    KeptHand hand;
+    hand.number = number;
+    hand.account = std::move(account);
+    return hand;
+}
+
 struct Line {
     const char* what;
-    HandAccount account;
+    KeptHand hand;
     std::array<std::string, 4> columns;
 };
 
@@ -64,21 +72,25 @@ void PrintTo(const Line& c, std::ostream* os) { *os << c.what; }
 class HistoryLineFor : public testing::TestWithParam<Line> {};
 
 TEST_P(HistoryLineFor, WritesTheHandTheHumansResultTheWinnerAndTheHand) {
-    EXPECT_EQ(HistoryLineOf(GetParam().account).columns, GetParam().columns);
+    EXPECT_EQ(HistoryLineOf(GetParam().hand).columns, GetParam().columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, HistoryLineFor,
     testing::Values(
-        Line{"a win", Account(12, 1200, {"Bạn"}, 4), {"12", "+1,200,000", "Bạn", "Sảnh"}},
-        Line{"a loss", Account(3, -20, {"Lan"}, 1), {"3", "−20,000", "Lan", "Một Đôi"}},
-        Line{"nothing won or lost", Account(4, 5, {"Lan", "Minh"}, 2), {"4", "0", "Lan, Minh", "Hai Đôi"}},
+        Line{"a win, numbered by the running count",
+             Kept(112, Account(12, 1200, {"Bạn"}, 4)),
+             {"112", "+1,200,000", "Bạn", "Sảnh"}},
+        Line{"a loss", Kept(3, Account(3, -20, {"Lan"}, 1)), {"3", "−20,000", "Lan", "Một Đôi"}},
+        Line{"nothing won or lost", Kept(4, Account(4, 5, {"Lan", "Minh"}, 2)), {"4", "0", "Lan, Minh", "Hai Đôi"}},
         Line{"a win by folds shared by nobody",
-             Account(5, -10, {"Minh"}, HandAccount::kWonByFolds),
+             Kept(5, Account(5, -10, {"Minh"}, HandAccount::kWonByFolds)),
              {"5", "−10,000", "Minh", "Cả bàn Úp"}},
-        Line{"three winners counted", Account(6, 0, {"A", "B", "C"}, 9), {"6", "0", "3 người", "Thùng Phá Sảnh"}},
+        Line{"three winners counted",
+             Kept(6, Account(6, 0, {"A", "B", "C"}, 9)),
+             {"6", "0", "3 người", "Thùng Phá Sảnh"}},
         Line{"a hand left mid-way with what it cost",
-             Account(7, -980, {}, HandAccount::kLeft),
+             Kept(7, Account(7, -980, {}, HandAccount::kLeft)),
              {"7", "−980,000", "—", "Rời bàn"}}),
     NamedAfterWhat{});
 
@@ -92,17 +104,102 @@ TEST_F(ShellTest, TheHistoryOpensFromThePausePanelNewestFirstAndBackReturnsToThe
     Back();
     EXPECT_EQ(Showing(), (std::set<std::string>{"PlayingPanel", "Overlay", "PausedPanel"}));
 
-    table().ShowResult(Account(1, -20, {"Lan"}, 1));
-    table().ShowResult(Account(2, 60, {"Bạn"}, 3));
+    h.hands.Add(KeptHandText(Kept(0, Account(1, -20, {"Lan"}, 1))));
+    h.hands.Add(KeptHandText(Kept(0, Account(2, 60, {"Bạn"}, 3))));
     Press("PausedPanel/History");
     EXPECT_FALSE(Find("HistoryPanel/Empty")->activeSelf());
     EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "2");
     EXPECT_EQ(TextAt("HistoryPanel/Line1/Bạn"), "+60,000");
+    EXPECT_FALSE(Find("HistoryPanel/Line1/NewTable")->activeSelf());
     EXPECT_EQ(TextAt("HistoryPanel/Line2/Ván"), "1");
     EXPECT_EQ(TextAt("HistoryPanel/Line2/Bộ bài"), "Một Đôi");
+    EXPECT_TRUE(Find("HistoryPanel/Line2/NewTable")->activeSelf()) << "a table's first hand is marked";
     EXPECT_FALSE(Find("HistoryPanel/Line3")->activeSelf());
     Press("HistoryPanel/Close");
     EXPECT_EQ(Showing(), (std::set<std::string>{"PlayingPanel", "Overlay", "PausedPanel"}));
+}
+
+TEST_F(ShellTest, TheHistoryShowsTheNewestHundredHandsAPageAtATime) {
+    Load();
+    JoinTable();
+    for (int hand = 1; hand <= 105; ++hand)
+        h.hands.Add(KeptHandText(Kept(0, Account(hand, 0, {"Lan"}, 1))));
+    Press("PlayingPanel/Pause");
+    Press("PausedPanel/History");
+    EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "105");
+    EXPECT_EQ(TextAt("HistoryPanel/Page"), "1/17");
+    Press("HistoryPanel/Newer");
+    EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "105") << "no page before the first";
+    for (int page = 1; page < 20; ++page)
+        Press("HistoryPanel/Older");
+    EXPECT_EQ(TextAt("HistoryPanel/Page"), "17/17");
+    EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "9");
+    EXPECT_EQ(TextAt("HistoryPanel/Line4/Ván"), "6") << "the hundredth newest is the last";
+    EXPECT_FALSE(Find("HistoryPanel/Line5")->activeSelf());
+}
+
+class HandDetail : public ShellTest {
+protected:
+    // The name of the card face an image on the screen shows.
+    std::string Face(const std::string& path) {
+        const Sprite& sprite = Find(path)->GetComponent<Image>()->sprite;
+        return sprite.name;
+    }
+};
+
+TEST_F(HandDetail, ALineOfTheHistoryOpensItsHandAndBackReturnsToTheList) {
+    Load();
+    JoinTable();
+    KeptHand hand = Kept(0, Account(4, 120, {"Bạn"}, 2));
+    hand.humanCards = {"10♥", "K♠"};
+    hand.board = {"10♣", "K♦", "2♠", "7♥", "9♣"};
+    hand.winningCards = {"K♠", "K♦", "10♥", "10♣", "9♣"};
+    hand.seats = {{"Bạn", {{0, "Theo", 20}, {1, "Tố +", 60}, {3, "Tất Tay", 500}}, 880},
+                  {"Lan", {{0, "Theo", 0}, {1, "Theo", 60}, {3, "Úp", 0}}, 0}};
+    h.hands.Add(KeptHandText(hand));
+    Press("PlayingPanel/Pause");
+    Press("PausedPanel/History");
+    Press("HistoryPanel/Line1");
+    EXPECT_EQ(Showing(), (std::set<std::string>{"PlayingPanel", "Overlay", "PausedPanel", "HandPanel"}))
+        << "the hand takes the list's place over the shade";
+    EXPECT_EQ(TextAt("HandPanel/Title"), "Ván 1");
+    EXPECT_EQ(Face("HandPanel/Card2"), "K♠");
+    EXPECT_EQ(Face("HandPanel/Board5"), "9♣");
+    EXPECT_EQ(Face("HandPanel/Winning1"), "K♠");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Người chơi"), "Bạn");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Trước lật"), "Theo 20K");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Lật 3"), "Tố +60K");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Lá 4"), "");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Lá 5"), "Tất Tay 500K");
+    EXPECT_EQ(TextAt("HandPanel/Seat1/Nhận"), "880K");
+    EXPECT_EQ(TextAt("HandPanel/Seat2/Trước lật"), "Theo");
+    EXPECT_EQ(TextAt("HandPanel/Seat2/Lá 5"), "Úp");
+    EXPECT_EQ(TextAt("HandPanel/Seat2/Nhận"), "");
+    EXPECT_FALSE(Find("HandPanel/Seat3")->activeSelf());
+    Back();
+    EXPECT_EQ(Showing(), (std::set<std::string>{"PlayingPanel", "Overlay", "PausedPanel", "HistoryPanel"}));
+}
+
+TEST(KeptHand, ReadsBackAsWrittenAndRefusesTextItDidNotWrite) {
+    KeptHand hand = Kept(0, Account(3, -40, {"Lan Anh", "Bạn"}, 5));
+    hand.betLevel = 2;
+    hand.humanCards = {"A♥", "2♦"};
+    hand.seats = {{"Bạn\nmới", {{2, "Tố +", 40}}, 0}, {"Lan Anh", {}, 40}};
+    const std::optional<KeptHand> back = KeptHandFromText(KeptHandText(hand));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->account.winners, hand.account.winners);
+    EXPECT_EQ(back->account.humanResult, -40);
+    EXPECT_EQ(back->betLevel, 2);
+    EXPECT_EQ(back->humanCards, hand.humanCards);
+    ASSERT_EQ(back->seats.size(), 2u);
+    EXPECT_EQ(back->seats[1].name, "Lan Anh");
+    EXPECT_EQ(back->seats[1].got, 40);
+    ASSERT_EQ(back->seats[0].actions.size(), 1u);
+    EXPECT_EQ(back->seats[0].actions[0].label, "Tố +");
+
+    for (const char* text : {"", "hand x", "hand 1 0 42 0 0\n", "hand 1 0 1 0 0\nact 0 10 Theo\n",
+                             "hand 1 0 1 0 0\nseat 0 Lan\nact 9 10 Theo\n", "hand 1 0 1 0 0\nfoo\n"})
+        EXPECT_FALSE(KeptHandFromText(text)) << text;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "money_view/BettingController.h"
 #include "money_view/BettingScreen.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/KeptHands.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ TEST_P(LeaveMidHand, KeepsWhatNobodyMatched) {
 
     // The hand is on record as left, with what it cost.
     const Money cost = 10000 - c.balanceAfter;
-    ASSERT_EQ(table().handHistory.size(), 1u);
-    const HandAccount& account = table().handHistory.front();
+    ASSERT_EQ(h.hands.Newest(2).size(), 1u);
+    const std::optional<KeptHand> kept = NewestKeptHand(h.hands);
+    ASSERT_TRUE(kept);
+    const HandAccount& account = kept->account;
     EXPECT_EQ(account.hand, table().countVan);
     EXPECT_EQ(account.category, HandAccount::kLeft);
     EXPECT_EQ(account.humanResult, -cost);

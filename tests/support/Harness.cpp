@@ -5,6 +5,7 @@
 Harness::Harness(const std::function<void()>& build) : previous_(Platform()) {
     Platform() = PlatformServices{
         .store = &store,
+        .hands = &hands,
         .http = &http,
         .pictures = nullptr,
         .audio = &audio,

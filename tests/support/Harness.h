@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Headless.h"
 #include "platform/engine/Ref.h"
+#include "platform/services/MemoryHandStore.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/KeyShortcut.h"
@@ -39,6 +40,7 @@ public:
     // What the scene sees through Platform(); tests script them and read what the game did.
     // No picture decoder is installed: picture downloads come back empty.
     MemoryStore store;
+    MemoryHandStore hands;
     ScriptedRandom random;
     FakeHttp http;
     FakeAudio audio;

@@ -7,6 +7,7 @@
 #include "money_view/BettingScreen.h"
 #include "platform/ui/PanelManager.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/KeptHands.h"
 #include "tests/table/TableFixture.h"
 
 namespace {
@@ -103,8 +104,9 @@ TEST_P(Result, TheResultLineTellsWhoWonWhatWithWhichCardsRaised) {
 
     ASSERT_TRUE(table().resultLine->gameObject().activeSelf());
     EXPECT_EQ(table().resultLine->text, c.line);
-    ASSERT_FALSE(table().handHistory.empty());
-    EXPECT_EQ(table().handHistory.front().category, c.category);
+    const std::optional<KeptHand> kept = NewestKeptHand(harness.hands);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->account.category, c.category);
     for (const auto& [code, height] : before) {
         const bool raised = std::find(c.raised.begin(), c.raised.end(), code) != c.raised.end();
         EXPECT_EQ(Card(code)->gameObject().worldPosition().y > height + 0.1f, raised) << code;
@@ -112,19 +114,6 @@ TEST_P(Result, TheResultLineTellsWhoWonWhatWithWhichCardsRaised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Result, testing::ValuesIn(results), NamedAfterWhat{});
-
-class History : public TableFixture {};
-
-TEST_F(History, KeepsTheLastTwentyHandsNewestFirst) {
-    for (int hand = 1; hand <= 21; ++hand) {
-        HandAccount account;
-        account.hand = hand;
-        table().ShowResult(account);
-    }
-    ASSERT_EQ(table().handHistory.size(), TableController::kHistoryLength);
-    EXPECT_EQ(table().handHistory.front().hand, 21);
-    EXPECT_EQ(table().handHistory.back().hand, 2);
-}
 
 class PlayedHand : public TableFixture {
 protected:
@@ -177,7 +166,9 @@ TEST_F(PlayedHand, TheResultStaysUntilTheNextDealAndTheHumansHandIsNamedFromTheF
     EXPECT_FALSE(table().humanHand->gameObject().activeSelf()) << "and only there";
     ASSERT_TRUE(table().resultLine->gameObject().activeSelf());
     EXPECT_FALSE(table().resultLine->text.empty());
-    const HandAccount& account = table().handHistory.front();
+    const std::optional<KeptHand> kept = NewestKeptHand(harness.hands);
+    ASSERT_TRUE(kept);
+    const HandAccount& account = kept->account;
     EXPECT_EQ(account.hand, table().countVan);
     EXPECT_EQ(account.humanResult, seat(0).money - before);
 

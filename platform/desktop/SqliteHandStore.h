@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/desktop/SqliteStore.h"
+#include "platform/services/HandStore.h"
+#include "platform/services/MemoryHandStore.h"
+
+struct sqlite3;
+
+// The hands on a desktop (and in the browser, over its IndexedDB files): one SQLite file of their
+// own beside the store, as the store's file holds its table and nothing else. Every hand is its own
+// transaction, durable as asked. A file that cannot be opened as the hands' database is left as it
+// is, logged, and the run keeps its hands in memory.
+class SqliteHandStore : public HandStore {
+public:
+    explicit SqliteHandStore(const std::filesystem::path& file, Durability durability = Durability::EveryWrite);
+    ~SqliteHandStore() override;
+    SqliteHandStore(const SqliteHandStore&) = delete;
+    SqliteHandStore& operator=(const SqliteHandStore&) = delete;
+
+    int Add(const std::string& record) override;
+    std::vector<Hand> Newest(std::size_t count) override;
+
+private:
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr; // null while the run keeps its hands in memory
+    MemoryHandStore memory_;
+};
+
+// The hands of a player's run: `hands.db` in the data directory, or in memory without one.
+std::unique_ptr<HandStore> OpenHandStore(const std::optional<std::filesystem::path>& dataDir,
+                                         Durability durability = Durability::EveryWrite);
