@@ -10,19 +10,21 @@
 namespace {
 
 struct Transfer {
-    std::string url;
+    HttpRequest request;
     std::size_t maxBytes = 0;
     HttpCompletion finish;
     const CurlLibrary* curl = nullptr; // set with `easy`
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
     std::string body;
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 
-    Transfer(std::string url, std::size_t maxBytes, HttpCompletion finish)
-        : url(std::move(url)), maxBytes(maxBytes), finish(std::move(finish)) {}
+    Transfer(HttpRequest request, std::size_t maxBytes, HttpCompletion finish)
+        : request(std::move(request)), maxBytes(maxBytes), finish(std::move(finish)) {}
     ~Transfer() {
         if (easy) curl->easyCleanup(easy);
+        if (headers) curl->slistFreeAll(headers);
     }
 };
 
@@ -147,12 +149,13 @@ private:
         // Through the table, setopt is plain varargs: every value has exactly the type its option takes.
         CURL* easy = transfer.easy;
         const auto set = curl_->easySetopt;
-        set(easy, CURLOPT_URL, transfer.url.c_str());
+        const HttpRequest& request = transfer.request;
+        set(easy, CURLOPT_URL, request.url.c_str());
         set(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
         set(easy, CURLOPT_NOSIGNAL, 1L);
         set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        set(easy, CURLOPT_FOLLOWLOCATION, FollowsRedirects(request) ? 1L : 0L);
         set(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         set(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
         set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
@@ -160,6 +163,21 @@ private:
         set(easy, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(Append));
         set(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
         set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(transfer.error));
+        if (request.method != HttpMethod::Get) {
+            set(easy, CURLOPT_CUSTOMREQUEST, HttpMethodName(request.method));
+            set(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+            set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        }
+        // The secret goes into libcurl's list and nowhere else; the list is freed with the transfer.
+        // A line libcurl has no memory for is left out, and the list kept.
+        const auto add = [&](const std::string& line) {
+            if (curl_slist* longer = curl_->slistAppend(transfer.headers, line.c_str())) transfer.headers = longer;
+        };
+        if (request.method != HttpMethod::Get) add("Content-Type: application/json");
+        if (!request.bearer.empty()) add("Authorization: Bearer " + request.bearer);
+        // Without it libcurl asks a server to confirm a larger body before sending it.
+        add("Expect:");
+        set(easy, CURLOPT_HTTPHEADER, transfer.headers);
         curl_->multiAddHandle(multi_, easy);
         return true;
     }
@@ -200,7 +218,7 @@ CurlHttp::CurlHttp(HttpTimeouts timeouts, CurlLoader load) : timeouts_(timeouts)
 
 CurlHttp::~CurlHttp() = default;
 
-void CurlHttp::Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) {
+void CurlHttp::Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) {
     if (!worker_) worker_ = std::make_unique<Worker>(timeouts_, load_);
-    worker_->Add(std::make_unique<Transfer>(url, maxBytes, std::move(finish)));
+    worker_->Add(std::make_unique<Transfer>(request, maxBytes, std::move(finish)));
 }

@@ -17,7 +17,7 @@ using CurlLoad = LoadedLibrary<CurlLibrary>;
 using CurlLoader = const CurlLoad& (*)();
 
 // The desktop HTTP client: libcurl on one worker thread that runs every request it is given at
-// the same time. Redirects are followed up to kMaxRedirects, to http and https only. Neither the
+// the same time. A plain GET follows up to kMaxRedirects redirects, to http and https only. Neither the
 // thread nor libcurl exists before the first request: a run that fetches nothing (--offline) pays
 // for neither. Without libcurl every request fails, saying why.
 class CurlHttp : public HttpClient {
@@ -34,7 +34,7 @@ public:
     CurlHttp& operator=(const CurlHttp&) = delete;
 
 protected:
-    void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) override;
+    void Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) override;
 
 private:
     class Worker;

@@ -14,7 +14,9 @@ CurlLoad LoadCurlFrom(const char* soname) {
         library.Find("curl_multi_add_handle", curl.multiAddHandle) &&
         library.Find("curl_multi_remove_handle", curl.multiRemoveHandle) &&
         library.Find("curl_multi_perform", curl.multiPerform) && library.Find("curl_multi_poll", curl.multiPoll) &&
-        library.Find("curl_multi_wakeup", curl.multiWakeup) && library.Find("curl_multi_info_read", curl.multiInfoRead);
+        library.Find("curl_multi_wakeup", curl.multiWakeup) &&
+        library.Find("curl_multi_info_read", curl.multiInfoRead) &&
+        library.Find("curl_slist_append", curl.slistAppend) && library.Find("curl_slist_free_all", curl.slistFreeAll);
     if (!found) return {nullptr, "libcurl could not be loaded: " + library.Failure()};
     if (CURLcode code = curl.globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
         return {nullptr, std::string("libcurl could not start: ") + curl.easyStrerror(code)};

@@ -24,6 +24,8 @@ struct CurlLibrary {
     decltype(&curl_multi_poll) multiPoll;
     decltype(&curl_multi_wakeup) multiWakeup;
     decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
 };
 
 using CurlLoad = LoadedLibrary<CurlLibrary>;

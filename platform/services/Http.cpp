@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
@@ -13,13 +14,13 @@
 namespace {
 
 // Runs on the main thread, so the log sees failures in the order the game does.
-void Settle(const std::string& url, HttpResult& result) {
+void Settle(const char* method, const std::string& url, HttpResult& result) {
     if (result.error.empty() && (result.status < 200 || result.status > 299))
         result.error = "HTTP status " + std::to_string(result.status);
     result.ok = result.error.empty();
     if (result.ok) return;
     result.body.clear();
-    LogWarning("HTTP GET " + url + " failed: " + result.error);
+    LogWarning(std::string("HTTP ") + method + " " + url + " failed: " + result.error);
 }
 
 // The registered client; with none, logs and posts `fail` as the answer, and gives nullptr.
@@ -40,7 +41,23 @@ std::string Printable(const std::string& url) {
     return printable;
 }
 
+// The characters of a bearer token as HTTP writes one: nothing that could end the header line.
+bool IsToken(const std::string& token) {
+    return std::all_of(token.begin(), token.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("-._~+/=").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
 } // namespace
+
+const char* HttpMethodName(HttpMethod method) {
+    switch (method) {
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    }
+    return "GET";
+}
 
 HttpResult HttpFailure(std::string error) {
     HttpResult result;
@@ -57,26 +74,39 @@ bool IsWebUrl(const std::string& url) {
     return scheme == "http" || scheme == "https";
 }
 
-void HttpClient::GetText(const std::string& url, HttpCompletion done) { Get(url, kMaxTextBytes, std::move(done)); }
+void HttpClient::GetText(const std::string& url, HttpCompletion done) {
+    Request({.url = url}, kMaxTextBytes, std::move(done));
+}
 
-void HttpClient::GetBytes(const std::string& url, HttpCompletion done) { Get(url, kMaxPictureBytes, std::move(done)); }
+void HttpClient::GetBytes(const std::string& url, HttpCompletion done) {
+    Request({.url = url}, kMaxPictureBytes, std::move(done));
+}
 
-void HttpClient::Get(const std::string& url, std::size_t maxBytes, HttpCompletion done) {
+void HttpClient::Send(HttpRequest request, HttpCompletion done) {
+    Request(std::move(request), kMaxTextBytes, std::move(done));
+}
+
+void HttpClient::Request(HttpRequest request, std::size_t maxBytes, HttpCompletion done) {
+    const char* method = HttpMethodName(request.method);
     if (!Engine::Exists()) {
-        LogError("HTTP GET " + Printable(url) + " refused: no engine to answer on");
+        LogError(std::string("HTTP ") + method + " " + Printable(request.url) + " refused: no engine to answer on");
         return;
     }
     // The queue of this engine, held by the worker: an answer after the engine is gone is dropped.
-    HttpCompletion finish = [queue = Engine::Instance().mainThread(), url = Printable(url),
+    HttpCompletion finish = [queue = Engine::Instance().mainThread(), method, url = Printable(request.url),
                              done = std::move(done)](HttpResult result) {
-        queue->Post([url, done, result = std::move(result)]() mutable {
-            Settle(url, result);
+        queue->Post([method, url, done, result = std::move(result)]() mutable {
+            Settle(method, url, result);
             done(std::move(result));
         });
     };
     if (offline_) return finish(HttpFailure("offline"));
-    if (!IsWebUrl(url)) return finish(HttpFailure("only http and https URLs without control characters are fetched"));
-    Fetch(url, maxBytes, std::move(finish));
+    if (!IsWebUrl(request.url))
+        return finish(HttpFailure("only http and https URLs without control characters are fetched"));
+    if (request.body.size() > kMaxSentBytes)
+        return finish(HttpFailure("the body is larger than " + std::to_string(kMaxSentBytes) + " bytes"));
+    if (!IsToken(request.bearer)) return finish(HttpFailure("the bearer is not a plain token"));
+    Fetch(request, maxBytes, std::move(finish));
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
 
-// What one GET came to.
+// What one request came to.
 struct HttpResult {
     bool ok = false;   // a 2xx response arrived whole and within the size cap
     int status = 0;    // the final HTTP status after redirects; 0 when no response arrived
@@ -22,7 +22,23 @@ HttpResult HttpFailure(std::string error);
 
 using HttpCompletion = std::function<void(HttpResult)>;
 
-// HTTP GET for downloaded documents and pictures. Every request, refused ones included, is
+enum class HttpMethod { Get, Post, Put };
+
+// One request of a web service: a JSON body and the caller's credential.
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url = {};
+    // A POST's or PUT's, sent as "Content-Type: application/json"; at most kMaxSentBytes.
+    std::string body = {};
+    // Sent as "Authorization: Bearer " + this when not empty. It is never logged, and a request
+    // carrying it follows no redirect, so it reaches only the host it was meant for.
+    std::string bearer = {};
+};
+
+// "GET", "POST" or "PUT".
+const char* HttpMethodName(HttpMethod method);
+
+// HTTP for downloaded documents and pictures, and the calls of a web service. Every request, refused ones included, is
 // answered exactly once, on the main thread of the engine live when it was made, at the start of a
 // later frame and never inside the call that made it. Destroying the client (or that engine)
 // abandons its unanswered requests: their completions never run. Requests need a live engine.
@@ -31,6 +47,7 @@ class HttpClient {
 public:
     static constexpr std::size_t kMaxTextBytes = 1 << 20;
     static constexpr std::size_t kMaxPictureBytes = 2 << 20;
+    static constexpr std::size_t kMaxSentBytes = 64 << 10;
 
     virtual ~HttpClient() = default;
 
@@ -39,24 +56,32 @@ public:
     void GetText(const std::string& url, HttpCompletion done);
     // Fetches raw bytes (a picture) of at most kMaxPictureBytes, under the same rules.
     void GetBytes(const std::string& url, HttpCompletion done);
+    // Sends a request whose answer is a text of at most kMaxTextBytes, under the same rules. A body
+    // over kMaxSentBytes, or a bearer that is not a plain token (letters, digits, "-._~+/="), fails
+    // without a request.
+    void Send(HttpRequest request, HttpCompletion done);
     // Offline, every request fails without one (the game run with --offline).
     void SetOffline(bool offline) { offline_ = offline; }
 
 protected:
-    // Performs one GET of an http or https URL whose body may not exceed `maxBytes`. The backend
-    // fills `status`, `body` and, when no whole response arrived, `error`; it calls `finish`
-    // exactly once, from any thread, unless the client is destroyed first. `finish` does not
-    // touch the client.
-    virtual void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) = 0;
+    // Performs one request of an http or https URL whose answer's body may not exceed `maxBytes`.
+    // Only a GET without a bearer follows redirects. The backend fills `status`, `body` and, when
+    // no whole response arrived, `error`; it calls `finish` exactly once, from any thread, unless
+    // the client is destroyed first. `finish` does not touch the client.
+    virtual void Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) = 0;
 
 private:
-    void Get(const std::string& url, std::size_t maxBytes, HttpCompletion done);
+    void Request(HttpRequest request, std::size_t maxBytes, HttpCompletion done);
     bool offline_ = false;
 };
 
 // True for an absolute http:// or https:// URL (scheme in any letter case) with no control
 // character (NUL included) anywhere: the transport would read such a URL otherwise than we check it.
 bool IsWebUrl(const std::string& url);
+// Whether a request may follow redirects: a plain GET, which carries nothing meant for one host.
+inline bool FollowsRedirects(const HttpRequest& request) {
+    return request.method == HttpMethod::Get && request.bearer.empty();
+}
 
 // The forms game code uses, through the registered Platform().http and Platform().pictures.
 // Each answers on the main thread like HttpClient, and only while `owner` lives: an answer for a

@@ -17,8 +17,15 @@ int lastId = 0;
 
 // JavaScript, which clang-format would take for C++ and break.
 // clang-format off
-EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeoutMs), {
+EM_JS(void, StartFetch, (int id, const char* method, const char* url, const char* body, const char* bearer,
+                         int follow, double maxBytes, double timeoutMs), {
     const address = UTF8ToString(url);
+    const headers = {};
+    const verb = UTF8ToString(method);
+    const sent = UTF8ToString(body);
+    if (verb !== "GET") headers["Content-Type"] = "application/json";
+    const token = UTF8ToString(bearer);
+    if (token) headers["Authorization"] = "Bearer " + token;
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), timeoutMs);
     const answer = (status, body, error) => {
@@ -37,6 +44,7 @@ EM_JS(void, StartFetch, (int id, const char* url, double maxBytes, double timeou
         let status = 0;
         try {
             const response = await fetch(address, {
+                method: verb, headers, body: verb === "GET" ? undefined : sent, redirect: follow ? "follow" : "error",
                 credentials: "omit", cache: "no-store", referrerPolicy: "no-referrer", signal: abort.signal
             });
             status = response.status;
@@ -93,8 +101,9 @@ FetchHttp::~FetchHttp() {
     std::erase_if(inFlight, [this](const auto& entry) { return entry.second.client == this; });
 }
 
-void FetchHttp::Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) {
+void FetchHttp::Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) {
     const int id = ++lastId;
     inFlight.emplace(id, Request{this, std::move(finish)});
-    StartFetch(id, url.c_str(), static_cast<double>(maxBytes), static_cast<double>(kTimeout.count()));
+    StartFetch(id, HttpMethodName(request.method), request.url.c_str(), request.body.c_str(), request.bearer.c_str(),
+               FollowsRedirects(request) ? 1 : 0, static_cast<double>(maxBytes), static_cast<double>(kTimeout.count()));
 }

@@ -4,9 +4,10 @@
 
 #include "platform/services/Http.h"
 
-// HTTP GET in a page, through the browser's fetch: no cookies, no referrer, nothing cached, a
+// HTTP in a page, through the browser's fetch: no cookies, no referrer, nothing cached, a
 // body read no further than its cap, the whole request cut off after kTimeout. The browser
-// follows redirects itself (to http and https only) and enforces its own rules: a server of
+// follows a plain GET's redirects itself (to http and https only; any other request's redirect
+// fails it) and enforces its own rules: a server of
 // another origin must allow it (CORS), and a page served over https fetches nothing over http.
 // Answers arrive as the browser finishes them, between frames, and reach the game at the start of
 // the next one. Main thread only.
@@ -21,5 +22,5 @@ public:
     FetchHttp& operator=(const FetchHttp&) = delete;
 
 protected:
-    void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) override;
+    void Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) override;
 };

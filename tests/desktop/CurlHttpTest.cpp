@@ -67,6 +67,17 @@ public:
             changed_.wait(lock, [this] { return released_; });
             res.set_content("too late", "text/plain");
         });
+        // What a web service's call brought: its method, headers and body, one per line.
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + "\n" + req.get_header_value("Content-Type") + "\n" +
+                                req.get_header_value("Authorization") + "\n" + req.body,
+                            "text/plain");
+        };
+        server_.Post("/echo", echo);
+        server_.Put("/echo", echo);
+        server_.Get("/echo", echo);
+        server_.Get("/to-echo", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+        server_.Post("/to-echo", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() does nothing to a server not yet listening: a test over before this thread got that far
@@ -212,9 +223,59 @@ TEST(CurlHttp, RefusesOtherSchemesWithoutAnyRequest) {
         ASSERT_TRUE(answer);
         EXPECT_FALSE(answer->ok);
         EXPECT_TRUE(answer->body.empty());
-        EXPECT_TRUE(log.Contains("HTTP GET " + url + " failed: only http and https URLs without control characters are fetched"));
+        EXPECT_TRUE(log.Contains("HTTP GET " + url +
+                                 " failed: only http and https URLs without control characters are fetched"));
     }
     EXPECT_EQ(server.Requests(), 0);
+}
+
+std::optional<HttpResult> Send(HttpClient& http, HttpRequest request) {
+    std::optional<HttpResult> answer;
+    http.Send(std::move(request), [&answer](HttpResult result) { answer = std::move(result); });
+    PumpUntil([&] { return answer.has_value(); });
+    return answer;
+}
+
+TEST(CurlHttp, SendsTheMethodTheJsonBodyAndTheBearerItIsGiven) {
+    Engine engine; // the requests answer on its main thread
+    LocalServer server;
+    CurlHttp http;
+    struct Call {
+        HttpMethod method;
+        std::string body, bearer, echoed;
+    };
+    for (const Call& call : {
+             Call{HttpMethod::Post, R"({"score":5})", "c0ffee", "POST\napplication/json\nBearer c0ffee\n{\"score\":5}"},
+             Call{HttpMethod::Put, R"({"name":"Lan"})", "", "PUT\napplication/json\n\n{\"name\":\"Lan\"}"},
+             Call{HttpMethod::Post, "", "", "POST\napplication/json\n\n"},
+             Call{HttpMethod::Get, "", "t0ken", "GET\n\nBearer t0ken\n"},
+         }) {
+        SCOPED_TRACE(call.echoed);
+        auto result =
+            Send(http, {.method = call.method, .url = server.Url("/echo"), .body = call.body, .bearer = call.bearer});
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->ok) << result->error;
+        EXPECT_EQ(result->body, call.echoed);
+    }
+}
+
+TEST(CurlHttp, ACallCarryingABearerOrABodyFollowsNoRedirect) {
+    Engine engine; // the requests answer on its main thread
+    LocalServer server;
+    CaptureLog log;
+    CurlHttp http;
+    auto plain = Send(http, {.url = server.Url("/to-echo")});
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->ok) << "a plain GET is followed";
+    for (HttpRequest request : {HttpRequest{.url = server.Url("/to-echo"), .bearer = "s3cret"},
+                                HttpRequest{.method = HttpMethod::Post, .url = server.Url("/to-echo"), .body = "{}"}}) {
+        auto result = Send(http, request);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok);
+        EXPECT_EQ(result->status, 302);
+    }
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
 TEST(CurlHttp, ARequestOverItsTotalTimeFails) {

@@ -13,8 +13,8 @@
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/Platform.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/FakeHttp.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FakeHttp.h"
 
 namespace {
 
@@ -100,12 +100,76 @@ TEST_P(HttpClientCase, SucceedsOnlyForA2xxAnswerOverHttp) {
         EXPECT_NE(answer->error.find(c.error), std::string::npos) << answer->error;
         // A control character would break the log line, or forge another: the line shows '?'.
         std::string printed = c.url;
-        std::ranges::replace_if(printed, [](unsigned char ch) { return std::iscntrl(ch); }, '?');
+        std::ranges::replace_if(
+            printed, [](unsigned char ch) { return std::iscntrl(ch); }, '?');
         EXPECT_TRUE(log.Contains("HTTP GET " + printed + " failed: " + answer->error));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpClient, HttpClientCase, testing::ValuesIn(cases), NamedAfterWhat{});
+
+struct SendCase {
+    const char* what;
+    HttpRequest request;
+    std::string error; // empty: the request reaches the backend
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.what; }
+
+const SendCase sendCases[] = {
+    {"a call with a body and a bearer is sent",
+     {.method = HttpMethod::Post, .url = "https://example.com/v1/x", .body = "{}", .bearer = "aB3-._~+/="},
+     ""},
+    {"a body of exactly the cap is sent",
+     {.method = HttpMethod::Put,
+      .url = "https://example.com/v1/x",
+      .body = std::string(HttpClient::kMaxSentBytes, 'x')},
+     ""},
+    {"a body over the cap is refused",
+     {.method = HttpMethod::Post,
+      .url = "https://example.com/v1/x",
+      .body = std::string(HttpClient::kMaxSentBytes + 1, 'x')},
+     "larger than 65536 bytes"},
+    {"a bearer with a line break is refused",
+     {.method = HttpMethod::Post, .url = "https://example.com/v1/x", .bearer = "s3cret\r\nX-Evil: 1"},
+     "not a plain token"},
+    {"a bearer with a blank is refused",
+     {.method = HttpMethod::Post, .url = "https://example.com/v1/x", .bearer = "s3cret x"},
+     "not a plain token"},
+    {"a call to another scheme is refused",
+     {.method = HttpMethod::Post, .url = "ftp://example.com/v1/x", .bearer = "s3cret"},
+     "only http and https"},
+};
+
+class HttpSendCase : public testing::TestWithParam<SendCase> {};
+
+TEST_P(HttpSendCase, ReachesTheBackendWholeOrFailsWithoutARequest) {
+    const SendCase& c = GetParam();
+    Engine engine;
+    FakeHttp http;
+    http.Serve(c.request.method, c.request.url, "{}");
+    CaptureLog log;
+    std::optional<HttpResult> answer;
+    http.Send(c.request, [&answer](HttpResult result) { answer = std::move(result); });
+    EXPECT_FALSE(answer) << "answered inside the call";
+    Drain();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->ok, c.error.empty());
+    if (c.error.empty()) {
+        ASSERT_EQ(http.Requests().size(), 1u);
+        EXPECT_EQ(http.Requests()[0].body, c.request.body);
+        EXPECT_EQ(http.Requests()[0].bearer, c.request.bearer);
+    } else {
+        EXPECT_TRUE(http.Requests().empty());
+        EXPECT_NE(answer->error.find(c.error), std::string::npos) << answer->error;
+        EXPECT_TRUE(log.Contains(std::string("HTTP ") + HttpMethodName(c.request.method) + " " + c.request.url +
+                                 " failed: " + answer->error));
+    }
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << "the bearer is never logged: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpSendCase, testing::ValuesIn(sendCases), NamedAfterWhat{});
 
 // Decodes the bytes "PNG!" into one red pixel and nothing else.
 class OnePixelDecoder : public PictureDecoder {

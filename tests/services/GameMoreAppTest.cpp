@@ -105,9 +105,9 @@ public:
     bool Idle() const { return started_ == finished_; }
 
 protected:
-    void Fetch(const std::string& url, std::size_t maxBytes, HttpCompletion finish) override {
+    void Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) override {
         ++started_;
-        CurlHttp::Fetch(url, maxBytes, [this, finish = std::move(finish)](HttpResult result) {
+        CurlHttp::Fetch(request, maxBytes, [this, finish = std::move(finish)](HttpResult result) {
             finish(std::move(result));
             ++finished_;
         });
