@@ -14,6 +14,7 @@ ServicesSettings ServicesSettings::Build() {
         .socialPageUrl = build_settings::kSocialPageUrl,
         .moreAppsServer = build_settings::kMoreAppsServer,
         .leaderboardId = GPGSIds::leaderboard_top_i_gia,
+        .leaderboardServer = build_settings::kLeaderboardServer,
     };
 }
 
@@ -34,8 +35,10 @@ int ParseServicesFlag(std::span<const char* const> args, std::size_t i, Services
         target = flag == "--store-package-id" ? &settings.storePackageId : &settings.leaderboardId;
         valid = [](const std::string& value) { return IsPackageId(value); };
         why = "not an id of letters, digits, '_' and '.'";
-    } else if (flag == "--social-page" || flag == "--more-apps-server") {
-        target = flag == "--social-page" ? &settings.socialPageUrl : &settings.moreAppsServer;
+    } else if (flag == "--social-page" || flag == "--more-apps-server" || flag == "--leaderboard-server") {
+        target = flag == "--social-page"        ? &settings.socialPageUrl
+                 : flag == "--more-apps-server" ? &settings.moreAppsServer
+                                                : &settings.leaderboardServer;
         valid = IsWebUrl;
         why = "not an http or https address";
     } else {

@@ -6,14 +6,15 @@
 
 // What the services need to know about this build of the game. The build gives the defaults
 // (CMake's POKER_OWN_STORE_PACKAGE_ID, POKER_OWN_SOCIAL_PAGE_URL, POKER_OWN_MORE_APPS_SERVER,
-// POKER_OWN_LEADERBOARD_ID); a program may change them from its flags before it loads the scene, and
-// the services read them at the moment they use them. An empty address is unset: what needs it is
-// left out of the game, never pointed somewhere else. Main thread only.
+// POKER_OWN_LEADERBOARD_ID, POKER_OWN_LEADERBOARD_SERVER); a program may change them from its flags before it loads the
+// scene, and the services read them at the moment they use them. An empty address is unset: what needs it is left out
+// of the game, never pointed somewhere else. Main thread only.
 struct ServicesSettings {
-    std::string storePackageId; // the game's own store page: "market://details?id=" + this
-    std::string socialPageUrl;  // opened by Share and Like
-    std::string moreAppsServer; // scheme and host; the document is at + "/z/" + storePackageId
-    std::string leaderboardId;  // what "HighScore" is reported under
+    std::string storePackageId;    // the game's own store page: "market://details?id=" + this
+    std::string socialPageUrl;     // opened by Share and Like
+    std::string moreAppsServer;    // scheme and host; the document is at + "/z/" + storePackageId
+    std::string leaderboardId;     // what "HighScore" is reported under
+    std::string leaderboardServer; // scheme and host of the ranking service; empty: the board stays on the device
 
     // The game has a store page to rate.
     bool HasStorePage() const { return !storePackageId.empty(); }
@@ -29,7 +30,8 @@ struct ServicesSettings {
 };
 
 // Reads the flag at args[i] that changes a setting of this run: --store-package-id ID,
-// --social-page URL, --more-apps-server URL, --leaderboard-id ID. Returns the number of arguments
+// --social-page URL, --more-apps-server URL, --leaderboard-id ID,
+// --leaderboard-server URL. Returns the number of arguments
 // it took (2), 0 when args[i] is not one of these, -1 when the value is missing or unsafe (a
 // package id that IsPackageId refuses, an address that is not http or https), with `refusal`
 // saying which and why in one line (FlagRefusal).

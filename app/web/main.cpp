@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/window/StateFile.h"
+#include "money_view/InGameScreen.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqliteHandStore.h"
 #include "platform/desktop/SqliteStore.h"
@@ -79,6 +80,10 @@ struct Game {
 
     static DesktopServicesSettings WithDataDir(DesktopServicesSettings settings) {
         settings.dataDir = kDataDir;
+        settings.ranking.server = ServicesSettings::Current().leaderboardServer;
+        settings.ranking.board = ServicesSettings::Current().leaderboardId;
+        // The board lists the table money the game reports, as the game shows it.
+        settings.games.scoreText = [](std::int64_t score) { return "$ " + InGameScreen::ShortCutMoney(score, false); };
         return settings;
     }
 };

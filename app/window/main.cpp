@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     servicesSettings.games.scoreText = [](std::int64_t score) {
         return "$ " + InGameScreen::ShortCutMoney(score, false);
     };
+    servicesSettings.ranking.server = ServicesSettings::Current().leaderboardServer;
+    servicesSettings.ranking.board = ServicesSettings::Current().leaderboardId;
     DesktopServices desktop(servicesSettings);
     int status = 0;
     {

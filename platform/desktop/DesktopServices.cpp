@@ -130,6 +130,12 @@ DesktopServices::DesktopServices(const DesktopServicesSettings& settings)
         if (!analyticsFile_->IsOpen()) analyticsFile_.reset();
     }
     if (!analyticsFile_) analyticsLog_ = std::make_unique<LoggedAnalytics>();
+    if (!settings.ranking.server.empty()) {
+        RankingSettings ranking = settings.ranking;
+        ranking.dataDir = settings.dataDir;
+        ranking.scoreText = settings.games.scoreText;
+        ranking_ = std::make_unique<RankingGamesServices>(std::move(ranking), games_);
+    }
 }
 
 DesktopServices::~DesktopServices() { Uninstall(); }
@@ -145,7 +151,7 @@ void DesktopServices::Install() {
     platform.device = device_.get();
     platform.ads = ads_.get();
     if (!ads_) Log("DesktopServices: no ad network; the ad simulator runs with --ad-simulator");
-    platform.games = &games_;
+    platform.games = ranking_ ? static_cast<GamesServices*>(ranking_.get()) : &games_;
     platform.social = &games_;
     platform.analytics = analyticsFile_ ? static_cast<AnalyticsClient*>(analyticsFile_.get()) : analyticsLog_.get();
 }

@@ -10,6 +10,7 @@
 #include "platform/desktop/AdSimulator.h"
 #include "platform/desktop/AnalyticsFile.h"
 #include "platform/desktop/LocalGamesServices.h"
+#include "platform/desktop/RankingGamesServices.h"
 #include "platform/services/Device.h"
 #include "platform/services/Platform.h"
 
@@ -30,6 +31,9 @@ struct DesktopServicesSettings {
     bool adSimulator = false;
     AdSimulatorSettings ads = {};
     LocalGamesSettings games = {};
+    // With a server set, the leaderboard is the ranking service's (its data directory and score
+    // text are this one's); without, it stays on this computer and nothing goes to the network.
+    RankingSettings ranking = {};
     // The network the headless device reports when no device was installed (poker-sim).
     NetworkReachability headlessReachability = NetworkReachability::ViaLocalArea;
 };
@@ -101,10 +105,10 @@ public:
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 
-    // Installs the ad simulator when asked for (no ad network otherwise), the local games services
-    // (also as the social layer), the analytics file, and the device: the one already installed
-    // wrapped in a StoreLinkDevice, or a HeadlessDevice when there is none. The rest of Platform()
-    // is left as it is.
+    // Installs the ad simulator when asked for (no ad network otherwise), the games services (the
+    // ranking service's when one is set, the local ones otherwise; the local ones are the social
+    // layer), the analytics file, and the device: the one already installed wrapped in a
+    // StoreLinkDevice, or a HeadlessDevice when there is none. The rest of Platform() is left as it is.
     void Install();
     // Puts back what Install replaced.
     void Uninstall();
@@ -117,6 +121,7 @@ private:
     DesktopServicesSettings settings_;
     std::unique_ptr<AdSimulator> ads_;
     LocalGamesServices games_;
+    std::unique_ptr<RankingGamesServices> ranking_;
     std::unique_ptr<AnalyticsFile> analyticsFile_;
     std::unique_ptr<AnalyticsClient> analyticsLog_;
     std::unique_ptr<Device> device_;
