@@ -56,6 +56,16 @@ std::string StateFile::Describe() {
         for (GameObject* root : Engine::Instance().Roots())
             if (root->activeSelf() && root->GetComponent<DesktopScreen>() && root->GetComponent<Image>())
                 over.push_back(root->name);
+    // The leaderboard screen's lines, the newest screen's while it shows.
+    nlohmann::json& board = state["leaderboard"] = nlohmann::json::array();
+    if (Engine::Exists())
+        for (GameObject* root : Engine::Instance().Roots())
+            if (DesktopScreen* screen = root->GetComponent<DesktopScreen>();
+                screen && root->activeSelf() && root->name == "LeaderboardScreen") {
+                board = nlohmann::json::array();
+                for (int i = 0; Text* line = ScreenLine(*screen, i); ++i)
+                    board.push_back(line->text);
+            }
     state["money"] = money;
     state["reserve"] = reserve;
     state["balance"] = money + reserve;

@@ -7,9 +7,9 @@
 // showing, the human's seat money, reserve and whole balance, the balance as stored under
 // "MoneyPlayer", the hand and game counters, whether the deal button and the betting panel are
 // up, the result line and the human's hand as the table shows them ("" while hidden), the
-// services' screens over the game ("InterstitialAd", ...), the hand history's lines while it
-// shows ("12 | +40,000 | Bạn | Sảnh"), the raise slider's value while the betting panel is up,
-// and whether the sound is muted. One JSON object on one line, e.g.
+// services' screens over the game ("InterstitialAd", ...) and the leaderboard screen's lines, the hand history's lines
+// while it shows ("12 | +40,000 | Bạn | Sảnh"), the raise slider's value while the betting panel is up, and whether the
+// sound is muted. One JSON object on one line, e.g.
 //   {"panels":["PlayingPanel"],"money":9800,"reserve":0,"balance":9800,"stored":9800,"hand":1,...}
 // A reader never sees half a file: each version is written beside it and renamed over it, so the
 // path must hold a regular file or nothing.

@@ -37,6 +37,7 @@ work=$(mktemp -d)
 readonly work
 readonly state="$work/state.json"
 pid=
+server_pid=
 
 # True once poker has ended, polling for at most this many seconds.
 ended_within() {
@@ -48,6 +49,10 @@ ended_within() {
 }
 
 cleanup() {
+    if [[ -n $server_pid ]]; then
+        kill -KILL "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
     if [[ -n $pid ]]; then
         kill -TERM "$pid" 2>/dev/null || true
         ended_within 10 || kill -KILL "$pid" 2>/dev/null || true
@@ -109,7 +114,9 @@ wait_for() { # what it is, condition...
 is() { [[ $(field "$1") == "$2" ]]; }
 shot() { timeout 10 xwd -root -silent -out "$shots/$1.xwd" || fail "xwd could not save $1"; }
 
-start_poker() {
+start_poker() { # flags instead of --offline
+    local network=(--offline)
+    (($# > 0)) && network=("$@")
     rm -f -- "$state"
     # The software renderer keeps GL drivers out of the way. SDL unloads libX11 when the window
     # closes, and with it the only pointers to what the X libraries still hold, which LeakSanitizer
@@ -117,7 +124,7 @@ start_poker() {
     # tests on SDL's dummy driver, so leak checking is off here while the other sanitizer checks stay on.
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$poker" --data-dir "$work/data" --seed 11 --offline --ad-simulator --state-file "$state" \
+        "$poker" --data-dir "$work/data" --seed 11 "${network[@]}" --ad-simulator --state-file "$state" \
         >>"$work/stdout" 2>>"$work/stderr" &
     pid=$!
     wait_for "start screen in the state file" is panels '"StartPanel"'
@@ -295,4 +302,74 @@ start_poker
 [[ $(field balance) -gt $all_in ]] ||
     fail "closing the window mid-hand after an all-in stored $(field balance), what was left after the all-in ($all_in)"
 quit_from_home 13
-echo "PASS: hands by mouse and keys, the screens by keys alone, the result line after the ad, the history, home and quit; the second run starts with the stored $stored; closing mid-hand gives back what nobody matched"
+# --- Fourth run: the leaderboard on a ranking service on loopback, which is killed after a hand and
+# started again after the next: that hand's report waits on the device and arrives once it is back.
+readonly server_program=${POKER_SERVER:-$(dirname -- "$poker")/../server/poker-server}
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+readonly board_url="http://127.0.0.1:$port/v1/boards/HighScore"
+start_server() {
+    "$server_program" --listen "127.0.0.1:$port" --data-dir "$work/boards" >>"$work/server.log" 2>&1 &
+    server_pid=$!
+    for ((i = 0; i < wait_seconds * 20; i++)); do
+        curl -sf "$board_url" >/dev/null && return 0
+        sleep 0.05
+    done
+    fail "the ranking service did not answer on port $port within ${wait_seconds}s: $(cat -- "$work/server.log")"
+}
+board_shown() { [[ $(cat -- "$state") =~ \"leaderboard\":\[\"([^\"]*)\" ]] && [[ ${BASH_REMATCH[1]} != "Đang tải…" ]]; }
+# One hand folded at the first turn; echoes the seat's money after it.
+fold_a_hand() {
+    local hand
+    hand=$(field hand)
+    press Return
+    wait_for "hand $((hand + 1)) to begin" is dealButton false
+    wait_for "the betting panel, the payout or an ad" panel_payout_or_ad
+    if is bettingPanel true; then press f; fi
+    wait_for "the payout or an ad" payout_or_ad
+    if screen_up InterstitialAd; then
+        press Escape
+        wait_for "the ad to close" screen_gone InterstitialAd
+    fi
+    wait_for "the deal button" is dealButton true
+    field money
+}
+reported() { grep -q "Ranking: $1 reported to HighScore" "$work/data/poker.log"; }
+
+start_server
+start_poker --leaderboard-server "http://127.0.0.1:$port" --sign-in accept
+click_at 1.6 -2.0 '"Xếp hạng"'
+wait_for "the shared leaderboard" board_shown
+shot 14-empty-board
+press Escape
+wait_for "the leaderboard to close" screen_gone LeaderboardScreen
+click_at 0 -0.6 '"Chơi ngay"'
+wait_for "options panel" showing ChooseOptionPanel
+click_at 1.6 -3.1 '"Vào bàn"'
+wait_for "deal button" is dealButton true
+first=$(fold_a_hand)
+wait_for "the first hand's report to reach the service" reported "$first"
+kill -KILL "$server_pid"
+wait "$server_pid" 2>/dev/null || true
+server_pid=
+second=$(fold_a_hand)
+waiting() { grep -q "\"HighScore\":$second" "$work/data/ranking.json"; }
+wait_for "the second hand's report to wait on the device" waiting
+start_server
+wait_for "the waiting report to reach the service once it is back" reported "$second"
+best=$((first > second ? first : second))
+[[ $(curl -sf "$board_url") == *"\"rank\":1,"*"\"score\":$best}"* ]] ||
+    fail "the service does not rank the best score, $best, first: $(curl -sf "$board_url")"
+press Escape
+wait_for "pause panel" showing PausedPanel
+click_at 0 -1.25 '"Về màn hình chính"'
+wait_for "start screen alone" is panels '"StartPanel"'
+click_at 1.6 -2.0 '"Xếp hạng"'
+wait_for "the shared leaderboard" board_shown
+shot 15-ranked
+[[ $(cat -- "$state") =~ \"leaderboard\":\[\"(1\.\ \ [^\"]*\(bạn\))\" ]] ||
+    fail "the leaderboard does not show the player first: $(cat -- "$state")"
+press Escape
+wait_for "the leaderboard to close" screen_gone LeaderboardScreen
+quit_from_home 16
+
+echo "PASS: hands by mouse and keys, the screens by keys alone, the result line after the ad, the history, home and quit; the second run starts with the stored $stored; closing mid-hand gives back what nobody matched; the best score reached the ranking service through its absence and is ranked first"
