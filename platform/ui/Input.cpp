@@ -44,6 +44,8 @@ void Input::PressKey(Key key) {
     PostToMainThread([key] {
         Button* focused = key == Key::Enter || key == Key::Space ? FocusedButton() : nullptr;
         if (Button* target = focused ? focused : ShortcutTarget(key)) Press(*target, key);
+        // A press that closed the focused button's panel ends the focus with it.
+        FocusedButton();
     });
 }
 

@@ -46,10 +46,11 @@ Button* Nearest(const std::vector<Button*>& buttons, const Button& from, FocusMo
 
 Button* FocusedButton() {
     if (!Engine::Exists()) return nullptr;
-    GameObject* focused = Engine::Instance().input().focused.get();
+    Ref<GameObject>& focused = Engine::Instance().input().focused;
     if (!focused) return nullptr;
     for (Button* button : ReachableButtons())
-        if (&button->gameObject() == focused) return button;
+        if (&button->gameObject() == focused.get()) return button;
+    focused = nullptr;
     return nullptr;
 }
 

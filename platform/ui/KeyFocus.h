@@ -8,7 +8,8 @@
 // never sees it; a tap ends it.
 enum class FocusMove { Next, Previous, Left, Right, Up, Down };
 
-// The focused button while a tap could still reach it; nullptr otherwise.
+// The focused button while a tap could still reach it. Once out of reach (its panel closed or
+// covered) the focus ends here and then, so a panel that comes back has none: nullptr.
 Button* FocusedButton();
 
 // Where `move` takes the focus now. From no focus, any move goes to the button Enter would press

@@ -124,6 +124,19 @@ TEST_F(Focus, ButtonsAPanelCoversAreLeftOutAndAFocusUnderItLapses) {
     EXPECT_EQ(Move(FocusMove::Next), "Ok") << "the panel's only button";
 }
 
+TEST_F(Focus, AFocusWhoseButtonWentAwayDoesNotComeBackWithIt) {
+    Dialog();
+    Move(FocusMove::Next);
+    Move(FocusMove::Next); // Down
+    Button* down = FocusedButton();
+    ASSERT_NE(down, nullptr);
+    down->onClick.AddListener(*down, [down] { down->gameObject().SetActive(false); });
+    h.PressKey(Key::Enter);
+    down->gameObject().SetActive(true);
+    h.PressKey(Key::Enter);
+    EXPECT_THAT(pressed, ElementsAre("Down", "Play")) << "the second Enter goes to its shortcut";
+}
+
 TEST_F(Focus, OtherKeysStillGoToTheirShortcutsWhateverHasTheFocus) {
     Dialog();
     Button& fold = AddButton("Fold", {0, -3, 0});
