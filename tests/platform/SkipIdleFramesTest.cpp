@@ -122,7 +122,8 @@ const Scenario scenarios[] = {
              c.Note(std::string("the first move ") + (landed ? "landed" : "was replaced"));
          });
          co_await Wait(0.4f);
-         const bool landed = co_await Tween::Move(&card, {-1, 2, 0}, 0.5f);
+         const Vec3 there{-1, 2, 0};
+         const bool landed = co_await Tween::Move(&card, there, 0.5f);
          c.Note(std::string("the second ") + (landed ? "landed" : "lost") + " at x " +
                 std::to_string(card.worldPosition().x) + ", y " + std::to_string(card.worldPosition().y));
      }},
