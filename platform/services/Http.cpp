@@ -75,18 +75,18 @@ bool IsWebUrl(const std::string& url) {
 }
 
 void HttpClient::GetText(const std::string& url, HttpCompletion done) {
-    Request({.url = url}, kMaxTextBytes, std::move(done));
+    Perform({.url = url}, kMaxTextBytes, std::move(done));
 }
 
 void HttpClient::GetBytes(const std::string& url, HttpCompletion done) {
-    Request({.url = url}, kMaxPictureBytes, std::move(done));
+    Perform({.url = url}, kMaxPictureBytes, std::move(done));
 }
 
 void HttpClient::Send(HttpRequest request, HttpCompletion done) {
-    Request(std::move(request), kMaxTextBytes, std::move(done));
+    Perform(std::move(request), kMaxTextBytes, std::move(done));
 }
 
-void HttpClient::Request(HttpRequest request, std::size_t maxBytes, HttpCompletion done) {
+void HttpClient::Perform(HttpRequest request, std::size_t maxBytes, HttpCompletion done) {
     const char* method = HttpMethodName(request.method);
     if (!Engine::Exists()) {
         LogError(std::string("HTTP ") + method + " " + Printable(request.url) + " refused: no engine to answer on");

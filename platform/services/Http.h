@@ -71,7 +71,7 @@ protected:
     virtual void Fetch(const HttpRequest& request, std::size_t maxBytes, HttpCompletion finish) = 0;
 
 private:
-    void Request(HttpRequest request, std::size_t maxBytes, HttpCompletion done);
+    void Perform(HttpRequest request, std::size_t maxBytes, HttpCompletion done);
     bool offline_ = false;
 };
 
