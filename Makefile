@@ -80,9 +80,11 @@ web: web-build
 web-build: deps-web
 	bash scripts/web-build.sh
 
-# The web app played by touch in Debian's headless chromium.
-test-web: web-build
-	bash scripts/web-test.sh
+# The web app played by touch in Debian's headless chromium, its leaderboard on a poker-server.
+test-web: web-build deps-server
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target poker-server
+	POKER_SERVER=$(CURDIR)/$(BUILD)/server/poker-server bash scripts/web-test.sh
 
 bench: build-tests
 	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
