@@ -1,4 +1,5 @@
 #include "platform/desktop/LocalGamesServices.h"
+#include "platform/desktop/SqliteWal.h"
 
 #include <sqlite3.h>
 
@@ -70,9 +71,7 @@ LocalGamesServices::LocalGamesServices(const std::optional<std::filesystem::path
     const bool opened = sqlite3_open(file.c_str(), &db_) == SQLITE_OK;
     if (opened) {
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        // Only a matter of speed: SQLite refuses the switch at once, rather than wait, while a
-        // second copy of the game asks for it too, and that one's switch holds for the file.
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        SwitchToWal(db_, kBusyTimeoutMs); // only a matter of speed
     }
     std::optional<std::string> problem;
     if (!opened)

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/desktop/SqliteWal.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -38,7 +39,9 @@ SqliteHandStore::SqliteHandStore(const std::filesystem::path& file, Durability d
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         const char* sync = durability == Durability::EveryWrite ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF";
         // Either one refused leaves the hands kept, only more slowly; each says why in the log.
-        Exec(db_, "PRAGMA journal_mode=WAL", file);
+        if (const WalSwitch wal = SwitchToWal(db_, kBusyTimeoutMs); wal.code != SQLITE_OK || wal.mode != "wal")
+            LogWarning("Hands: " + file.string() + " could not switch to WAL journaling (" +
+                       (wal.code != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : "stays in " + wal.mode) + ").");
         Exec(db_, sync, file);
         if (CreateTable(db_, file)) return;
     } else {

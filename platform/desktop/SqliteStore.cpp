@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/desktop/SqliteWal.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -33,8 +34,6 @@ constexpr const char* kSave = "INSERT INTO prefs (key, type, value) VALUES (?1, 
 // tool or a second copy of the game to finish a write. Writes run on the game's thread, so this is
 // also the longest a locked file can stall it.
 constexpr int kBusyTimeoutMs = 300;
-// How often a request SQLite refuses at once, rather than wait, is made again within that time.
-constexpr int kBusyRetryMs = 10;
 
 // Why a file cannot serve as the store, and what the store does about it.
 struct Problem {
@@ -45,7 +44,6 @@ struct Problem {
     };
     Kind kind;
     std::string reason;
-    bool busy = false; // another connection held the lock
 };
 
 Problem Failure(sqlite3* db, int code) {
@@ -53,7 +51,7 @@ Problem Failure(sqlite3* db, int code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: return {Problem::Kind::NotOurs, sqlite3_errmsg(db)};
     case SQLITE_READONLY: return {Problem::Kind::ReadOnly, sqlite3_errmsg(db)};
-    default: return {Problem::Kind::Unusable, sqlite3_errmsg(db), (code & 0xff) == SQLITE_BUSY};
+    default: return {Problem::Kind::Unusable, sqlite3_errmsg(db)};
     }
 }
 
@@ -166,22 +164,13 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durabilit
     // Without WAL (a file system with no shared memory) writes stay durable, only slower. In a
     // read-only directory this is the first write, so it goes before the values are read: the
     // read-only reading would otherwise log a bad value a second time.
-    std::string mode;
-    const auto toWal = [&] {
-        return Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
-    };
-    auto journal = toWal();
-    // Two copies of the game opening one new file together both ask for the switch, and SQLite
-    // refuses one of them at once rather than have each wait for the other: that one asks again,
-    // for as long as the busy timeout, and finds the switch made.
-    for (int waited = 0; journal && journal->busy && waited < kBusyTimeoutMs; waited += kBusyRetryMs) {
-        sqlite3_sleep(kBusyRetryMs);
-        journal = toWal();
-    }
+    const WalSwitch wal = SwitchToWal(db, kBusyTimeoutMs);
+    std::optional<Problem> journal;
+    if (wal.code != SQLITE_OK) journal = Failure(db, wal.code);
     if (journal && journal->kind == Problem::Kind::ReadOnly) return journal;
-    if (journal || mode != "wal")
+    if (journal || wal.mode != "wal")
         LogWarning("Store: " + file.string() + " could not switch to WAL journaling (" +
-                   (journal ? journal->reason : "stays in " + mode) + ").");
+                   (journal ? journal->reason : "stays in " + wal.mode) + ").");
     // Relaxed writes still survive the program being killed; only a crash of the machine itself
     // may take back the last ones.
     const char* sync = durability == Durability::EveryWrite ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF";

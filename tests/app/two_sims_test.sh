@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two poker-sim started together on one fresh data directory: both make their files (the store,
-# the local leaderboard) without either giving up on them, round after round.
+# the local leaderboard, the hand history) without either giving up on them, round after round.
 #
 # Usage: two_sims_test.sh PATH_OF_POKER_SIM
 set -uo pipefail
