@@ -111,7 +111,8 @@ std::optional<Key> ShortcutKey(const SDL_Keysym& key) {
 
 ScreenSize LogicalScreen(ScreenSize window, int width, int height) {
     height = std::max(height, 1);
-    const float widest = static_cast<float>(std::max(width, 1)) / static_cast<float>(height);
+    const float own = static_cast<float>(std::max(width, 1)) / static_cast<float>(height);
+    const float widest = own < 1 ? own : std::max(own, kWidestAspect);
     const float narrowest = std::min(kNarrowestAspect, widest);
     const float shape = window.width > 0 && window.height > 0
                             ? static_cast<float>(window.width) / static_cast<float>(window.height)

@@ -27,9 +27,10 @@ enum class RendererRequest {
 
 // How the window opens and what it shows.
 struct WindowSettings {
-    // The logical screen the scene is laid out for, and its widest shape. A window between this
-    // shape and kNarrowestAspect gets a logical screen of its own shape, this tall; beyond them the
-    // screen keeps the nearest of the two shapes, letterboxed.
+    // The logical screen's height, and with the width the shape the scene is laid out for. A
+    // landscape window between kNarrowestAspect and kWidestAspect gets a logical screen of its own
+    // shape, this tall; beyond them the screen keeps the nearest of the two shapes, letterboxed. A
+    // portrait shape is kept whatever the window.
     int width = 1280;
     int height = 720;
     std::vector<std::string> drawLayers;                                  // bottom first
@@ -40,11 +41,13 @@ struct WindowSettings {
     bool pixelScreen = false;
 };
 
-// The narrowest logical screen a window gets (4:3); a narrower window letterboxes it.
+// The narrowest logical screen a window gets (4:3) and the widest (21:9, today's widest phones);
+// a window beyond them letterboxes the nearest.
 inline constexpr float kNarrowestAspect = 4.0f / 3.0f;
+inline constexpr float kWidestAspect = 21.0f / 9.0f;
 
 // The logical screen for a window of this many pixels: the settings' height, and the window's
-// shape held between kNarrowestAspect and the settings' own (a portrait settings' shape is kept).
+// shape held between kNarrowestAspect and kWidestAspect (a portrait settings' shape is kept).
 ScreenSize LogicalScreen(ScreenSize window, int width, int height);
 // The same shape for a window drawn at its own pixels: as tall as the window, or, for a window
 // narrower than kNarrowestAspect, as tall as its width allows, so one logical pixel is one of the

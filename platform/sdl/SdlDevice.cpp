@@ -49,6 +49,13 @@ void SdlDevice::SetCameraHalfHeight(float halfHeight) {
 
 #ifdef __EMSCRIPTEN__
 namespace {
+// One inset of the page's, in CSS pixels (0 before the page has measured them).
+// clang-format off
+EM_JS(double, PageInset, (int side), {
+    const insets = Module.safeArea ? Module.safeArea() : [0, 0, 0, 0];
+    return (insets[side] || 0) * (window.devicePixelRatio || 1);
+});
+// clang-format on
 // No opener and no referrer: the page opened learns nothing of the game's.
 EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 // clang-format off
@@ -65,6 +72,11 @@ void SdlDevice::KeepScreenOn(bool on) { PageKeepScreenOn(on); }
 bool SdlDevice::TouchScreen() const {
     static const bool finger = PointerIsAFinger();
     return finger;
+}
+
+ScreenInsets SdlDevice::SafeArea() const {
+    const auto inset = [](int side) { return std::max(0, static_cast<int>(std::lround(PageInset(side)))); };
+    return {inset(0), inset(1), inset(2), inset(3)};
 }
 
 void SdlDevice::OpenUrl(const std::string& url) {

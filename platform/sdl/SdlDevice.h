@@ -20,6 +20,10 @@ public:
     SdlDevice(SDL_Window* window, NetworkReachability reachability);
 
     ScreenSize Screen() const override;
+#ifdef __EMSCRIPTEN__
+    // The page's safe-area insets (platform/web/site/page.js), in the canvas's pixels.
+    ScreenInsets SafeArea() const override;
+#endif
     void SetTargetFrameRate(int framesPerSecond) override;
     void SetMultiTouchEnabled(bool enabled) override { multiTouch_ = enabled; }
     // A desktop always has a keyboard, a touch screen or not. In a page, a device whose main pointer

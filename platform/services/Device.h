@@ -11,6 +11,15 @@ struct ScreenSize {
     int height = 0;
 };
 
+// How far in from each edge of the screen, in its pixels, lie the parts a player cannot read or
+// tap well: a notch, rounded corners, the home indicator.
+struct ScreenInsets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 // The phone itself: its screen, its camera, its network, the app's own life. Main thread only.
 class Device {
 public:
@@ -25,6 +34,8 @@ public:
     // Played by touch, with no keyboard to expect: a phone or a tablet. Known before the scene loads
     // and fixed for the run.
     virtual bool TouchScreen() const = 0;
+    // The screen's insets now; none on a screen without them (a desktop window).
+    virtual ScreenInsets SafeArea() const { return {}; }
     // Half the height of the world the main camera shows, in world units.
     virtual float CameraHalfHeight() const = 0;
     // Changes what the main camera shows from the next rendered frame on.

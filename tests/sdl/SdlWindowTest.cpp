@@ -27,14 +27,15 @@ const Shape shapes[] = {
     {"a 16:9 window keeps the scene's screen", {1280, 720}, {1280, 720}, {1280, 720}},
     {"a larger 16:9 window scales the same screen", {1920, 1080}, {1280, 720}, {1280, 720}},
     {"a 4:3 window gets a 4:3 screen as tall", {1024, 768}, {1280, 720}, {960, 720}},
-    {"a window wider than 16:9 letterboxes the 16:9 screen", {2560, 720}, {1280, 720}, {1280, 720}},
+    {"a 21:9 window gets a 21:9 screen as tall", {1680, 720}, {1280, 720}, {1680, 720}},
+    {"a window wider than 21:9 letterboxes the 21:9 screen", {2560, 720}, {1280, 720}, {1680, 720}},
     {"a portrait window letterboxes the narrowest screen", {600, 1000}, {1280, 720}, {960, 720}},
     {"a portrait scene keeps its own shape", {1280, 720}, {540, 960}, {540, 960}},
 };
 
 class LogicalScreens : public testing::TestWithParam<Shape> {};
 
-TEST_P(LogicalScreens, FollowTheWindowBetweenTheNarrowestAndTheScenesShape) {
+TEST_P(LogicalScreens, FollowTheWindowBetweenTheNarrowestAndTheWidestShape) {
     const Shape& c = GetParam();
     const ScreenSize logical = LogicalScreen(c.window, c.layout.width, c.layout.height);
     EXPECT_EQ(logical.width, c.logical.width);
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Window, LogicalScreens, testing::ValuesIn(shapes), Name
 // A page draws at its own pixels: a phone's canvas is its CSS size times the density.
 const Shape pixelShapes[] = {
     {"a 16:9 canvas is its own screen", {1920, 1080}, {1280, 720}, {1920, 1080}},
-    {"a phone wider than 16:9 letterboxes a 16:9 screen as tall", {2379, 1071}, {1280, 720}, {1904, 1071}},
+    {"a 20:9 phone is its own screen", {2379, 1071}, {1280, 720}, {2379, 1071}},
+    {"a phone wider than 21:9 letterboxes a 21:9 screen as tall", {2600, 1071}, {1280, 720}, {2499, 1071}},
     {"a 4:3 tablet is its own screen", {2048, 1536}, {1280, 720}, {2048, 1536}},
     {"a portrait phone letterboxes a 4:3 screen as wide", {1071, 2379}, {1280, 720}, {1071, 803}},
     {"a small canvas draws small", {320, 180}, {1280, 720}, {320, 180}},

@@ -9,6 +9,7 @@
 class FakeDevice : public Device {
 public:
     ScreenSize screen{1920, 1080};
+    ScreenInsets safeArea;
     NetworkReachability reachability = NetworkReachability::ViaLocalArea;
     // 0 until the game asks for a rate.
     int targetFrameRate = 0;
@@ -23,6 +24,7 @@ public:
     std::vector<std::string> openedUrls;
 
     ScreenSize Screen() const override { return screen; }
+    ScreenInsets SafeArea() const override { return safeArea; }
     void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }
     void SetMultiTouchEnabled(bool enabled) override { multiTouch = enabled; }
     bool TouchScreen() const override { return touchScreen; }

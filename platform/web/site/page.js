@@ -12,8 +12,17 @@ function flagsFrom(query) {
   return flags;
 }
 
+// The screen's safe area (notch, rounded corners, home indicator) as the browser gives it, in CSS
+// pixels: left, top, right, bottom. The game lays out what must be read or tapped inside it.
+const safeProbe = document.getElementById('safe');
+function safeArea() {
+  const style = getComputedStyle(safeProbe);
+  return ['left', 'top', 'right', 'bottom'].map((side) => parseFloat(style['padding-' + side]) || 0);
+}
+
 var Module = {
   canvas: document.getElementById('canvas'),
+  safeArea,
   arguments: flagsFrom(location.search),
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),

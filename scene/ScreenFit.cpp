@@ -1,0 +1,75 @@
+#include "scene/ScreenFit.h"
+
+#include <algorithm>
+
+#include "platform/services/Platform.h"
+
+namespace {
+// The world is drawn 1.5 units to the canvas unit (SdlRenderer: a camera half-height of 7.5 over a
+// canvas half-height of 5), whatever the camera.
+constexpr float kWorldPerCanvas = 1.5f;
+constexpr float kDefaultCameraHalfHeight = 7.5f;
+// The shapes the window draws; beyond them it letterboxes (SdlBackend.h).
+constexpr float kNarrowest = 4.0f / 3.0f;
+constexpr float kWidest = 21.0f / 9.0f;
+} // namespace
+
+void ScreenFit::Pin(GameObject& object, Edges edges, bool world) {
+    pinned_.push_back({object, object.localPosition, edges, world});
+}
+
+Vec3 ScreenFit::Shift(Edges edges) const {
+    Vec3 shift{};
+    if (edges.x < 0) shift.x = left_ - extra_;
+    if (edges.x > 0) shift.x = extra_ - right_;
+    if (edges.y < 0) shift.y = bottom_;
+    if (edges.y > 0) shift.y = -top_;
+    return shift;
+}
+
+void ScreenFit::Start() { LayOut(); }
+
+void ScreenFit::Update() { LayOut(); }
+
+void ScreenFit::LayOut() {
+    const Device* device = Platform().device;
+    if (!device) return;
+    const ScreenSize screen = device->Screen();
+    const float camera = device->CameraHalfHeight() > 0 ? device->CameraHalfHeight() : kDefaultCameraHalfHeight;
+    if (screen.width == screen_.width && screen.height == screen_.height && camera == camera_) return;
+    // A rotation brings new insets with a new size; they are read only then.
+    const ScreenInsets insets = device->SafeArea();
+    screen_ = screen;
+    camera_ = camera;
+    insets_ = insets;
+
+    const float width = static_cast<float>(std::max(screen.width, 1));
+    const float height = static_cast<float>(std::max(screen.height, 1));
+    const float shape = std::clamp(width / height, kNarrowest, kWidest);
+    // The part of the window the picture takes; the bars beside it are part of the insets.
+    const float shownWidth = std::min(width, height * shape), shownHeight = std::min(height, width / shape);
+    const float barX = (width - shownWidth) / 2, barY = (height - shownHeight) / 2;
+    const float canvasHeight = 2 * camera / kWorldPerCanvas;
+    const float perPixel = canvasHeight / shownHeight;
+    const auto inset = [&](int pixels, float bar) { return std::max(0.0f, static_cast<float>(pixels) - bar) * perPixel; };
+    left_ = inset(insets.left, barX);
+    right_ = inset(insets.right, barX);
+    top_ = inset(insets.top, barY);
+    bottom_ = inset(insets.bottom, barY);
+    const float canvasWidth = canvasHeight * shape;
+    extra_ = std::max(0.0f, (canvasWidth - kLayoutWidth) / 2);
+    widen_ = std::max(1.0f, canvasWidth / kLayoutWidth);
+
+    for (const Pinned& pin : pinned_) {
+        if (!pin.object) continue;
+        Vec3 shift = Shift(pin.edges);
+        if (pin.world) shift = {shift.x * kWorldPerCanvas, shift.y * kWorldPerCanvas, 0};
+        pin.object->localPosition = {pin.home.x + shift.x, pin.home.y + shift.y, pin.home.z};
+    }
+    if (felt) felt->localScale = {widen_, 1, 1};
+    if (table)
+        for (std::size_t i = 0; i < dealerSides.size(); ++i)
+            table->dealerPoints[i] = {TableController::kDealerPoints[i].x +
+                                          Shift({dealerSides[i], 0}).x * kWorldPerCanvas,
+                                      TableController::kDealerPoints[i].y, 0};
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/services/Device.h"
+#include "table/TableController.h"
+
+// Lays the scene, made for a 16:9 screen without insets (scene/Layout.h), out for the screen it is
+// on: on a wider one the felt widens and what is pinned to a side moves out with it, keeping its
+// distance to that edge, and on any screen what is pinned to an edge stays clear of that edge's
+// inset (a notch, rounded corners, the home indicator). Narrower screens, down to 4:3, show the
+// scene as it was made, the camera widening with them (UIController::ApplyCameraRule). It looks at
+// the screen every frame and lays out again only when the screen, its insets or the camera changed.
+class ScreenFit : public Behaviour {
+public:
+    // The edges a pinned object keeps to: x -1 the left, 1 the right; y -1 the bottom, 1 the top;
+    // 0 neither.
+    struct Edges {
+        int x = 0;
+        int y = 0;
+    };
+    // The scene's own screen, in canvas units.
+    static constexpr float kLayoutWidth = 160.0f / 9.0f;
+    static constexpr float kLayoutHeight = 10;
+
+    // Keeps `object` at the place it has now on the scene's own screen, and at the same distance
+    // from `edges` on another. A `world` object (a seat) is placed in the world, which the camera
+    // shows at 1.5 units to the canvas unit.
+    void Pin(GameObject& object, Edges edges, bool world = false);
+    // The felt, as wide as the screen's.
+    Ref<GameObject> felt;
+    // The table, whose dealer marker points follow their seats: the side of each scene position.
+    Ref<TableController> table;
+    std::array<int, 6> dealerSides{};
+
+    // How far a thing pinned to `edges` is moved from its place on the scene's own screen, in
+    // canvas units, for the last screen laid out for.
+    Vec3 Shift(Edges edges) const;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    struct Pinned {
+        Ref<GameObject> object;
+        Vec3 home;
+        Edges edges;
+        bool world;
+    };
+    void LayOut();
+
+    std::vector<Pinned> pinned_;
+    ScreenSize screen_{};
+    ScreenInsets insets_{};
+    float camera_ = 0;
+    // What the screen's shape and insets make of the canvas: how much wider each side reaches
+    // than the scene's own, and each inset, in canvas units.
+    float extra_ = 0;
+    float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    float widen_ = 1;
+};
