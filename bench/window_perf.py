@@ -171,9 +171,9 @@ def main():
         time.sleep(2)
         print(f"start screen idle {args.idle:.0f} s: {cpu_percent(pid, args.idle):.3f} % of a core, "
               f"{p.threads()} threads")
-        click(display, window, 0, -0.6)  # Chơi ngay
+        click(display, window, 0, -0.2)  # Chơi ngay
         time.sleep(1)
-        click(display, window, 1.6, -3.1)  # Vào bàn
+        click(display, window, 1.65, -3.3)  # Vào bàn
         time.sleep(1)
 
         def play(until):
@@ -183,7 +183,7 @@ def main():
             while time.perf_counter() < until:
                 for key in ("c", "Return"):
                     subprocess.run(["xdotool", "key", key], env=env, timeout=10, check=True)
-                click(display, window, 1.6, -1.3)  # Xem video
+                click(display, window, 1.55, -1.3)  # Xem video
                 time.sleep(1)
 
         cpu, hands = cpu_seconds(pid), p.hands

@@ -34,9 +34,11 @@ inline constexpr float kBannerTop = -4.1f;
 // The lower right corner, within a thumb's reach and over the banner, clear of the seats: the
 // human's betting panel while it is open, and the single-app panel, which is offered only between
 // the end of a hand and the next deal, when the betting panel is closed.
-inline constexpr Vec2 kCornerPanelSize{6.4f, 2.95f};
-inline constexpr Vec3 kCornerPanel{8.8f - kCornerPanelSize.x / 2, -4.0f + kCornerPanelSize.y / 2, 0};
+inline constexpr Vec2 kCornerPanelSize{6.4f, 3.15f};
+inline constexpr Vec2 kOneAppPanelSize{6.4f, 1.45f};
+// A panel of `size` in that corner.
+constexpr Vec3 InCorner(Vec2 size) { return {8.8f - size.x / 2, -4.05f + size.y / 2, 0}; }
 
 // The result line, which no panel over the table covers: the out-of-money offers open under it.
 inline constexpr Vec3 kResultLine{0, 2.15f, 0};
-inline constexpr Vec2 kResultPlate{6.4f, 0.5f};
+inline constexpr Vec2 kResultPlate{8.0f, 0.5f};

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/PanelManager.h"
+#include "scene/ScreenFit.h"
 #include "seats/PlayerView.h"
 #include "table/TableController.h"
 
@@ -21,5 +22,6 @@ struct SceneParts {
     Ref<PanelManager> panels;
     std::array<Ref<PlayerView>, 6> seats; // by scene position; 0 is the human's, "Player1"
     Ref<GameObject> canvas;               // the UI root: every panel goes under it
+    Ref<ScreenFit> fit;                   // what keeps to the screen's sides and edges is pinned here
     Ref<GameObject> dealButton;           // "ChiaBai", the deal button (the replay button of the screens)
 };

@@ -22,12 +22,19 @@ Vec3 ScreenFit::Shift(Edges edges) const {
     Vec3 shift{};
     if (edges.x < 0) shift.x = left_ - extra_;
     if (edges.x > 0) shift.x = extra_ - right_;
+    // The banner keeps to the canvas's foot whatever the screen, and so does what keeps clear of it.
     if (edges.y < 0) shift.y = bottom_;
-    if (edges.y > 0) shift.y = -top_;
+    if (edges.y > 0) shift.y = extraHigh_ - top_;
     return shift;
 }
 
-void ScreenFit::Start() { LayOut(); }
+void ScreenFit::Start() {
+    if (table) dealerHome_ = table->dealerPoints;
+    if (table)
+        for (std::size_t i = 0; i < plateHome_.size(); ++i)
+            if (table->initPlayerViews[i]) plateHome_[i] = table->initPlayerViews[i]->platePoint;
+    LayOut();
+}
 
 void ScreenFit::Update() { LayOut(); }
 
@@ -41,7 +48,6 @@ void ScreenFit::LayOut() {
     const ScreenInsets insets = device->SafeArea();
     screen_ = screen;
     camera_ = camera;
-    insets_ = insets;
 
     const float width = static_cast<float>(std::max(screen.width, 1));
     const float height = static_cast<float>(std::max(screen.height, 1));
@@ -51,14 +57,16 @@ void ScreenFit::LayOut() {
     const float barX = (width - shownWidth) / 2, barY = (height - shownHeight) / 2;
     const float canvasHeight = 2 * camera / kWorldPerCanvas;
     const float perPixel = canvasHeight / shownHeight;
-    const auto inset = [&](int pixels, float bar) { return std::max(0.0f, static_cast<float>(pixels) - bar) * perPixel; };
+    const auto inset = [&](int pixels, float bar) {
+        return std::max(0.0f, static_cast<float>(pixels) - bar) * perPixel;
+    };
     left_ = inset(insets.left, barX);
     right_ = inset(insets.right, barX);
     top_ = inset(insets.top, barY);
     bottom_ = inset(insets.bottom, barY);
     const float canvasWidth = canvasHeight * shape;
-    extra_ = std::max(0.0f, (canvasWidth - kLayoutWidth) / 2);
-    widen_ = std::max(1.0f, canvasWidth / kLayoutWidth);
+    extra_ = (canvasWidth - kLayoutWidth) / 2;
+    extraHigh_ = (canvasHeight - kLayoutHeight) / 2;
 
     for (const Pinned& pin : pinned_) {
         if (!pin.object) continue;
@@ -66,10 +74,13 @@ void ScreenFit::LayOut() {
         if (pin.world) shift = {shift.x * kWorldPerCanvas, shift.y * kWorldPerCanvas, 0};
         pin.object->localPosition = {pin.home.x + shift.x, pin.home.y + shift.y, pin.home.z};
     }
-    if (felt) felt->localScale = {widen_, 1, 1};
+    if (felt) felt->localScale = {std::max(1.0f, canvasWidth / kLayoutWidth), 1, 1};
     if (table)
-        for (std::size_t i = 0; i < dealerSides.size(); ++i)
-            table->dealerPoints[i] = {TableController::kDealerPoints[i].x +
-                                          Shift({dealerSides[i], 0}).x * kWorldPerCanvas,
-                                      TableController::kDealerPoints[i].y, 0};
+        for (std::size_t i = 0; i < dealerSides.size(); ++i) {
+            const float shift = Shift({dealerSides[i], 0}).x * kWorldPerCanvas;
+            table->dealerPoints[i] = {dealerHome_[i].x + shift, dealerHome_[i].y, 0};
+            // The chips of a bet fly from the seat's plate.
+            if (table->initPlayerViews[i])
+                table->initPlayerViews[i]->platePoint = {plateHome_[i].x + shift, plateHome_[i].y, 0};
+        }
 }

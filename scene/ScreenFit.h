@@ -10,11 +10,12 @@
 #include "table/TableController.h"
 
 // Lays the scene, made for a 16:9 screen without insets (scene/Layout.h), out for the screen it is
-// on: on a wider one the felt widens and what is pinned to a side moves out with it, keeping its
-// distance to that edge, and on any screen what is pinned to an edge stays clear of that edge's
-// inset (a notch, rounded corners, the home indicator). Narrower screens, down to 4:3, show the
-// scene as it was made, the camera widening with them (UIController::ApplyCameraRule). It looks at
-// the screen every frame and lays out again only when the screen, its insets or the camera changed.
+// on: what is pinned to a side or to the top keeps its distance to it, out into a wider screen
+// (whose felt widens with it) and in from a narrower one, whose camera shows more (a 4:3 screen,
+// under UIController::ApplyCameraRule); what is pinned to the foot stays where it was made, over
+// the banner; and on every screen each stays clear of its edge's inset (a notch, rounded corners,
+// the home indicator). It looks at the screen every frame and lays out
+// again only when the screen or the camera changed; the insets change with the screen.
 class ScreenFit : public Behaviour {
 public:
     // The edges a pinned object keeps to: x -1 the left, 1 the right; y -1 the bottom, 1 the top;
@@ -33,7 +34,8 @@ public:
     void Pin(GameObject& object, Edges edges, bool world = false);
     // The felt, as wide as the screen's.
     Ref<GameObject> felt;
-    // The table, whose dealer marker points follow their seats: the side of each scene position.
+    // The table, whose dealer marker points and seats' plates follow their seats: the side of each
+    // scene position.
     Ref<TableController> table;
     std::array<int, 6> dealerSides{};
 
@@ -56,11 +58,11 @@ private:
 
     std::vector<Pinned> pinned_;
     ScreenSize screen_{};
-    ScreenInsets insets_{};
     float camera_ = 0;
-    // What the screen's shape and insets make of the canvas: how much wider each side reaches
-    // than the scene's own, and each inset, in canvas units.
-    float extra_ = 0;
+    std::array<Vec3, 6> dealerHome_{};
+    std::array<Vec3, 6> plateHome_{};
+    // What the screen's shape and insets make of the canvas: how much farther each side and each
+    // edge reach than the scene's own (less on a narrower screen), and each inset, in canvas units.
+    float extra_ = 0, extraHigh_ = 0;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-    float widen_ = 1;
 };

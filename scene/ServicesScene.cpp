@@ -66,7 +66,7 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
             Image& icon = AddImage(box, "App" + std::to_string(index + 1), position, kIconSize, kSlotColor);
             icon.gameObject().AddComponent<Button>().onClick.AddListener(moreApps, [target] { target->onClickApp(); });
             // The slot's name is its first child: the cross-promotion object writes it there.
-            GameObject& name = AddText(icon.gameObject(), "Name", {0, -kNameDrop, 0}, "", 16).gameObject();
+            GameObject& name = AddText(icon.gameObject(), "Name", {0, -kNameDrop, 0}, "", kReadType + 2).gameObject();
             name.GetComponent<Text>()->maxWidth = kNameStrip.x - 0.1f;
             name.AddComponent<Image>().size = kNameStrip;
             name.GetComponent<Image>()->color = {0, 0, 0, 0};
@@ -74,7 +74,7 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
         }
     moreApps.boxMoreApps = box;
 
-    made.closeMoreApps = AddPlainButton(root, "Close", {0, -3.55f, 0}, {2.2f, 0.7f}, "Đóng", 20);
+    made.closeMoreApps = AddPlainButton(root, "Close", {0, -3.45f, 0}, kButton, "Đóng", 20);
     AddShortcut(*made.closeMoreApps, Key::Enter);
     root.SetActive(false);
     return root;
@@ -83,19 +83,23 @@ GameObject& BuildMoreAppsPanel(GameObject& canvas, GameMoreApp& moreApps, Servic
 // A card in the lower right corner, where the betting panel opens during a hand: it covers no seat
 // and no button of the table or of the start screen. The icon opens the app's page.
 GameObject& BuildOneAppPanel(GameObject& canvas, GameMoreApp& moreApps) {
-    Image& panel = AddImage(canvas, "OneAppPanel", kCornerPanel, kCornerPanelSize, kPanelColor);
+    Image& panel = AddImage(canvas, "OneAppPanel", InCorner(kOneAppPanelSize), kOneAppPanelSize, kPanelColor);
     GameObject& root = panel.gameObject();
     Ref<GameMoreApp> target = moreApps;
-    AddText(root, "Title", {-0.3f, 0.62f, 0}, "Có thể bạn thích", 15, kTitleColor).maxWidth = 2.9f;
-
-    Image& icon = AddImage(root, "BtnOneApp", {-1.2f, -0.28f, 0}, {1.0f, 1.0f}, kSlotColor);
+    // The icon on the left, the close button on the right, the title over the app's name between.
+    constexpr float kIcon = kTap;
+    const float left = -kOneAppPanelSize.x / 2 + 0.15f, right = kOneAppPanelSize.x / 2 - 0.15f;
+    Image& icon = AddImage(root, "BtnOneApp", {left + kIcon / 2, 0, 0}, {kIcon, kIcon}, kSlotColor);
     Button& open = icon.gameObject().AddComponent<Button>();
     open.onClick.AddListener(moreApps, [target] { target->onClickOneApp(); });
     moreApps.btnOneApp = open;
-    moreApps.txtAppName = AddText(root, "TxtAppName", {0.55f, -0.28f, 0}, "", 14);
-    moreApps.txtAppName->maxWidth = 2.3f;
+    constexpr float kBeside = 0.15f;
+    const float middle = (left + kIcon + right - kTap) / 2, width = right - kTap - left - kIcon - 2 * kBeside;
+    AddText(root, "Title", {middle, 0.33f, 0}, "Có thể bạn thích", kReadType, kTitleColor).maxWidth = width;
+    moreApps.txtAppName = AddText(root, "TxtAppName", {middle, -0.33f, 0}, "", kReadType);
+    moreApps.txtAppName->maxWidth = width;
 
-    Button& close = AddPlainButton(root, "Close", {1.55f, 0.62f, 0}, {0.5f, 0.5f}, "×", 20);
+    Button& close = AddPlainButton(root, "Close", {right - kTap / 2, 0, 0}, kSquareButton, "×", 24);
     close.onClick.AddListener(moreApps, [target] { target->onClickCloseOneApp(); });
     root.SetActive(false);
     return root;
@@ -137,6 +141,7 @@ ServicesParts BuildServices(SceneParts& parts) {
     GameObject& oneAppPanel = BuildOneAppPanel(*parts.canvas, moreApps);
     made.moreAppsPanel = moreAppsPanel;
     made.oneAppPanel = oneAppPanel;
+    if (parts.fit) parts.fit->Pin(oneAppPanel, {1, -1});
     if (parts.panels) {
         parts.panels->Register("MoreAppsPanel", moreAppsPanel, PanelManager::kUncategorized);
         parts.panels->Register("OneAppPanel", oneAppPanel, PanelManager::kUncategorized);

@@ -12,6 +12,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Platform.h"
 #include "scene/FadingEffect.h"
+#include "scene/Layout.h"
 #include "scene/Widgets.h"
 #include "services/ServicesSettings.h"
 #include "shell/TopBar.h"
@@ -29,11 +30,9 @@ constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kPale{0.86f, 0.93f, 0.88f, 1};
 constexpr Color kQuiet{0.55f, 0.62f, 0.58f, 1};
 constexpr Color kBar{0.05f, 0.12f, 0.09f, 0.85f};
-constexpr Vec2 kButton{2.6f, 0.75f};
-constexpr Vec2 kSmallButton{0.8f, 0.75f};
-constexpr int kTitleSize = 30;
+constexpr int kTitleSize = kTitleType;
 constexpr int kLineSize = 20;
-constexpr int kGuideSize = 15;
+constexpr int kGuideSize = kSmallType;
 
 constexpr int kAvatarCount = 8;
 
@@ -63,6 +62,11 @@ constexpr std::string_view kHandMeanings[] = {
 };
 static_assert(std::size(kHandMeanings) == kCategoryNames.size());
 
+// The out-of-money offers open under the result line, so the hand that broke the player stays
+// readable above them, and above the banner.
+constexpr Vec2 kUnderResultPanel{9.4f, 3.9f};
+Vec3 UnderResultLine(Vec2 size) { return {0, kResultLine.y - kResultPlate.y / 2 - 0.15f - size.y / 2, 0}; }
+
 using Handler = void (UIController::*)();
 
 // A button that clicks, then runs `handler` on the screens.
@@ -91,20 +95,21 @@ void BuildPlayingPanel(SceneParts& parts, Ref<UIController> ui) {
     // No backdrop: the table shows through; only its few controls lie over it.
     GameObject& panel = NewGameObject("PlayingPanel", parts.canvas);
     ui->playingPanel = panel;
-    // In the corners, clear of the seats' option texts along the top.
-    SetCaptionSize(
-        ScreenButton(panel, "Pause", {-6.95f, 4.65f, 0}, {1.7f, 0.5f}, "Tạm dừng", ui, &UIController::OnClickPause),
-        14);
-    // The top bar, between the top seat's panel and the sound switch: the stakes and the reserve on
-    // the left, the table limit on the right.
-    GameObject& bar = AddImage(panel, "TopBar", {4.475f, 4.55f, 0}, {4.75f, 0.75f}, kBar).gameObject();
+    // In the upper left corner, clear of the seats' option texts, and beside it the top bar: the
+    // stakes, the reserve and the table limit, one line each.
+    Button& pause =
+        ScreenButton(panel, "Pause", {-7.65f, 4.33f, 0}, {2.3f, kTap}, "Tạm dừng", ui, &UIController::OnClickPause);
+    SetCaptionSize(pause, kReadType);
+    GameObject& bar = AddImage(panel, "TopBar", {-4.0f, 4.33f, 0}, {4.2f, kTap}, kBar).gameObject();
     TopBar& status = bar.AddComponent<TopBar>();
     status.table = parts.table;
-    status.stakes = AddText(bar, "Stakes", {-1.2f, 0.17f, 0}, "", 12, kGold);
-    status.reserve = AddText(bar, "Reserve", {-1.2f, -0.18f, 0}, "", 12, kPale);
-    ui->limitTienCuoc = AddText(bar, "LimitTienCuoc", {1.2f, 0, 0}, "", 12, kPale);
+    status.stakes = AddText(bar, "Stakes", {0, 0.4f, 0}, "", kSmallType, kGold);
+    status.reserve = AddText(bar, "Reserve", {0, 0, 0}, "", kSmallType, kPale);
+    ui->limitTienCuoc = AddText(bar, "LimitTienCuoc", {0, -0.4f, 0}, "", kSmallType, kPale);
     for (Text* line : {status.stakes.get(), status.reserve.get(), ui->limitTienCuoc.get()})
-        line->maxWidth = 2.2f;
+        line->maxWidth = 4.0f;
+    parts.fit->Pin(pause.gameObject(), {-1, 1});
+    parts.fit->Pin(bar, {-1, 1});
     Text& hand = AddText(panel, "CountVan", {0, 0.6f, 0}, "", 40, {kGold.r, kGold.g, kGold.b, 0});
     hand.gameObject().SetActive(false);
     ui->countVan = hand;
@@ -132,15 +137,14 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
                                              effect.animates = false;
                                          }};
 
-    AddShortcut(
-        ScreenButton(panel, "Start", {0, -0.6f, 0}, {3.4f, 0.95f}, "Chơi ngay", ui, &UIController::OnClickStart),
-        Key::Enter);
-    constexpr Vec2 kWide{3.0f, 0.75f};
+    AddShortcut(ScreenButton(panel, "Start", {0, -0.2f, 0}, {3.4f, kTap}, "Chơi ngay", ui, &UIController::OnClickStart),
+                Key::Enter);
+    constexpr Vec2 kWide{3.0f, kTap};
     Button& guide = ScreenButton(panel, "Guide", {}, kWide, "Hướng dẫn", ui, &UIController::OnClickPanelGuide);
     Button& moreApps = ScreenButton(panel, "MoreApps", {}, kWide, "Trò chơi khác", ui, &UIController::OnClickMoreApps);
     // A badge on the button's corner: how many apps the panel lists.
-    Image& badge = AddImage(moreApps.gameObject(), "Badge", {1.45f, 0.4f, 0}, {0.5f, 0.4f}, {0.8f, 0.2f, 0.15f, 1});
-    ui->countMoreApp = AddText(badge.gameObject(), "CountMoreApp", {0, 0, 0}, "0", 15, {1, 1, 1, 1});
+    Image& badge = AddImage(moreApps.gameObject(), "Badge", {1.3f, 0.6f, 0}, {0.6f, 0.45f}, {0.8f, 0.2f, 0.15f, 1});
+    ui->countMoreApp = AddText(badge.gameObject(), "CountMoreApp", {0, 0, 0}, "0", kReadType, {1, 1, 1, 1});
     Button& rate = ScreenButton(panel, "Rate", {}, kWide, "Đánh giá", ui, &UIController::onclickRateBtn);
     Button& leaderboard =
         ScreenButton(panel, "Leaderboard", {}, kWide, "Xếp hạng", ui, &UIController::onclickLeaderboardBtn);
@@ -152,12 +156,12 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     std::vector<GameObject*> row;
     for (Button* button : {&guide, &moreApps, &rate, &leaderboard})
         if (button->gameObject().activeSelf()) row.push_back(&button->gameObject());
-    constexpr float kRowSpacing = 3.2f;
+    constexpr float kRowSpacing = kWide.x + kTapGap;
     for (std::size_t i = 0; i < row.size(); ++i)
-        row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -2.0f,
+        row[i]->localPosition = {(static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * kRowSpacing, -1.7f,
                                  0};
     Button& quit =
-        ScreenButton(panel, "Quit", {0, -3.4f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
+        ScreenButton(panel, "Quit", {0, -3.2f, 0}, kButton, "Thoát", ui, &UIController::OnClickPanelQuitGame);
     // Where the app does not end itself (a browser's tab) nothing offers to.
     const Device* device = Platform().device;
     quit.gameObject().SetActive(device && device->CanQuit());
@@ -167,7 +171,8 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
 void BuildSoundButton(SceneParts& parts, Ref<UIController> ui, SoundController& sound) {
     Ref<SoundController> owner = sound;
     sound.image = {SceneImage("sound_on"), SceneImage("sound_off")};
-    Button& button = AddButton(*parts.canvas, "Sound", {7.4f, 4.45f, 0}, kSmallButton, "", sound, [ui, owner] {
+    // In the lower left corner beside the deal button, clear of the seats and the banner.
+    Button& button = AddButton(*parts.canvas, "Sound", {-8.25f, -4.2f, 0}, kSquareButton, "", sound, [ui, owner] {
         ui->OnClickButton();
         owner->OnClickSoundButton();
     });
@@ -175,6 +180,7 @@ void BuildSoundButton(SceneParts& parts, Ref<UIController> ui, SoundController& 
     icon.color = {1, 1, 1, 1};
     icon.sprite = sound.image[0];
     sound.soundIcon = icon;
+    parts.fit->Pin(button.gameObject(), {-1, -1});
 }
 
 GameObject& BuildOverlay(SceneParts& parts) {
@@ -186,65 +192,69 @@ GameObject& BuildOverlay(SceneParts& parts) {
 }
 
 void BuildOptionsPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "ChooseOptionPanel", {9.4f, 7.7f});
+    // Above the banner, which the window keeps at the canvas's foot.
+    GameObject& panel = ModalPanel(parts, "ChooseOptionPanel", {9.6f, 8.9f});
+    panel.localPosition = {0, 0.4f, 0};
     ui->chooseOptionPanel = panel;
-    AddText(panel, "Title", {0, 3.3f, 0}, "Chọn bàn chơi", kTitleSize, kGold);
-    AddText(panel, "MoneyLabel", {0, 2.55f, 0}, "Tiền của bạn", 18, kQuiet);
-    ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 2.05f, 0}, "", 26, kGold);
+    AddText(panel, "Title", {0, 3.95f, 0}, "Chọn bàn chơi", kTitleSize, kGold);
+    AddText(panel, "MoneyLabel", {0, 3.3f, 0}, "Tiền của bạn", 18, kQuiet);
+    ui->txtMoneyPlayer = AddText(panel, "MoneyPlayer", {0, 2.8f, 0}, "", 26, kGold);
 
     // Room between − and + for the widest level, 50,000,000.
-    AddText(panel, "BetLabel", {-2.75f, 1.05f, 0}, "Tiền vào bàn", kLineSize, kPale);
-    ScreenButton(panel, "BetDown", {-0.65f, 1.05f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "BetLabel", {-3.0f, 1.7f, 0}, "Tiền vào bàn", kLineSize, kPale);
+    ScreenButton(panel, "BetDown", {-0.85f, 1.7f, 0}, kSquareButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(-1); });
-    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.55f, 1.05f, 0}, "", 24, kGold);
-    ScreenButton(panel, "BetUp", {3.75f, 1.05f, 0}, kSmallButton, "+", ui,
+    ui->txtScoreBet = AddText(panel, "ScoreBet", {1.5f, 1.7f, 0}, "", 24, kGold);
+    ScreenButton(panel, "BetUp", {3.85f, 1.7f, 0}, kSquareButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeScoreBet(1); });
 
-    AddText(panel, "PlayersLabel", {-2.75f, -0.05f, 0}, "Số người chơi", kLineSize, kPale);
-    ScreenButton(panel, "PlayersDown", {-0.65f, -0.05f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "PlayersLabel", {-3.0f, 0.2f, 0}, "Số người chơi", kLineSize, kPale);
+    ScreenButton(panel, "PlayersDown", {-0.85f, 0.2f, 0}, kSquareButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(-1); });
-    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.55f, -0.05f, 0}, "", 24, kGold);
-    ScreenButton(panel, "PlayersUp", {3.75f, -0.05f, 0}, kSmallButton, "+", ui,
+    ui->txtNumberPlayer = AddText(panel, "NumberPlayer", {1.5f, 0.2f, 0}, "", 24, kGold);
+    ScreenButton(panel, "PlayersUp", {3.85f, 0.2f, 0}, kSquareButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeNumberPlayer(1); });
 
-    AddText(panel, "SpeedLabel", {-2.75f, -1.15f, 0}, "Tốc độ", kLineSize, kPale);
-    ScreenButton(panel, "SpeedDown", {-0.65f, -1.15f, 0}, kSmallButton, "−", ui,
+    AddText(panel, "SpeedLabel", {-3.0f, -1.3f, 0}, "Tốc độ", kLineSize, kPale);
+    ScreenButton(panel, "SpeedDown", {-0.85f, -1.3f, 0}, kSquareButton, "−", ui,
                  [](UIController& screens) { screens.onClickChangeSpeed(-1); });
-    ui->txtSpeed = AddText(panel, "Speed", {1.55f, -1.15f, 0}, "", 24, kGold);
-    ScreenButton(panel, "SpeedUp", {3.75f, -1.15f, 0}, kSmallButton, "+", ui,
+    ui->txtSpeed = AddText(panel, "Speed", {1.5f, -1.3f, 0}, "", 24, kGold);
+    ScreenButton(panel, "SpeedUp", {3.85f, -1.3f, 0}, kSquareButton, "+", ui,
                  [](UIController& screens) { screens.onClickChangeSpeed(1); });
 
-    AddText(panel, "Hint", {0, -2.15f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
-            15, kQuiet);
-    ScreenButton(panel, "Close", {-1.6f, -3.1f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
-    AddShortcut(ScreenButton(panel, "Play", {1.6f, -3.1f, 0}, kButton, "Vào bàn", ui,
+    AddText(panel, "Hint", {0, -2.5f, 0}, "Tiền vào bàn tối đa bằng 100 lần tiền cược;\nphần còn lại được giữ riêng.",
+            kSmallType, kQuiet);
+    ScreenButton(panel, "Close", {-1.65f, -3.7f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseChooseOption);
+    AddShortcut(ScreenButton(panel, "Play", {1.65f, -3.7f, 0}, kButton, "Vào bàn", ui,
                              [](UIController& screens) { screens.OnClickStartMenuAndNewGame(1); }),
                 Key::Enter);
 }
 
 void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "ThongBaoTienCuocPanel", {9.4f, 4});
+    GameObject& panel = ModalPanel(parts, "ThongBaoTienCuocPanel", kUnderResultPanel);
+    panel.localPosition = UnderResultLine(kUnderResultPanel);
     ui->thongBaoTienCuocPanel = panel;
     AddText(panel, "Title", {0, 1.3f, 0}, "Không đủ tiền cược", kTitleSize, kGold);
     AddText(panel, "Line1", {0, 0.45f, 0}, "Số tiền của bạn không đủ cho mức cược này.", 18, kPale);
     AddText(panel, "Line2", {0, -0.1f, 0}, "Hãy chọn mức cược thấp hơn.", 18, kPale);
     ui->btnCloseThongBaoHetTien =
-        ScreenButton(panel, "Close", {0, -1.2f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseThongBaoHetTien);
+        ScreenButton(panel, "Close", {0, -1.15f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseThongBaoHetTien);
     AddShortcut(*ui->btnCloseThongBaoHetTien, Key::Enter);
 }
 
 void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 5.6f});
+    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 6.6f});
     ui->pausedPanel = panel;
-    AddText(panel, "Title", {0, 2.05f, 0}, "Tạm dừng", kTitleSize, kGold);
-    constexpr Vec2 kWideButton{4.6f, 0.8f};
+    AddText(panel, "Title", {0, 2.7f, 0}, "Tạm dừng", kTitleSize, kGold);
+    constexpr Vec2 kWideButton{4.6f, kTap};
     AddShortcut(
-        ScreenButton(panel, "Continue", {0, 0.95f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue),
+        ScreenButton(panel, "Continue", {0, 1.5f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue),
         Key::Enter);
-    ScreenButton(panel, "History", {0, -0.15f, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
-    ScreenButton(panel, "Home", {0, -1.25f, 0}, kWideButton, "Về màn hình chính", ui,
+    ScreenButton(panel, "History", {0, 0, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
+    ScreenButton(panel, "Home", {0, -1.5f, 0}, kWideButton, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
-    ui->leaveFoldsLine = AddText(panel, "LeaveFolds", {0, -2.0f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", 16, kQuiet);
+    ui->leaveFoldsLine =
+        AddText(panel, "LeaveFolds", {0, -2.65f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", kSmallType, kQuiet);
     ui->leaveFoldsLine->gameObject().SetActive(false);
 }
 
@@ -253,7 +263,7 @@ void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
 void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "HistoryPanel", {14.4f, 9.0f});
     ui->historyPanel = panel;
-    AddText(panel, "Title", {0, 3.95f, 0}, "Lịch sử ván", kTitleSize, kGold);
+    AddText(panel, "Title", {0, 4.0f, 0}, "Lịch sử ván", kTitleSize, kGold);
     struct Column {
         const char* head;
         float x;
@@ -262,17 +272,18 @@ void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
     constexpr Column kColumns[] = {
         {"Ván", -4.9f, 1.4f}, {"Bạn", -2.6f, 2.8f}, {"Người thắng", 1.1f, 4.2f}, {"Bộ bài", 4.9f, 3.0f}};
     GameObject& heads = NewGameObject("Heads", &panel);
-    heads.localPosition = {0, 3.25f, 0};
+    heads.localPosition = {0, 3.5f, 0};
     for (const Column& column : kColumns)
-        AddText(heads, column.head, {column.x, 0, 0}, column.head, 14, kQuiet);
-    constexpr std::size_t kLinesPerPage = 6;
-    constexpr float kFirstLine = 2.55f;
-    constexpr float kLineSpacing = 0.95f;
+        AddText(heads, column.head, {column.x, 0, 0}, column.head, kSmallType, kQuiet);
+    // A line is a button a finger taps: as tall as one, and apart.
+    constexpr std::size_t kLinesPerPage = 4;
+    constexpr float kFirstLine = 2.6f;
+    constexpr float kLineSpacing = kTap + kTapGap;
     constexpr Color kLine{0.1f, 0.3f, 0.21f, 1};
     for (std::size_t i = 0; i < kLinesPerPage; ++i) {
         const float y = kFirstLine - kLineSpacing * static_cast<float>(i);
         Button& button = AddButton(
-            panel, "Line" + std::to_string(i + 1), {0, y, 0}, {13.2f, 0.75f}, "", *ui,
+            panel, "Line" + std::to_string(i + 1), {0, y, 0}, {13.2f, kTap}, "", *ui,
             [ui, i] {
                 ui->OnClickButton();
                 ui->OnClickHistoryLine(i);
@@ -281,22 +292,24 @@ void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
         UIController::HistoryLineView view;
         view.button = button;
         for (std::size_t column = 0; column < view.columns.size(); ++column) {
-            Text& text = AddText(button.gameObject(), kColumns[column].head, {kColumns[column].x, 0, 0}, "", 14, kPale);
+            Text& text =
+                AddText(button.gameObject(), kColumns[column].head, {kColumns[column].x, 0, 0}, "", kSmallType, kPale);
             text.maxWidth = kColumns[column].width;
             view.columns[column] = text;
         }
-        view.newTable = AddText(button.gameObject(), "NewTable", {-6.0f, 0, 0}, "Bàn mới", 12, kGold);
+        view.newTable = AddText(button.gameObject(), "NewTable", {-6.0f, 0, 0}, "Bàn mới", kSmallType, kGold);
         button.gameObject().SetActive(false);
         ui->historyLines.push_back(view);
     }
     ui->historyEmpty = AddText(panel, "Empty", {0, 1.0f, 0}, "Chưa có ván nào", kLineSize, kQuiet);
-    ScreenButton(panel, "Newer", {-3.6f, -3.45f, 0}, kSmallButton, "◀", ui,
+    ScreenButton(panel, "Newer", {-3.6f, -3.45f, 0}, kSquareButton, "◀", ui,
                  [](UIController& screens) { screens.OnClickHistoryPage(-1); });
-    ui->historyPageText = AddText(panel, "Page", {-2.1f, -3.45f, 0}, "", 14, kPale);
-    ScreenButton(panel, "Older", {-0.6f, -3.45f, 0}, kSmallButton, "▶", ui,
+    ui->historyPageText = AddText(panel, "Page", {-2.1f, -3.45f, 0}, "", kSmallType, kPale);
+    ScreenButton(panel, "Older", {-0.6f, -3.45f, 0}, kSquareButton, "▶", ui,
                  [](UIController& screens) { screens.OnClickHistoryPage(1); });
-    AddShortcut(ScreenButton(panel, "Close", {2.6f, -3.45f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory),
-                Key::Enter);
+    AddShortcut(
+        ScreenButton(panel, "Close", {2.6f, -3.45f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseHistory),
+        Key::Enter);
 }
 
 // One hand of the history: the human's cards and the board, every seat's actions round by round
@@ -308,11 +321,11 @@ void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
     constexpr Vec2 kCard{0.62f, 0.88f};
     constexpr float kCardsY = 3.2f;
     constexpr float kCardStep = 0.7f;
-    AddText(panel, "YourCards", {-6.0f, kCardsY, 0}, "Bài của bạn", 14, kQuiet);
+    AddText(panel, "YourCards", {-6.0f, kCardsY, 0}, "Bài của bạn", kSmallType, kQuiet);
     for (std::size_t i = 0; i < ui->handHumanCards.size(); ++i)
         ui->handHumanCards[i] = AddImage(panel, "Card" + std::to_string(i + 1),
                                          {-4.6f + kCardStep * static_cast<float>(i), kCardsY, 0}, kCard, {1, 1, 1, 1});
-    AddText(panel, "BoardLabel", {-1.9f, kCardsY, 0}, "Bài chung", 14, kQuiet);
+    AddText(panel, "BoardLabel", {-1.9f, kCardsY, 0}, "Bài chung", kSmallType, kQuiet);
     for (std::size_t i = 0; i < ui->handBoard.size(); ++i)
         ui->handBoard[i] = AddImage(panel, "Board" + std::to_string(i + 1),
                                     {-0.6f + kCardStep * static_cast<float>(i), kCardsY, 0}, kCard, {1, 1, 1, 1});
@@ -327,7 +340,7 @@ void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& heads = NewGameObject("Heads", &panel);
     heads.localPosition = {0, 2.3f, 0};
     for (const Column& column : kColumns)
-        AddText(heads, column.head, {column.x, 0, 0}, column.head, 14, kQuiet);
+        AddText(heads, column.head, {column.x, 0, 0}, column.head, kSmallType, kQuiet);
     constexpr std::size_t kSeats = 6;
     constexpr float kFirstRow = 1.8f;
     constexpr float kRowSpacing = 0.52f;
@@ -336,8 +349,8 @@ void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
         row.localPosition = {0, kFirstRow - kRowSpacing * static_cast<float>(i), 0};
         std::array<Ref<Text>, std::size(kColumns)> texts;
         for (std::size_t column = 0; column < texts.size(); ++column) {
-            Text& text =
-                AddText(row, kColumns[column].head, {kColumns[column].x, 0, 0}, "", 14, column == 0 ? kGold : kPale);
+            Text& text = AddText(row, kColumns[column].head, {kColumns[column].x, 0, 0}, "", kSmallType,
+                                 column == 0 ? kGold : kPale);
             text.maxWidth = kColumns[column].width;
             texts[column] = text;
         }
@@ -373,37 +386,39 @@ void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
                 kPale);
     }
     // Clear of the banner, which covers the foot of the panel.
-    AddShortcut(ScreenButton(panel, "Close", {0, -3.5f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide),
+    AddShortcut(ScreenButton(panel, "Close", {0, -3.45f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseGuide),
                 Key::Enter);
 }
 
 void BuildQuitPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "QuitPanel", {9.4f, 3.6f});
+    GameObject& panel = ModalPanel(parts, "QuitPanel", {9.4f, 3.8f});
     ui->quitPanel = panel;
     AddText(panel, "Question", {0, 0.8f, 0}, "Bạn có muốn thoát trò chơi không?", 22, kPale);
     // Enter answers the question as asked: a player who pressed Back to get here means to leave.
-    AddShortcut(ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame),
+    AddShortcut(ScreenButton(panel, "Yes", {-1.55f, -0.75f, 0}, kButton, "Có", ui, &UIController::OnClickYesQuitGame),
                 Key::Enter);
-    ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui, &UIController::OnClickNoQuitGame);
+    ScreenButton(panel, "No", {1.55f, -0.75f, 0}, kButton, "Không", ui, &UIController::OnClickNoQuitGame);
 }
 
 void BuildDonationPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "MoneyDonatePanel", {8.4f, 4});
+    GameObject& panel = ModalPanel(parts, "MoneyDonatePanel", kUnderResultPanel);
+    panel.localPosition = UnderResultLine(kUnderResultPanel);
     ui->moneyDonatePanel = panel;
-    ui->txtDonate = AddText(panel, "Donate", {0, 0.6f, 0}, UIController::kDonationText, 24, kGold);
+    ui->txtDonate = AddText(panel, "Donate", {0, 0.75f, 0}, UIController::kDonationText, 24, kGold);
     AddShortcut(
         ScreenButton(panel, "Close", {0, -1.1f, 0}, kButton, "Đồng ý", ui, &UIController::OnClickCloseMoneyDonate),
         Key::Enter);
 }
 
 void BuildVideoPanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", {8.4f, 4.4f});
+    GameObject& panel = ModalPanel(parts, "MoneyVideoPanel", kUnderResultPanel);
+    panel.localPosition = UnderResultLine(kUnderResultPanel);
     ui->moneyVideoPanel = panel;
     ui->txtMoneyXemVideo =
-        AddText(panel, "XemVideo", {0, 0.7f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 22, kGold);
-    ScreenButton(panel, "Decline", {-1.6f, -1.3f, 0}, kButton, "Bỏ qua", ui,
+        AddText(panel, "XemVideo", {0, 0.65f, 0}, "Hết tiền!\nXem video để nhận thêm\n$10,000,000", 20, kGold);
+    ScreenButton(panel, "Decline", {-1.55f, -1.1f, 0}, kButton, "Bỏ qua", ui,
                  &UIController::OnClickKhongXemVideoNhanTien);
-    AddShortcut(ScreenButton(panel, "Watch", {1.6f, -1.3f, 0}, kButton, "Xem video", ui,
+    AddShortcut(ScreenButton(panel, "Watch", {1.55f, -1.1f, 0}, kButton, "Xem video", ui,
                              &UIController::OnClickXemVideoNhanTien),
                 Key::Enter);
 }

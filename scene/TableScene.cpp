@@ -12,6 +12,7 @@
 #include "scene/CardDeck.h"
 #include "scene/FadingEffect.h"
 #include "scene/Layout.h"
+#include "scene/ScreenFit.h"
 #include "scene/ServicesScene.h"
 #include "scene/ShellScene.h"
 #include "scene/Widgets.h"
@@ -19,50 +20,52 @@
 
 namespace {
 
-// The world: a landscape table under a camera of half-height 7.5, the human at the bottom and the
-// other places counter-clockwise from the right. The table marks each seat's turn 2.5 units beside
-// its cards, on the side facing the middle, with the dealer marker above that spot; so the info
-// panel goes on the other side of the cards, or under them where the screen's edge is near. The
-// human's cards sit high enough that their turn marker clears the dealer's point below it, and a
-// line under them clears the banner; the middle of the table is laid out above them.
+// The table as a 16:9 screen shows it, in canvas units (the world is 1.5 world units to the canvas
+// unit): the human at the bottom and the other places counter-clockwise from the right. The table
+// marks each seat's turn 1.67 units beside its cards, on the side facing the middle (the right for
+// the human, whose stack lies on the left, clear of the betting panel), with the dealer marker
+// above that spot. The seats at the sides stand over their stacks and keep to the screen's sides
+// (ScreenFit); their option texts clear the corners' buttons, and the lower right seat the betting
+// panel under it.
 struct Place {
-    Vec3 cards; // where the seat's cards lie
-    int direct; // 1 left, 2 right, 0 top or bottom: the way the info panel slides
-    Vec3 info;  // the info panel, world units
-    Vec3 plate; // the round's bet, between the seat and the middle, clear of its markers
+    Vec3 cards;  // where the seat's cards lie
+    int direct;  // 1 left, 2 right, 0 top or bottom: the way the info panel slides
+    Vec3 info;   // the info panel
+    Vec3 option; // its option text
+    Vec3 plate;  // the round's bet, between the seat and the middle, clear of its markers
+    int side;    // the screen's side it keeps to: -1 left, 1 right, 0 the middle
 };
 constexpr std::array<Place, 6> kPlaces{{
-    {{0, -3.8f, 0}, 0, {3.68f, -3.8f, 0}, {3.3f, -2.45f, 0}},
-    {{9.5f, -1.8f, 0}, 2, {9.5f, -3.75f, 0}, {6.6f, -2.7f, 0}},
-    {{9.5f, 4.4f, 0}, 2, {9.5f, 2.35f, 0}, {6.6f, 3.5f, 0}},
-    {{0.9f, 5.5f, 0}, 0, {4.35f, 5.5f, 0}, {3.3f, 4.2f, 0}},
-    {{-9.2f, 4.9f, 0}, 1, {-9.2f, 2.85f, 0}, {-6.3f, 4.0f, 0}},
-    {{-9.2f, -1.3f, 0}, 1, {-9.2f, -3.35f, 0}, {-6.3f, -2.2f, 0}},
+    {{0, -2.53f, 0}, 1, {-2.65f, -2.53f, 0}, {0, -1.6f, 0}, {-2.75f, -1.7f, 0}, 0},
+    {{6.6f, 0.75f, 0}, 2, {6.6f, -0.375f, 0}, {6.6f, 1.7f, 0}, {3.55f, 0.1f, 0}, 1},
+    {{6.6f, 3.65f, 0}, 2, {6.6f, 2.5f, 0}, {6.6f, 4.6f, 0}, {3.6f, 2.75f, 0}, 1},
+    {{0.3f, 3.67f, 0}, 0, {2.7f, 3.67f, 0}, {0.3f, 4.6f, 0}, {-1.6f, 2.95f, 0}, 0},
+    {{-6.6f, 2.6f, 0}, 1, {-6.6f, 1.45f, 0}, {-6.6f, 3.55f, 0}, {-3.5f, 2.75f, 0}, -1},
+    {{-6.6f, -0.25f, 0}, 1, {-6.6f, -1.4f, 0}, {-6.6f, 0.7f, 0}, {-3.55f, 0.1f, 0}, -1},
 }};
-constexpr Vec2 kBetPlate{1.4f, 0.42f}; // canvas units
-constexpr float kOptionRise = 1.4f;    // the option text above the cards
-// The widest an option text is drawn: it stays clear of the screen's edge beside the seats at the
-// sides, even on a 4:3 screen, and of the top bar beside the top seat's.
-constexpr float kOptionWidth = 2.9f;
-constexpr Vec3 kCommunity{-3.4f, 1.6f, 0};
-constexpr Vec3 kPotArea{0, -1.25f, 0};
-// Under the chips, which land up to 1.3 units above the pot's point, and above the human's option text.
-constexpr Vec3 kPotLabel{0, -1.7f, 0};
-constexpr float kPotLabelWidth = 7.0f; // canvas units, between the seats at the sides
-constexpr Vec3 kRoundMarker{0, 4.2f, 0};
-// Between the community cards, raised when they make the winning hand, and the round marker, and
-// between the info panels of the seats at the sides.
-constexpr Vec3 kResultLine{0, 3.22f, 0};
-constexpr Vec2 kResultPlate{8.6f, 0.44f}; // canvas units
-// Under the human's cards, clear of the banner and of the dealer's point beside them.
-constexpr Vec3 kHumanHand{0, -5.175f, 0};
-constexpr Vec2 kHumanHandPlate{2.6f, 0.42f};
+constexpr Vec2 kBetPlate{1.5f, 0.5f};
+constexpr Vec2 kInfoPanel{3.2f, 0.95f};
+// The dealer marker's point beside a seat's turn spot: above it, and under the human's.
+constexpr float kTurnSpot = 1.67f;
+constexpr float kDealerAbove = 0.6f;
+constexpr float kDealerBelow = 0.47f;
+// The widest an option text is drawn: clear of the screen's edge beside the seats at the sides
+// and of the corners' buttons.
+constexpr float kOptionWidth = 2.8f;
+constexpr Vec3 kCommunity{-2.27f, 1.07f, 0};
+constexpr Vec3 kPotArea{0, -0.83f, 0};
+// Under the chips, which land up to 0.87 above the pot's point, and above the human's option text,
+// between the human's stack and the betting panel.
+constexpr Vec3 kPotLabel{0, -1.1f, 0};
+constexpr float kPotLabelWidth = 4.6f;
+constexpr Vec3 kRoundMarker{0, 2.8f, 0};
+// Under the human's cards, above the banner.
+constexpr Vec3 kHumanHand{0, -3.45f, 0};
+constexpr Vec2 kHumanHandPlate{3.6f, 0.5f};
 
-// Every widget of the game is laid out on a canvas 10 units high, which the window draws at 1.5
-// world units to the canvas unit: a widget that belongs to a world place sits at the place scaled
-// by 10 / 15.
-constexpr float kWorldToCanvas = 10.0f / 15.0f;
-Vec3 OnCanvas(Vec3 world) { return {world.x * kWorldToCanvas, world.y * kWorldToCanvas, 0}; }
+// The world is drawn at 1.5 world units to the canvas unit.
+constexpr float kWorldPerCanvas = 1.5f;
+Vec3 InWorld(Vec3 canvas) { return {canvas.x * kWorldPerCanvas, canvas.y * kWorldPerCanvas, 0}; }
 
 // A table button's handler behind the click every button of the game makes; the screens, which
 // own the sound, are built after the table, and a table built alone stays silent.
@@ -76,17 +79,17 @@ std::function<void()> Clicking(std::function<void()> handler) {
 // Key caps are for a player with a keyboard: a phone or a tablet shows none.
 bool ShowsKeyCaps() { return !(Platform().device && Platform().device->TouchScreen()); }
 
-// A key's cap in small type at the button's foot, so the player learns the key where they would
-// tap. The caption moves up to make room.
-void AddKeyCap(Button& button, Key key) {
-    if (!ShowsKeyCaps()) return;
+// A key's cap at the button's foot, so the player learns the key where they would tap; the caption
+// moves up to make room. None on a touch device.
+Text* AddKeyCap(Button& button, Key key) {
+    if (!ShowsKeyCaps()) return nullptr;
     std::string cap = "(";
     cap += KeyName(key);
     cap += ')';
     GameObject& object = button.gameObject();
     const float height = object.GetComponent<Image>()->size.y;
-    if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.15f;
-    AddText(object, "KeyCap", {0, -height * 0.31f, 0}, cap, 9, {0.15f, 0.1f, 0.02f, 0.8f});
+    if (Text* caption = object.GetComponentInChildren<Text>()) caption->gameObject().localPosition.y = height * 0.17f;
+    return &AddText(object, "KeyCap", {0, -height * 0.25f, 0}, cap, kSmallType, {0.15f, 0.1f, 0.02f, 0.8f});
 }
 
 constexpr Color kPanelColour{0.05f, 0.12f, 0.09f, 0.9f};
@@ -124,84 +127,111 @@ Text& AddPlateText(GameObject& canvas, const std::string& name, Vec3 position, V
 }
 
 // One seat: its place in the world, its info panel (name, avatar, stack) and option text on the canvas.
-Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& table) {
+Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& table, ScreenFit& fit) {
     const Place& place = kPlaces[position];
     GameObject& seat = NewGameObject("Player" + std::to_string(position + 1));
-    seat.localPosition = place.cards;
+    seat.localPosition = InWorld(place.cards);
     PlayerView& view = seat.AddComponent<PlayerView>();
     view.direct = place.direct;
     view.table = Ref<TableSide>(&table);
+    const float turnSide = place.direct == 1 ? kTurnSpot : -kTurnSpot;
+    table.dealerPoints[position] =
+        InWorld(place.cards + Vec3{turnSide, position == 0 ? -kDealerBelow : kDealerAbove, 0});
+    fit.dealerSides[position] = place.side;
 
-    const bool human = position == 0;
-    // The human's stack is written in full, the longest money text of the table: it gets the whole
-    // width of a taller panel, under the avatar and the name.
-    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), OnCanvas(place.info),
-                           human ? Vec2{3.0f, 1.1f} : Vec2{2.8f, 0.9f}, kPanelColour);
+    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), place.info, kInfoPanel, kPanelColour);
     GameObject& panel = info.gameObject();
     view.ui = panel;
     // The bots' pictures come from the identities' pool; the human's is one the pool never hands out.
-    if (human) {
-        view.avatar = AddImage(panel, "Avatar", {-1.08f, 0.22f, 0}, {0.56f, 0.56f}, {1, 1, 1, 1}, "avatar_9");
-        view.namePlayer = AddText(panel, "Name", {0.3f, 0.22f, 0}, "Bạn", 10, kPale);
-        view.moneyTxt = AddText(panel, "Money", {0, -0.27f, 0}, "", 12, kGold);
-        // The table writes the human's money large (size 25); the panel draws it at a bots' size.
-        view.moneyTxt->gameObject().localScale = {0.6f, 0.6f, 1};
-        view.moneyTxt->maxWidth = 2.85f / 0.6f;
-    } else {
-        view.avatar = AddImage(panel, "Avatar", {-0.98f, 0, 0}, {0.72f, 0.72f}, {1, 1, 1, 1});
-        view.namePlayer = AddText(panel, "Name", {0.4f, 0.2f, 0}, "", 10, kPale);
-        view.moneyTxt = AddText(panel, "Money", {0.4f, -0.19f, 0}, "", 12, kGold);
-        view.moneyTxt->maxWidth = 1.85f;
-    }
-    view.namePlayer->maxWidth = 1.85f;
-    view.optionTxt = AddText(canvas, "Option" + std::to_string(position + 1),
-                             OnCanvas(place.cards + Vec3{0, kOptionRise, 0}), "", 15, {1, 1, 1, 1});
+    view.avatar =
+        AddImage(panel, "Avatar", {-1.18f, 0, 0}, {0.75f, 0.75f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
+    view.namePlayer = AddText(panel, "Name", {0.4f, 0.2f, 0}, position == 0 ? "Bạn" : "", kReadType + 3, kPale);
+    view.moneyTxt = AddText(panel, "Money", {0.4f, -0.22f, 0}, "", kReadType, kGold);
+    for (Text* line : {view.namePlayer.get(), view.moneyTxt.get()})
+        line->maxWidth = 2.3f;
+    view.optionTxt =
+        AddText(canvas, "Option" + std::to_string(position + 1), place.option, "", kReadType, {1, 1, 1, 1});
     view.optionTxt->maxWidth = kOptionWidth;
     view.plateTxt =
-        AddPlateText(canvas, "Bet" + std::to_string(position + 1), OnCanvas(place.plate), kBetPlate, 14, kGold);
-    view.platePoint = place.plate;
+        AddPlateText(canvas, "Bet" + std::to_string(position + 1), place.plate, kBetPlate, kReadType, kGold);
+    view.platePoint = InWorld(place.plate);
     table.listInfoUI[position] = panel;
+    if (place.side != 0) {
+        fit.Pin(seat, {place.side, 0}, true);
+        fit.Pin(panel, {place.side, 0});
+        fit.Pin(view.optionTxt->gameObject(), {place.side, 0});
+        fit.Pin(view.plateTxt->gameObject(), {place.side, 0});
+    }
     return view;
 }
 
-// The human's panel, in the lower right corner clear of the seats and the banner and inside a 4:3
-// screen: what the slider means and the all-in button on top, the slider across, then fold, follow
-// and raise with what each costs. The single-app panel takes the same corner while this is closed.
-void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen) {
-    Image& back = AddImage(canvas, "BettingScreenPanel", kCornerPanel, kCornerPanelSize, kBettingColour);
+// A line of a button under its caption: an amount, or the raise the slider means.
+Text& AddButtonLine(Button& button, const std::string& name, float y) {
+    Text& line = AddText(button.gameObject(), name, {0, y, 0}, "", kReadType, {0.15f, 0.1f, 0.02f, 1});
+    line.maxWidth = button.gameObject().GetComponent<Image>()->size.x - 0.15f;
+    return line;
+}
+
+// The human's panel, in the lower right corner under the thumb: the slider's track and the all-in
+// button on top, then fold, follow and raise, each with what it costs (the raise button says by how
+// much the slider raises). The single-app panel takes the same corner while this is closed.
+void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& screen, ScreenFit& fit) {
+    Image& back = AddImage(canvas, "BettingScreenPanel", InCorner(kCornerPanelSize), kCornerPanelSize, kBettingColour);
     GameObject& panel = back.gameObject();
+    fit.Pin(panel, {1, -1});
     Ref<BettingScreen> owner(&screen);
-    screen.valueSliderView = AddText(panel, "SliderValue", {-0.68f, 0.7f, 0}, "", 12, kGold);
-    screen.valueSliderView->maxWidth = 2.3f;
-    screen.btnAllIn = AddButton(panel, "AllIn", {1.22f, 0.7f, 0}, {1.3f, 0.4f}, "Tất Tay", screen,
-                                Clicking([owner] { owner->AllIn(); }), {0.92f, 0.55f, 0.2f, 1});
-    SetCaptionSize(*screen.btnAllIn, 11);
+    constexpr float kInside = 0.1f;
+    const float left = -kCornerPanelSize.x / 2 + kInside, right = kCornerPanelSize.x / 2 - kInside;
+    const float top = kCornerPanelSize.y / 2 - kInside, bottom = -kCornerPanelSize.y / 2 + kInside;
+    // The buttons of the lower row are taller: a caption, an amount and a key cap each.
+    constexpr float kLowerRow = 1.45f;
+    const float upperY = top - kTap / 2, lowerY = bottom + kLowerRow / 2;
+
+    // All-in is the slider at its far right, then the raise: what the A key does.
+    constexpr float kAllInWidth = 1.7f;
+    screen.btnAllIn = AddButton(panel, "AllIn", {right - kAllInWidth / 2, upperY, 0}, {kAllInWidth, kTap}, "Tất Tay",
+                                screen, Clicking([owner] { owner->AllIn(); }), {0.92f, 0.55f, 0.2f, 1});
+    SetCaptionSize(*screen.btnAllIn, kReadType);
     AddShortcut(*screen.btnAllIn, Key::A);
-    // Its cap beside the caption: the button is too low for one under it.
-    if (ShowsKeyCaps()) {
-        screen.btnAllIn->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.x = -0.17f;
-        AddText(screen.btnAllIn->gameObject(), "KeyCap", {0.45f, 0, 0}, "(A)", 9, {0.15f, 0.1f, 0.02f, 0.8f});
-    }
-    GameObject& slider = AddImage(panel, "Slider", {0, 0.22f, 0}, {3.5f, 0.18f}, {0.3f, 0.3f, 0.3f, 1}).gameObject();
+    AddKeyCap(*screen.btnAllIn, Key::A);
+    // The track runs from the panel's left edge to the all-in button; only its knob takes a press.
+    const float trackRight = right - kAllInWidth - kTapGap;
+    constexpr float kTrack = 0.2f;
+    GameObject& slider = AddImage(panel, "Slider", {(left + trackRight) / 2, upperY, 0}, {trackRight - left, kTrack},
+                                  {0.3f, 0.3f, 0.3f, 1})
+                             .gameObject();
     screen.sliderView = slider.AddComponent<Slider>();
+    screen.sliderView->grip = kTap;
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
-    constexpr Vec2 kActionButton{1.1f, 0.6f};
-    screen.btnFold = AddButton(panel, "Fold", {-1.25f, -0.3f, 0}, kActionButton, "Úp", screen,
+
+    constexpr float kFoldWidth = 1.4f, kFollowWidth = 1.7f;
+    const float raiseWidth = right - left - kFoldWidth - kFollowWidth - 2 * kTapGap;
+    screen.btnFold = AddButton(panel, "Fold", {left + kFoldWidth / 2, lowerY, 0}, {kFoldWidth, kLowerRow}, "Úp", screen,
                                Clicking([owner] { owner->OffCard(); }), {0.85f, 0.38f, 0.3f, 1});
-    screen.btnTheo = AddButton(panel, "Follow", {0, -0.3f, 0}, kActionButton, "Theo", screen,
-                               Clicking([owner] { owner->Follow(); }), {0.45f, 0.78f, 0.45f, 1});
-    screen.btnBet =
-        AddButton(panel, "Raise", {1.25f, -0.3f, 0}, kActionButton, "Tố", screen, Clicking([owner] { owner->Bet(); }));
+    screen.btnTheo = AddButton(panel, "Follow", {left + kFoldWidth + kTapGap + kFollowWidth / 2, lowerY, 0},
+                               {kFollowWidth, kLowerRow}, "Theo", screen, Clicking([owner] { owner->Follow(); }),
+                               {0.45f, 0.78f, 0.45f, 1});
+    screen.btnBet = AddButton(panel, "Raise", {right - raiseWidth / 2, lowerY, 0}, {raiseWidth, kLowerRow}, "Tố",
+                              screen, Clicking([owner] { owner->Bet(); }));
     for (auto [button, key] : {std::pair{screen.btnFold.get(), Key::F}, std::pair{screen.btnTheo.get(), Key::C},
                                std::pair{screen.btnBet.get(), Key::R}}) {
-        SetCaptionSize(*button, 15);
+        SetCaptionSize(*button, kReadType);
         AddShortcut(*button, key);
-        AddKeyCap(*button, key);
+        // Three lines on a key's device: the caption, the amount and the cap; two on a touch one.
+        if (Text* cap = AddKeyCap(*button, key)) {
+            cap->gameObject().localPosition.y = -kLowerRow * 0.33f;
+            button->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.y = kLowerRow * 0.3f;
+        } else {
+            button->gameObject().GetComponentInChildren<Text>()->gameObject().localPosition.y = kLowerRow * 0.2f;
+        }
     }
-    screen.followValue = AddText(panel, "FollowValue", {0, -0.76f, 0}, "", 11, kPale);
-    screen.txtValue = AddText(panel, "RaiseValue", {1.25f, -0.76f, 0}, "", 11, kPale);
-    for (Text* amount : {screen.followValue.get(), screen.txtValue.get()})
-        amount->maxWidth = 1.2f;
+    const float amountY = ShowsKeyCaps() ? 0 : -kLowerRow * 0.2f;
+    screen.followValue = AddButtonLine(*screen.btnTheo, "FollowValue", amountY);
+    screen.txtValue = AddButtonLine(*screen.btnBet, "RaiseValue", amountY);
+    // What the slider means is the raise button's caption.
+    Text& raiseCaption = *screen.btnBet->gameObject().GetComponentInChildren<Text>();
+    raiseCaption.maxWidth = raiseWidth - 0.15f;
+    screen.valueSliderView = raiseCaption;
     panel.SetActive(false);
     panels.Register("BettingScreenPanel", panel);
 }
@@ -214,21 +244,25 @@ SceneParts BuildTable() {
     SceneParts parts;
     PanelManager& panels = NewGameObject("PanelManager").AddComponent<PanelManager>();
     parts.panels = panels;
-    AddSprite(nullptr, "Felt", {0, 0, 0}, "table", "Background");
+    GameObject& felt = AddSprite(nullptr, "Felt", {0, 0, 0}, "table", "Background").gameObject();
+    ScreenFit& fit = NewGameObject("ScreenFit").AddComponent<ScreenFit>();
+    parts.fit = fit;
+    fit.felt = felt;
 
     TableController& table = NewGameObject("TableController").AddComponent<TableController>();
     parts.table = table;
     BuildDeck(table);
-    table.dealer = AddSprite(nullptr, "Dealer", TableController::kDealerPoints[0], "dealer", "Effect").gameObject();
+    fit.table = table;
+    table.dealer = AddSprite(nullptr, "Dealer", {}, "dealer", "Effect").gameObject();
     // Shown by the table at a seat's turn.
     table.onTurn = AddSprite(nullptr, "Turn", {0, 0, 0}, "turn", "Effect").gameObject();
     table.onTurn->SetActive(false);
     GameObject& community = NewGameObject("CardExtend");
-    community.localPosition = kCommunity;
+    community.localPosition = InWorld(kCommunity);
     table.cardExtend = community;
     table.objWinAll = NewGameObject("WinAll");
     GameObject& vong = NewGameObject("Vong");
-    vong.localPosition = kRoundMarker;
+    vong.localPosition = InWorld(kRoundMarker);
     table.vong = vong;
     table.imWin = SpriteTemplate("Win", "win", "Effect");
     table.fireWorkPrefab = EffectTemplate("FireWork", "firework", 1.6f, 1.2f);
@@ -239,24 +273,25 @@ SceneParts BuildTable() {
     GameObject& canvas = NewGameObject("Canvas");
     parts.canvas = canvas;
     for (int position = 0; position < 6; ++position) {
-        parts.seats[position] = BuildSeat(position, canvas, table);
+        parts.seats[position] = BuildSeat(position, canvas, table, fit);
         table.initPlayerViews[position] = parts.seats[position];
     }
+    table.dealer->localPosition = table.dealerPoints[0];
 
-    table.resultLine = AddPlateText(canvas, "ResultLine", OnCanvas(kResultLine), kResultPlate, 16, kGold);
-    table.humanHand = AddPlateText(canvas, "HumanHand", OnCanvas(kHumanHand), kHumanHandPlate, 14, kPale);
+    table.resultLine = AddPlateText(canvas, "ResultLine", kResultLine, kResultPlate, kReadType + 3, kGold);
+    table.humanHand = AddPlateText(canvas, "HumanHand", kHumanHand, kHumanHandPlate, kReadType, kPale);
 
     InGameScreen& inGame = NewGameObject("InGameScreen").AddComponent<InGameScreen>();
     parts.inGame = inGame;
     inGame.table = Ref<TableSide>(&table);
-    inGame.moneyTotal = AddText(canvas, "MoneyTotal", OnCanvas(kPotLabel), "", 25, kGold);
+    inGame.moneyTotal = AddText(canvas, "MoneyTotal", kPotLabel, "", 25, kGold);
     inGame.moneyTotal->maxWidth = kPotLabelWidth;
     inGame.moneyPlayerText = parts.seats[0]->moneyTxt;
 
     BettingController& betting = NewGameObject("BettingController").AddComponent<BettingController>();
     parts.betting = betting;
     GameObject& potArea = NewGameObject("MoneyTotalBet");
-    potArea.localPosition = kPotArea;
+    potArea.localPosition = InWorld(kPotArea);
     betting.moneyTotalBet = potArea;
     for (std::size_t i = 0; i < betting.moneyPrefab.size(); ++i) {
         const std::string value = std::to_string(betting.vlMoney[i]);
@@ -267,13 +302,15 @@ SceneParts BuildTable() {
     parts.bettingScreen = bettingScreen;
     bettingScreen.player = Ref<BettingSeat>(parts.seats[0].get());
     bettingScreen.table = Ref<TableSide>(&table);
-    BuildBettingPanel(canvas, panels, bettingScreen);
+    BuildBettingPanel(canvas, panels, bettingScreen, fit);
 
     Ref<InGameScreen> deals(&inGame);
     // Lower left, across the table from the betting panel: the two never share a spot, so a tap
-    // meant for one never lands on the other as it appears.
-    Button& deal = AddButton(canvas, "ChiaBai", {-6.0f, -4.3f, 0}, {2.2f, 0.8f}, "Chia bài", inGame,
+    // meant for one never lands on the other as it appears. Between the sound switch and the banner.
+    Button& deal = AddButton(canvas, "ChiaBai", {-5.3f, -4.2f, 0}, {2.3f, kTap}, "Chia bài", inGame,
                              [deals] { deals->ChiaBai(); });
+    SetCaptionSize(deal, kReadType);
+    fit.Pin(deal.gameObject(), {0, -1});
     AddShortcut(deal, Key::Enter);
     AddShortcut(deal, Key::Space);
     AddKeyCap(deal, Key::Enter);

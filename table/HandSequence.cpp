@@ -42,7 +42,7 @@ void TableController::PosDealerAndBetRound1() {
     else
         turnDealer = 1;
     const int n = static_cast<int>(playerViews.size());
-    Tween::Move(dealer, kDealerPoints[ScenePosition(turnDealer - 1)], 0.5f);
+    Tween::Move(dealer, dealerPoints[ScenePosition(turnDealer - 1)], 0.5f);
     const Money stake = BettingController::instance->GetGroundMoney();
     nextTurnDealer = (turnDealer + 1) % n;
     StartSequence(PlayerBet(playerViews[turnDealer % n], stake, 0.3f));

@@ -27,7 +27,8 @@ public:
     // The one live table, from its Awake until it is destroyed.
     static TableController* instance;
 
-    // Where the dealer marker stands for each scene position 0..5.
+    // Where the dealer marker stands for each scene position 0..5, beside the seat's turn spot; the
+    // scene places them with its seats.
     static constexpr std::array<Vec3, 6> kDealerPoints{Vec3{-2.1f, -4.5f, 0}, {7, -0.9f, 0},      {7, 5.3f, 0},
                                                        {-1.6f, 6.4f, 0},      {-6.71f, 5.86f, 0}, {-6.71f, -0.35f, 0}};
     // The seat that is the human's, and whose win is celebrated.
@@ -51,8 +52,9 @@ public:
     Template vongPrefab;
     std::array<Ref<PlayerView>, 6> initPlayerViews;
     Ref<TableScreens> uiController;
-    Ref<Text> resultLine; // who won what, from the showdown to the next deal
-    Ref<Text> humanHand;  // the name of the human's hand from the flop on
+    Ref<Text> resultLine;                             // who won what, from the showdown to the next deal
+    Ref<Text> humanHand;                              // the name of the human's hand from the flop on
+    std::array<Vec3, 6> dealerPoints = kDealerPoints; // the dealer marker's points of this layout (scene)
 
     std::vector<Ref<CardView>> listCardView; // the community cards in deal order
     int numPlayer = 6;

@@ -43,9 +43,10 @@ DesktopScreen& OpenDesktopScreen(const std::string& name, const std::string& tit
     const float first = -kButtonSpacing * static_cast<float>(buttons.size() - 1) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         GameObject& object = NewGameObject("Button" + std::to_string(i + 1), &root);
-        object.localPosition = {first + kButtonSpacing * static_cast<float>(i), -3.6f, 0};
+        object.localPosition = {first + kButtonSpacing * static_cast<float>(i), -3.5f, 0};
         Image& box = object.AddComponent<Image>();
-        box.size = {2.8f, 0.8f};
+        // As large as a finger needs on a phone 360 CSS px high (44 px).
+        box.size = {2.8f, 1.25f};
         box.color = kButtonColor;
         object.AddComponent<Button>().onClick.AddListener(screen, buttons[i].onClick);
         // Back leaves the screen by its last button (close, or refuse), and never reaches the game.

@@ -417,14 +417,16 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         const SdlRenderer::Hit hit = painter_->ControlAt(engine_, event.button.x, event.button.y);
         pressed_ = hit.button ? &hit.button->gameObject() : hit.slider ? &hit.slider->gameObject() : nullptr;
-        if (hit.slider) Input::DragSlider(hit.slider, hit.sliderValue);
+        // A knob taken off its centre keeps where the finger holds it: a press alone moves nothing.
+        grabOffset_ = hit.grabOffset;
         break;
     }
     case SDL_MOUSEMOTION: {
         if (!pressed_ || !(event.motion.state & SDL_BUTTON_LMASK)) break;
         // Once held, the slider follows the pointer wherever it goes.
         if (Slider* slider = pressed_->GetComponent<Slider>())
-            Input::DragSlider(slider, painter_->SliderValueAt(*slider, static_cast<float>(event.motion.x)));
+            Input::DragSlider(slider,
+                              painter_->SliderValueAt(*slider, static_cast<float>(event.motion.x) - grabOffset_));
         break;
     }
     case SDL_MOUSEBUTTONUP: {

@@ -190,4 +190,5 @@ private:
     Ref<GameObject> drawnFocused_;
     int framesDrawn_ = 0;
     Ref<GameObject> pressed_; // the control a held press began on
+    float grabOffset_ = 0;    // where on a slider's knob it began (SdlRenderer::Hit)
 };

@@ -468,8 +468,6 @@ void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View&
             DrawSlider(*slider, *image, view, drawing.shade);
     }
     if (const Text* text = drawing.text; text && text->enabled && !text->text.empty()) {
-        // Font sizes are pixels of the reference screen, on which a canvas unit is this many.
-        constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
         const int pixels = static_cast<int>(
             std::lround(static_cast<float>(text->fontSize) * view.pixelsPerUnit / kReferencePixelsPerUnit));
         const Fitted& fitted = text->maxWidth > 0
@@ -509,19 +507,32 @@ constexpr float kKnobPerTrack = 2.2f;
 constexpr float kKnobLeast = 0.45f;
 constexpr Color kSliderLit{0.98f, 0.78f, 0.25f, 1};
 
-float KnobSize(Vec2 track) { return std::max(track.y * kKnobPerTrack, kKnobLeast); }
-// How far the knob's centre moves from one end of the range to the other.
-float KnobTravel(Vec2 track) { return std::max(track.x - KnobSize(track), 0.0f); }
+// A knob with a grip is drawn large enough to be seen as what the finger takes.
+constexpr float kKnobPerGrip = 0.6f;
+
+float KnobSize(const Slider& slider, Vec2 track) {
+    return std::max({track.y * kKnobPerTrack, kKnobLeast, static_cast<float>(slider.grip) * kKnobPerGrip});
+}
+// The square that takes a press, around the knob's centre.
+float GripSize(const Slider& slider, Vec2 track) {
+    return std::max(KnobSize(slider, track), static_cast<float>(slider.grip));
+}
+// How far the knob's centre moves from one end of the range to the other: its grip stays on the track.
+float KnobTravel(const Slider& slider, Vec2 track) { return std::max(track.x - GripSize(slider, track), 0.0f); }
+// Where the knob's centre lies along the track, from the track's centre, in units before scale.
+float KnobAt(const Slider& slider, Vec2 track) {
+    const float range = slider.maxValue() - slider.minValue();
+    const float along = range > 0 ? std::clamp((slider.value() - slider.minValue()) / range, 0.0f, 1.0f) : 0;
+    return (along - 0.5f) * KnobTravel(slider, track);
+}
 } // namespace
 
 void SdlRenderer::DrawSlider(const Slider& slider, const Image& track, const View& view, float shade) {
-    const float range = slider.maxValue() - slider.minValue();
-    const float along = range > 0 ? std::clamp((slider.value() - slider.minValue()) / range, 0.0f, 1.0f) : 0;
     const GameObject& object = slider.gameObject();
     const Vec3 scale = object.worldScale();
-    const float knob = KnobSize(track.size);
-    // The knob stays on the track: at either end of the range its edge meets the track's end.
-    const float knobAt = (along - 0.5f) * KnobTravel(track.size);
+    const float knob = KnobSize(slider, track.size);
+    // The knob stays on the track: at either end of the range its grip's edge meets the track's end.
+    const float knobAt = KnobAt(slider, track.size);
     // The lit part runs from the left end to the knob, as tall as the track and a little inside it.
     const float litWidth = track.size.x / 2 + knobAt;
     if (litWidth > 0)
@@ -628,9 +639,26 @@ SdlRenderer::Box SdlRenderer::ScreenBox(const GameObject& object, Vec2 size) con
 
 SdlRenderer::Box SdlRenderer::HitBox(const GameObject& object, const Image& image) const {
     const Vec2 size = image.size;
-    if (!object.GetComponent<Slider>()) return ScreenBox(object, size);
-    const float knob = KnobSize(size);
-    return ScreenBox(object, {size.x + knob, std::max(size.y, knob)});
+    const Slider* slider = object.GetComponent<Slider>();
+    if (!slider) return ScreenBox(object, size);
+    const float grip = GripSize(*slider, size);
+    Box box = ScreenBox(object, {grip, grip});
+    box.left += KnobAt(*slider, size) * object.worldScale().x * CanvasView().pixelsPerUnit;
+    return box;
+}
+
+SDL_FRect SdlRenderer::TapArea(const GameObject& object, const Image& image) const {
+    const Box box = HitBox(object, image);
+    return {box.left, box.top, box.width, box.height};
+}
+
+float SdlRenderer::DrawnTextSize(const Text& text) {
+    const float perUnit = CanvasView().pixelsPerUnit;
+    const int pixels =
+        static_cast<int>(std::lround(static_cast<float>(text.fontSize) * perUnit / kReferencePixelsPerUnit));
+    const int fitted =
+        text.maxWidth > 0 ? FitText(text.text, pixels, static_cast<int>(text.maxWidth * perUnit)).pixels : pixels;
+    return static_cast<float>(fitted) * std::abs(text.gameObject().worldScale().y);
 }
 
 SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) const {
@@ -647,7 +675,8 @@ SdlRenderer::Hit SdlRenderer::ControlAt(const Engine& engine, float x, float y) 
             }
             if (auto* slider = node->GetComponent<Slider>()) {
                 hit.slider = slider;
-                hit.sliderValue = SliderValueAt(*slider, x);
+                const Box grip = HitBox(object, *image);
+                hit.grabOffset = x - (grip.left + grip.width / 2);
                 return hit;
             }
         }
@@ -661,7 +690,7 @@ float SdlRenderer::SliderValueAt(const Slider& slider, float x) const {
     if (!track) return slider.value();
     // Under the knob's centre, which stops half a knob short of each end: a press anywhere on the
     // knob drawn at an end means that end.
-    const Box box = ScreenBox(slider.gameObject(), {KnobTravel(track->size), track->size.y});
+    const Box box = ScreenBox(slider.gameObject(), {KnobTravel(slider, track->size), track->size.y});
     const float along = box.width > 0 ? std::clamp((x - box.left) / box.width, 0.0f, 1.0f) : 0;
     return slider.minValue() + along * (slider.maxValue() - slider.minValue());
 }

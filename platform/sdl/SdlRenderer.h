@@ -43,6 +43,8 @@ public:
     // What the world camera shows when it is given no positive half-height.
     static constexpr float kDefaultCameraHalfHeight = 7.5f;
     static constexpr int kReferenceHeight = 480;
+    // Pixels of the reference screen a canvas unit covers: a font size over this is canvas units.
+    static constexpr float kReferencePixelsPerUnit = kReferenceHeight / (2 * kCanvasHalfHeight);
     // What a pressed button's colours are multiplied by, and a disabled one's.
     static constexpr float kPressedShade = 0.72f;
     static constexpr float kDisabledShade = 0.5f;
@@ -90,17 +92,24 @@ public:
     std::size_t TextsKept() const { return texts_.size(); }
 
     // What a press at logical pixel (x, y) lands on. The topmost UI Image under the point takes the
-    // press; it goes to the first Button or Slider on that object or up its parents, and to nothing
-    // when there is none (a panel's backdrop shields the controls under it). Rotation is ignored.
+    // press (a slider's only on its knob's grip); it goes to the first Button or Slider on that
+    // object or up its parents, and to nothing when there is none (a panel's backdrop shields the
+    // controls under it). Rotation is ignored.
     struct Hit {
         Ref<Button> button;
         Ref<Slider> slider;
-        float sliderValue = 0; // the slider's value under the point, left end minimum
+        float grabOffset = 0; // how far right of the knob's centre the press landed, logical pixels
     };
     Hit ControlAt(const Engine& engine, float x, float y) const;
-    // The value of `slider` with the pointer at logical x: the value whose knob is centred there,
-    // the minimum within half a knob of the track's left end and the maximum within half a knob of
-    // its right end. Its track is the Image on its object; without one the value stays.
+    // Where a press finds `object` (which has an Image), in logical pixels: its Image's box, or a
+    // slider's knob's grip, under the camera the last Draw used.
+    SDL_FRect TapArea(const GameObject& object, const Image& image) const;
+    // The pixel size `text` is drawn at under the camera the last Draw used, after its fitting and
+    // its object's scale.
+    float DrawnTextSize(const Text& text);
+    // The value of `slider` with its knob's centre at logical x: the minimum at or left of where the
+    // knob's centre stands at the minimum, the maximum at or right of where it stands at the
+    // maximum. Its track is the Image on its object; without one the value stays.
     float SliderValueAt(const Slider& slider, float x) const;
 
 private:
@@ -211,7 +220,7 @@ private:
     };
 
     Box ScreenBox(const GameObject& object, Vec2 size) const;
-    // Where a press finds the object: its Image's box, a slider's as tall as its knob.
+    // Where a press finds the object: its Image's box, a slider's knob's grip.
     Box HitBox(const GameObject& object, const Image& image) const;
     View WorldView(float cameraHalfHeight) const;
     // The canvas under the camera the last Draw used.

@@ -54,7 +54,10 @@ const SdlRenderer::Fitted& SdlRenderer::FitText(const std::string& text, int pix
     const int natural = TextWidth(text, pixels);
     if (natural <= widthPixels) return entry.fitted;
     // Glyphs are hinted at each size, so widths are not quite proportional: guess, then step down.
-    const int least = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels) * Text::kLeastFitShare)));
+    const float leastSize =
+        std::max(static_cast<float>(Text::kLeastFitSize) * textPixelsPerUnit_ / kReferencePixelsPerUnit,
+                 static_cast<float>(pixels) * Text::kLeastFitShare);
+    const int least = std::clamp(static_cast<int>(std::ceil(leastSize)), 1, pixels);
     int size = std::clamp(pixels * widthPixels / std::max(natural, 1), least, pixels);
     while (size > least && TextWidth(text, size) > widthPixels)
         --size;

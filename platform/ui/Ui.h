@@ -50,10 +50,12 @@ public:
     Marked<int, Change::Look> fontSize{*this, 24}; // in pixels at the reference screen height
     Marked<Color, Change::Look> color{*this};      // a Tween::Fade target
     // The widest the text may be drawn, in units before the object's scale; 0 leaves it as wide as
-    // it comes. A wider text is drawn smaller, down to kLeastFitShare of its font size, and what
-    // still does not fit is cut short with "…". Its lines are measured alike; only a single line is cut.
+    // it comes. A wider text is drawn smaller, down to kLeastFitShare of its font size but never
+    // below kLeastFitSize (what a phone's player still reads a name or an amount at), and what still
+    // does not fit is cut short with "…". Its lines are measured alike; only a single line is cut.
     Marked<float, Change::Look> maxWidth{*this, 0};
     static constexpr float kLeastFitShare = 0.6f;
+    static constexpr int kLeastFitSize = 19;
 };
 
 // A picture in a box centred on its object; its box is also where a tap finds the object's button
@@ -61,8 +63,9 @@ public:
 class Image : public Behaviour {
 public:
     Marked<Sprite, Change::Look> sprite{*this};
-    Marked<Color, Change::Look> color{*this};       // tint, multiplied with the sprite; a Tween::Fade target
-    Marked<Vec2, Change::Look> size{*this, {1, 1}}; // width and height of the box in world units, before the object's scale
+    Marked<Color, Change::Look> color{*this}; // tint, multiplied with the sprite; a Tween::Fade target
+    Marked<Vec2, Change::Look> size{*this,
+                                    {1, 1}}; // width and height of the box in world units, before the object's scale
 };
 
 // A pressable control. A tap runs `onClick` only while the button is Pressable; otherwise the tap
@@ -85,6 +88,9 @@ public:
 class Slider : public Behaviour {
 public:
     Marked<bool, Change::Order> interactable{*this, true};
+    // The side of the square around the knob that takes a press, in units; 0: the knob itself. Only
+    // the knob is pressed and dragged, never the track, and its square stays inside the slider's box.
+    Marked<float, Change::Look> grip{*this, 0};
     UiEvent<float> onValueChanged;
 
     // As Button::Pressable: interactable, enabled, active in hierarchy and not on a hiding panel.

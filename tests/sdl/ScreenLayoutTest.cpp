@@ -36,7 +36,10 @@
 // it and read back pixel by pixel: each text's ink lies inside its box and touches no other text
 // and no other picture of its box; every control a tap could reach takes the tap over the whole of
 // itself, with no panel and no banner over any part of it; and while the dimming is up, only the
-// panel it dims for lies over it.
+// panel it dims for lies over it. On a phone's screen (16:9 to 21:9, 360 CSS px high) and a 4:3
+// tablet's (768 high) every text is drawn at 12 CSS px or more, and what a player reads to play
+// (names, stacks, amounts, button captions) at 14; every control takes a tap over 44 × 44 CSS px
+// or more, 8 or more from the next.
 namespace {
 
 // The largest balance the game restores, and so the largest amount it can show.
@@ -212,13 +215,18 @@ public:
         for (GameObject* root : h.engine().Roots())
             Collect(*root, drawn);
         CheckTexts(drawn);
+        CheckTextSizes(drawn);
         CheckControls(drawn);
         CheckDimming(drawn);
         CheckSeats();
+        CheckResultLine();
     }
 
 private:
     static constexpr int kHeight = 720;
+    // The CSS pixels one of this screen's stands for: a phone 360 high, a 4:3 tablet 768.
+    float CssPerPixel() const { return (surface->w * 3 < surface->h * 4 + 1 ? 768.0f : 360.0f) / surface->h; }
+    static constexpr float kLeastText = 12, kLeastReadText = 14, kLeastTap = 44, kLeastTapGap = 8;
     // What a text must keep from its box's edges.
     static constexpr int kMargin = 1;
 
@@ -340,9 +348,38 @@ private:
             }
     }
 
+    // What a player reads to play: names, stacks, amounts, captions of buttons (not their key caps).
+    static bool IsReadToPlay(const GameObject& object) {
+        constexpr std::string_view kRead[] = {"Name",      "Money",        "MoneyTotal", "ResultLine",
+                                              "HumanHand", "FollowValue",  "RaiseValue", "MoneyPlayer",
+                                              "ScoreBet",  "NumberPlayer", "TxtAppName"};
+        if (object.name == "KeyCap") return false;
+        if (object.name.rfind("Option", 0) == 0) return true;
+        if (std::find(std::begin(kRead), std::end(kRead), object.name) != std::end(kRead)) return true;
+        for (const GameObject* up = &object; up; up = up->parent())
+            if (up->GetComponent<Button>()) return true;
+        return false;
+    }
+
+    void CheckTextSizes(const std::vector<GameObject*>& drawn) {
+        for (GameObject* object : drawn) {
+            Text* text = object->GetComponent<Text>();
+            if (!text || !text->enabled || text->text.empty() || !object->activeInHierarchy()) continue;
+            // A decoration, and a text faded out or shrunk away (the hand's label after its moment).
+            if (object->GetComponent<FadingEffect>() || static_cast<const Color&>(text->color).a < 0.05f ||
+                object->worldScale().y < 0.05f)
+                continue;
+            const float css = painter->DrawnTextSize(*text) * CssPerPixel();
+            const float least = IsReadToPlay(*object) ? kLeastReadText : kLeastText;
+            EXPECT_GE(css + 0.01f, least) << PathOf(*object) << " \"" << static_cast<const std::string&>(text->text)
+                                          << "\" is drawn at " << css << " CSS px";
+        }
+    }
+
     // A control takes a tap anywhere on itself, unless a shield over the whole screen (a screen's
     // backdrop, the dimming, an ad) or a panel over the dimming lies over all of it.
     void CheckControls(const std::vector<GameObject*>& drawn) {
+        std::vector<std::pair<const GameObject*, SDL_FRect>> taps;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             GameObject& object = *drawn[i];
             const Image* image = ImageOf(object);
@@ -350,7 +387,10 @@ private:
             Slider* slider = object.GetComponent<Slider>();
             if (!image || !object.activeInHierarchy()) continue;
             if (!(button && button->enabled && button->interactable) && !(slider && slider->enabled)) continue;
-            const Rect box = BoxOf(object, image->size);
+            const SDL_FRect area = painter->TapArea(object, *image);
+            const Rect box{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
+                           static_cast<int>(std::lround(area.x + area.w)) - 1,
+                           static_cast<int>(std::lround(area.y + area.h)) - 1};
             const bool shielded =
                 std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(), [&](GameObject* over) {
                     const Image* cover = ImageOf(*over);
@@ -360,6 +400,16 @@ private:
                                          r.right >= box.right && r.bottom >= box.bottom);
                 });
             if (shielded) continue;
+            EXPECT_GE(std::min(area.w, area.h) * CssPerPixel(), kLeastTap)
+                << PathOf(object) << " takes taps over " << area.w * CssPerPixel() << " × " << area.h * CssPerPixel()
+                << " CSS px";
+            for (const auto& [other, otherArea] : taps) {
+                const float apart = std::max({otherArea.x - (area.x + area.w), area.x - (otherArea.x + otherArea.w),
+                                              otherArea.y - (area.y + area.h), area.y - (otherArea.y + otherArea.h)});
+                EXPECT_GE(apart * CssPerPixel(), kLeastTapGap)
+                    << PathOf(object) << " takes taps " << apart * CssPerPixel() << " CSS px from " << PathOf(*other);
+            }
+            taps.push_back({&object, area});
             for (int row = 0; row < 3; ++row)
                 for (int column = 0; column < 5; ++column) {
                     const int x = box.left + 2 + (box.right - box.left - 4) * column / 4;
@@ -398,6 +448,19 @@ private:
             const bool inModal = std::any_of(allowed.begin(), allowed.end(),
                                              [&](const GameObject* panel) { return IsUnder(object, panel); });
             EXPECT_TRUE(inModal) << PathOf(*object) << " lies over the dimming";
+        }
+    }
+
+    // The result line, once written, stays readable: the panels that open at the end of a hand or
+    // at the next deal (out of money, not enough for the stake) open beside it.
+    void CheckResultLine() {
+        GameObject* line = Find("ResultLine");
+        if (!line->activeInHierarchy()) return;
+        const Rect box = BoxOf(*line, ImageOf(*line)->size);
+        for (const char* name : {"MoneyDonatePanel", "MoneyVideoPanel", "ThongBaoTienCuocPanel"}) {
+            GameObject* panel = Find(std::string(name));
+            if (!panel || !panel->activeInHierarchy()) continue;
+            EXPECT_FALSE(BoxOf(*panel, ImageOf(*panel)->size).Overlaps(box)) << name << " covers the result line";
         }
     }
 
@@ -561,6 +624,32 @@ const Screen screens[] = {
          t.panels().Show("Overlay", PanelManager::kUncategorized);
          t.panels().Show("MoneyDonatePanel", PanelManager::kUncategorized);
      }},
+    {"the video offer after the hand that broke the player",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         t.PlayAHand();
+         t.table().ShowResult(LongestAccount(-kLargest));
+         t.ui().txtMoneyXemVideo->text = "Hết tiền!\nXem video để nhận thêm\n$" + Full(kLargest / 10);
+         t.panels().Show("Overlay", PanelManager::kUncategorized);
+         t.panels().Show("MoneyVideoPanel", PanelManager::kUncategorized);
+     }},
+    {"the stake notice after a hand",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         t.PlayAHand();
+         t.table().ShowResult(LongestAccount(-kLargest));
+         t.human().money = 0;
+         t.Press("ChiaBai");
+     }},
+    {"the donation after the hand that broke the player",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         t.PlayAHand();
+         t.table().ShowResult(LongestAccount(-kLargest));
+         t.ui().txtDonate->text = TableScreens::kDonationText;
+         t.panels().Show("Overlay", PanelManager::kUncategorized);
+         t.panels().Show("MoneyDonatePanel", PanelManager::kUncategorized);
+     }},
     {"the video offer with the largest reward",
      [](ScreenLayout& t) {
          t.JoinTable();
@@ -609,7 +698,8 @@ std::string ScreenCaseName(const testing::TestParamInfo<EveryScreen::ParamType>&
 
 INSTANTIATE_TEST_SUITE_P(Scene, EveryScreen,
                          testing::Combine(testing::ValuesIn(screens),
-                                          testing::Values(Shape{"16 by 9", 1280}, Shape{"4 by 3", 960})),
+                                          testing::Values(Shape{"16 by 9", 1280}, Shape{"20 by 9", 1600},
+                                                          Shape{"21 by 9", 1680}, Shape{"4 by 3", 960})),
                          ScreenCaseName);
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_P(WindowPress, ReachesOnlyTheTopmostControlPressedAndReleasedOn) {
 
 INSTANTIATE_TEST_SUITE_P(WindowInput, WindowPress, testing::ValuesIn(presses), NamedAfterWhat{});
 
-TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
+TEST_F(WindowInput, TheKnobTakenOffItsCentreFollowsTheFingerAndAPressAloneMovesNothing) {
     Ref<Slider> slider;
     Window().engine().LoadScene([&] {
         GameObject& track = Box("Raise", {0, 0, 0}, {4, 0.5f});
@@ -123,14 +123,17 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
         slider->SetRange(10, 50);
     });
     // The track spans 288 px from x = 496; the knob, 1.1 units (79.2 px) across, stays on it, so
-    // its centre travels 208.8 px from x = 535.6.
-    Push(SDL_MOUSEBUTTONDOWN, 588, kCentreY);
+    // its centre travels 208.8 px from x = 535.6, where the value 10 puts it.
+    Push(SDL_MOUSEBUTTONDOWN, 560, kCentreY);
+    Window().RunFrame();
+    EXPECT_FLOAT_EQ(slider->value(), 10);
+    // A quarter of the way, wherever on the knob the finger took it.
+    Push(SDL_MOUSEMOTION, 560 + 52, kCentreY);
     Window().RunFrame();
     EXPECT_NEAR(slider->value(), 20, 0.1f);
     EXPECT_EQ(EventSystem::currentSelectedGameObject(), &slider->gameObject());
     // Past the end it stays at the top of the range, even off the track's height.
-    Push(SDL_MOUSEMOTION, 496 + 216, kCentreY);
-    Push(SDL_MOUSEMOTION, 800, kCentreY);
+    Push(SDL_MOUSEMOTION, 800, kCentreY + 100);
     Window().RunFrame();
     EXPECT_FLOAT_EQ(slider->value(), 50);
     // A move without the button held drags nothing.
@@ -140,20 +143,28 @@ TEST_F(WindowInput, PressingAndDraggingASliderSetsTheValueUnderThePointer) {
     EXPECT_FLOAT_EQ(slider->value(), 50);
 }
 
-TEST_F(WindowInput, APressAtEitherEndOfTheTrackSetsThatEndOfTheRange) {
+TEST_F(WindowInput, APressOnTheTrackBesideTheKnobsGripMovesNothing) {
     Ref<Slider> slider;
     Window().engine().LoadScene([&] {
-        GameObject& track = Box("Raise", {0, 0, 0}, {1.6f, 0.2f});
+        GameObject& track = Box("Raise", {0, 0, 0}, {4, 0.2f});
         slider = track.AddComponent<Slider>();
+        slider->grip = 1.25f;
         slider->SetValue(0.5f);
     });
-    // The track spans 115.2 px from x = 582.4: its last pixel and its first.
-    for (const auto& [x, end] : {std::pair{697, 1.0f}, std::pair{582, 0.0f}}) {
-        Push(SDL_MOUSEBUTTONDOWN, x, kCentreY);
-        Push(SDL_MOUSEBUTTONUP, x, kCentreY);
+    // The grip is 90 px square around the knob at x = 640: a press and a drag just beside it, at
+    // either side, and just above it, leave the value.
+    for (const auto& [x, y] : {std::pair{594, kCentreY}, std::pair{686, kCentreY}, std::pair{640, kCentreY - 46}}) {
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEMOTION, x + 50, y);
+        Push(SDL_MOUSEBUTTONUP, x + 50, y);
         Window().RunFrame();
-        EXPECT_EQ(slider->value(), end) << "pressed at x = " << x;
+        EXPECT_EQ(slider->value(), 0.5f) << "pressed at " << x << "," << y;
     }
+    // Just inside its edge it takes the knob.
+    Push(SDL_MOUSEBUTTONDOWN, 596, kCentreY);
+    Push(SDL_MOUSEMOTION, 646, kCentreY);
+    Window().RunFrame();
+    EXPECT_GT(slider->value(), 0.5f);
 }
 
 // Records whether the Back key was down in each frame it saw.

@@ -124,18 +124,18 @@ TEST_F(WindowShape, AResizeRunsTheScreenHandlerBeforeTheFrameItDraws) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(WindowShape, AWindowWiderThanTheSceneShowsBarsBesideIt) {
+TEST_F(WindowShape, AWindowWiderThan21By9ShowsBarsBesideIt) {
     Window().engine().LoadScene({});
     Window().RunFrame();
     SDL_SetWindowSize(SDL_GetWindowFromID(1), 1440, 540);
     SurfacePtr shot = Shoot();
     ASSERT_EQ(shot->w, 1440);
-    // The 16:9 screen is 960 px wide in the middle; 240 px of black to either side.
+    // The 21:9 screen is 1260 px wide in the middle; 90 px of black to either side.
     const SDL_Color black{0, 0, 0, 255};
-    EXPECT_EQ(At(shot, 100, 270), black);
-    EXPECT_EQ(At(shot, 1340, 270), black);
+    EXPECT_EQ(At(shot, 40, 270), black);
+    EXPECT_EQ(At(shot, 1400, 270), black);
     EXPECT_FALSE(At(shot, 720, 270) == black);
-    EXPECT_FALSE(At(shot, 250, 270) == black);
+    EXPECT_FALSE(At(shot, 100, 270) == black);
 }
 
 TEST_F(WindowShape, F11AndAltEnterSwitchFullScreenAndBack) {

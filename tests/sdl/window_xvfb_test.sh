@@ -159,7 +159,7 @@ quit_from_home() {
     press Escape
     wait_for "quit question" showing QuitPanel
     shot "$1-quit"
-    click_at -1.5 -0.6 '"Có"'
+    click_at -1.55 -0.75 '"Có"'
     ended_within "$exit_seconds" || fail "the clicks and keys did not quit poker within ${exit_seconds}s"
     local status=0
     wait "$pid" || status=$?
@@ -173,10 +173,10 @@ panel_closed() { is bettingPanel false; }
 # --- First run: a hand followed to its payout, by mouse and by key in turn, then a hand folded.
 start_poker
 shot 1-start
-click_at 0 -0.6 '"Chơi ngay"'
+click_at 0 -0.2 '"Chơi ngay"'
 wait_for "options panel" showing ChooseOptionPanel
 shot 2-options
-click_at 1.6 -3.1 '"Vào bàn"'
+click_at 1.65 -3.3 '"Vào bàn"'
 wait_for "deal button" is dealButton true
 shot 3-table
 hand=$(field hand)
@@ -189,7 +189,7 @@ for ((i = 0; i < hand_seconds; i++)); do
     wait_for "the betting panel or the payout" panel_or_payout
     is dealButton true && break
     [[ $turns -eq 0 ]] && shot 4-betting-panel
-    if ((turns % 2 == 0)); then click_at 5.9 -4.3 '"Theo"'; else press c; fi
+    if ((turns % 2 == 0)); then click_at 5.0 -3.225 '"Theo"'; else press c; fi
     turns=$((turns + 1))
     wait_for "the panel to close after following" panel_closed
 done
@@ -225,7 +225,7 @@ done
 screen_up InterstitialAd || fail "no full-screen ad after $more more hands"
 shot 6-full-screen-ad
 played=$(field hand)
-click_at 0 -3.6 '"Đóng" of the ad'
+click_at 0 -3.5 '"Đóng" of the ad'
 wait_for "the ad to close" screen_gone InterstitialAd
 shot 7-result-after-the-ad
 result=$(text_field result) || fail "no result line after the ad"
@@ -241,7 +241,7 @@ fi
 
 press Escape
 wait_for "pause panel" showing PausedPanel
-click_at 0 -0.15 '"Lịch sử ván"'
+click_at 0 0 '"Lịch sử ván"'
 wait_for "the hand history" showing HistoryPanel
 shot 8-history
 newest=$(text_field history) || fail "the history lists no hand"
@@ -250,7 +250,7 @@ press Escape
 wait_for "the history to close" hidden HistoryPanel
 showing PausedPanel || fail "Escape over the history closed more than the history"
 
-click_at 0 -1.25 '"Về màn hình chính"'
+click_at 0 -1.5 '"Về màn hình chính"'
 # Only once the pause panel's hide transition is over: until then Escape would close it again.
 wait_for "start screen alone" is panels '"StartPanel"'
 shot 9-home

@@ -37,8 +37,9 @@ TEST_F(HandTimeline, TheFirstHandOfSixSeatsFollowsItsTimeline) {
     EXPECT_EQ(seat(2).betting, 0);
     EXPECT_NEAR(FrameOf([&] { return seat(2).betting == 20; }), 102, 1);
     EXPECT_EQ(seat(2).optionTxt->text, "Tố +20K");
-    EXPECT_FLOAT_EQ(table().dealer->worldPosition().x, -2.1f);
-    EXPECT_FLOAT_EQ(table().dealer->worldPosition().y, -4.5f);
+    // At the human's point, the dealer being seat 0.
+    EXPECT_FLOAT_EQ(table().dealer->worldPosition().x, table().dealerPoints[0].x);
+    EXPECT_FLOAT_EQ(table().dealer->worldPosition().y, table().dealerPoints[0].y);
     EXPECT_NEAR(FrameOf([&] { return !seat(0).cardList.empty(); }), 144, 1);
     for (int i = 1; i < 6; ++i)
         EXPECT_TRUE(seat(i).cardList.empty()) << "the first card goes to seat 0";
