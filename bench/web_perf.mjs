@@ -132,9 +132,9 @@ async function pageCpu(guard, renderer) {
   await page.goto(`http://127.0.0.1:${server.address().port}/?seed=11&renderer=${renderer}`);
   await waitForState(page, 'the start screen', (s) => (s.panels || []).includes('StartPanel'));
   const pid = browser.process().pid;
-  await tap(page, ...controls.play);
+  await tap(page, controls.play);
   await sleep(1000);
-  await tap(page, ...controls.join);
+  await tap(page, controls.join);
   await waitForState(page, 'the deal button', (s) => s.dealButton === true);
   await sleep(2000);
   const idle = await cpuPercent(pid, idleSeconds);
@@ -144,10 +144,10 @@ async function pageCpu(guard, renderer) {
       const state = await waitForState(page, 'a turn or the deal', (s) => s.bettingPanel || s.dealButton, 120);
       if (state.dealButton) {
         await sleep(1500);
-        await tap(page, ...controls.deal);
+        await tap(page, controls.deal);
         ++hands;
       } else {
-        await tap(page, ...controls.follow);
+        await tap(page, controls.follow);
       }
       await sleep(1000);
     }

@@ -41,4 +41,4 @@ constexpr Vec3 InCorner(Vec2 size) { return {8.8f - size.x / 2, -4.05f + size.y 
 
 // The result line, which no panel over the table covers: the out-of-money offers open under it.
 inline constexpr Vec3 kResultLine{0, 2.15f, 0};
-inline constexpr Vec2 kResultPlate{8.0f, 0.5f};
+inline constexpr Vec2 kResultPlate{7.6f, 0.5f};

@@ -34,17 +34,20 @@ struct Place {
     Vec3 option; // its option text
     Vec3 plate;  // the round's bet, between the seat and the middle, clear of its markers
     int side;    // the screen's side it keeps to: -1 left, 1 right, 0 the middle
+    float infoWidth;
 };
+// The top seat's panel is narrower: it lies between its cards and the upper right seat's turn spot.
 constexpr std::array<Place, 6> kPlaces{{
-    {{0, -2.53f, 0}, 1, {-2.65f, -2.53f, 0}, {0, -1.6f, 0}, {-2.75f, -1.7f, 0}, 0},
-    {{6.6f, 0.75f, 0}, 2, {6.6f, -0.375f, 0}, {6.6f, 1.7f, 0}, {3.55f, 0.1f, 0}, 1},
-    {{6.6f, 3.65f, 0}, 2, {6.6f, 2.5f, 0}, {6.6f, 4.6f, 0}, {3.6f, 2.75f, 0}, 1},
-    {{0.3f, 3.67f, 0}, 0, {2.7f, 3.67f, 0}, {0.3f, 4.6f, 0}, {-1.6f, 2.95f, 0}, 0},
-    {{-6.6f, 2.6f, 0}, 1, {-6.6f, 1.45f, 0}, {-6.6f, 3.55f, 0}, {-3.5f, 2.75f, 0}, -1},
-    {{-6.6f, -0.25f, 0}, 1, {-6.6f, -1.4f, 0}, {-6.6f, 0.7f, 0}, {-3.55f, 0.1f, 0}, -1},
+    {{0, -2.53f, 0}, 1, {-2.75f, -2.53f, 0}, {0, -1.6f, 0}, {-2.75f, -1.7f, 0}, 0, 3.7f},
+    {{6.6f, 0.75f, 0}, 2, {6.6f, -0.375f, 0}, {6.6f, 1.7f, 0}, {3.55f, 0.1f, 0}, 1, 3.6f},
+    {{6.6f, 3.65f, 0}, 2, {6.6f, 2.5f, 0}, {6.6f, 4.6f, 0}, {3.6f, 2.75f, 0}, 1, 3.6f},
+    {{0.3f, 3.67f, 0}, 0, {2.7f, 3.67f, 0}, {0.3f, 4.6f, 0}, {-1.6f, 2.95f, 0}, 0, 3.2f},
+    {{-6.6f, 2.6f, 0}, 1, {-6.6f, 1.45f, 0}, {-6.6f, 3.55f, 0}, {-3.5f, 2.75f, 0}, -1, 3.6f},
+    {{-6.6f, -0.25f, 0}, 1, {-6.6f, -1.4f, 0}, {-6.6f, 0.7f, 0}, {-3.55f, 0.1f, 0}, -1, 3.6f},
 }};
 constexpr Vec2 kBetPlate{1.5f, 0.5f};
-constexpr Vec2 kInfoPanel{3.2f, 0.95f};
+constexpr float kInfoHeight = 0.95f;
+constexpr float kAvatar = 0.75f;
 // The dealer marker's point beside a seat's turn spot: above it, and under the human's.
 constexpr float kTurnSpot = 1.67f;
 constexpr float kDealerAbove = 0.6f;
@@ -139,16 +142,20 @@ Ref<PlayerView> BuildSeat(int position, GameObject& canvas, TableController& tab
         InWorld(place.cards + Vec3{turnSide, position == 0 ? -kDealerBelow : kDealerAbove, 0});
     fit.dealerSides[position] = place.side;
 
-    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), place.info, kInfoPanel, kPanelColour);
+    Image& info = AddImage(canvas, "InfoPlayer" + std::to_string(position + 1), place.info,
+                           {place.infoWidth, kInfoHeight}, kPanelColour);
     GameObject& panel = info.gameObject();
     view.ui = panel;
+    // The avatar on the left, the name over the stack beside it.
+    const float left = -place.infoWidth / 2 + 0.1f, textWidth = place.infoWidth - kAvatar - 0.35f;
+    const float textX = left + kAvatar + 0.15f + textWidth / 2;
     // The bots' pictures come from the identities' pool; the human's is one the pool never hands out.
-    view.avatar =
-        AddImage(panel, "Avatar", {-1.18f, 0, 0}, {0.75f, 0.75f}, {1, 1, 1, 1}, position == 0 ? "avatar_9" : "");
-    view.namePlayer = AddText(panel, "Name", {0.4f, 0.2f, 0}, position == 0 ? "Bạn" : "", kReadType + 3, kPale);
-    view.moneyTxt = AddText(panel, "Money", {0.4f, -0.22f, 0}, "", kReadType, kGold);
+    view.avatar = AddImage(panel, "Avatar", {left + kAvatar / 2, 0, 0}, {kAvatar, kAvatar}, {1, 1, 1, 1},
+                           position == 0 ? "avatar_9" : "");
+    view.namePlayer = AddText(panel, "Name", {textX, 0.2f, 0}, position == 0 ? "Bạn" : "", kReadType + 3, kPale);
+    view.moneyTxt = AddText(panel, "Money", {textX, -0.22f, 0}, "", kReadType, kGold);
     for (Text* line : {view.namePlayer.get(), view.moneyTxt.get()})
-        line->maxWidth = 2.3f;
+        line->maxWidth = textWidth;
     view.optionTxt =
         AddText(canvas, "Option" + std::to_string(position + 1), place.option, "", kReadType, {1, 1, 1, 1});
     view.optionTxt->maxWidth = kOptionWidth;
@@ -204,7 +211,7 @@ void BuildBettingPanel(GameObject& canvas, PanelManager& panels, BettingScreen& 
     screen.sliderView->grip = kTap;
     screen.sliderView->onValueChanged.AddListener(screen, [owner](float) { owner->OnSliderChange(); });
 
-    constexpr float kFoldWidth = 1.4f, kFollowWidth = 1.7f;
+    constexpr float kFoldWidth = 1.25f, kFollowWidth = 1.45f;
     const float raiseWidth = right - left - kFoldWidth - kFollowWidth - 2 * kTapGap;
     screen.btnFold = AddButton(panel, "Fold", {left + kFoldWidth / 2, lowerY, 0}, {kFoldWidth, kLowerRow}, "Úp", screen,
                                Clicking([owner] { owner->OffCard(); }), {0.85f, 0.38f, 0.3f, 1});

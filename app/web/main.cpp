@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -17,16 +20,19 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqliteHandStore.h"
 #include "platform/desktop/SqliteStore.h"
+#include "platform/engine/Engine.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlBrowserLoop.h"
 #include "platform/sdl/SdlPictureDecoder.h"
 #include "platform/services/Platform.h"
 #include "platform/util/FlagRefusal.h"
+#include "platform/ui/Ui.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "platform/web/ConsoleLogSink.h"
 #include "platform/web/FetchHttp.h"
+#include "scene/FadingEffect.h"
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
 #include "shell/UIController.h"
@@ -128,6 +134,77 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PokerState() {
     static std::string state;
     state = game ? StateFile::Describe() : "{}";
     return state.c_str();
+}
+
+namespace {
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name;
+    for (const GameObject* up = object.parent(); up; up = up->parent())
+        path = up->name + "/" + path;
+    return path;
+}
+
+void CollectActive(GameObject& object, std::vector<GameObject*>& into) {
+    if (!object.activeSelf()) return;
+    into.push_back(&object);
+    for (int i = 0; i < object.ChildCount(); ++i)
+        CollectActive(*object.GetChild(i), into);
+}
+
+// A screen's backdrop: an opaque plain box over the whole logical screen, which hides what lies under it.
+bool IsBackdrop(SdlRenderer& painter, const GameObject& object, ScreenSize screen) {
+    const Image* image = object.GetComponent<Image>();
+    if (!image || !image->enabled) return false;
+    const Sprite& sprite = image->sprite;
+    if (!sprite.name.empty() || sprite.picture) return false;
+    if (static_cast<const Color&>(image->color).a < 0.99f) return false;
+    const SDL_FRect box = painter.TapArea(object, *image);
+    return box.x <= 0 && box.y <= 0 && box.x + box.w >= static_cast<float>(screen.width) &&
+           box.y + box.h >= static_cast<float>(screen.height);
+}
+} // namespace
+
+// For a test driving the page: the texts shown and the controls a tap could reach in the last frame,
+// each text's drawn size and each control's tap area in the logical screen's pixels, with its size,
+// and the control a press now held began on.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PokerLayout() {
+    static std::string layout;
+    nlohmann::json out;
+    if (game && game->backend && Engine::Exists()) {
+        SdlBackend& backend = *game->backend;
+        SdlRenderer& painter = backend.painter();
+        const ScreenSize screen = backend.LogicalSize();
+        out["screen"] = {screen.width, screen.height};
+        out["pressed"] = backend.Pressed() ? PathOf(*backend.Pressed()) : "";
+        std::vector<GameObject*> drawn;
+        for (GameObject* root : Engine::Instance().Roots())
+            CollectActive(*root, drawn);
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (IsBackdrop(painter, *drawn[i], screen)) first = i;
+        nlohmann::json& texts = out["texts"] = nlohmann::json::array();
+        nlohmann::json& controls = out["controls"] = nlohmann::json::array();
+        for (std::size_t i = first; i < drawn.size(); ++i) {
+            GameObject& object = *drawn[i];
+            Text* text = object.GetComponent<Text>();
+            const std::string line = text ? static_cast<const std::string&>(text->text) : std::string();
+            if (text && text->enabled && !line.empty() && static_cast<const Color&>(text->color).a >= 0.05f &&
+                object.worldScale().y >= 0.05f && !object.GetComponent<FadingEffect>())
+                texts.push_back({{"path", PathOf(object)}, {"text", line}, {"size", painter.DrawnTextSize(*text)}});
+            const Image* image = object.GetComponent<Image>();
+            const Button* button = object.GetComponent<Button>();
+            const Slider* slider = object.GetComponent<Slider>();
+            if (!image || !image->enabled || !((button && button->Pressable()) || (slider && slider->Draggable())))
+                continue;
+            const SDL_FRect box = painter.TapArea(object, *image);
+            // Reachable: a tap at its middle lands on it, not on a panel over it.
+            const SdlRenderer::Hit hit = painter.ControlAt(Engine::Instance(), box.x + box.w / 2, box.y + box.h / 2);
+            if (button ? hit.button.get() != button : hit.slider.get() != slider) continue;
+            controls.push_back({{"path", PathOf(object)}, {"box", {box.x, box.y, box.w, box.h}}});
+        }
+    }
+    layout = out.dump();
+    return layout.c_str();
 }
 
 int main(int argc, char** argv) {

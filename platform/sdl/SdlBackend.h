@@ -125,6 +125,10 @@ public:
     bool IsFullscreen() const;
     // The logical screen now drawn to, in pixels; the window's letterboxing scales it.
     ScreenSize LogicalSize() const { return logical_; }
+    // What draws the window: where it put each text and control in the last frame. Only while IsOpen().
+    SdlRenderer& painter() { return *painter_; }
+    // The control a press now held began on; nullptr when none is held.
+    const GameObject* Pressed() const { return pressed_.get(); }
 
     // The last frame the backend runs (the `last` one, or the one in which the window closed or the
     // game quit) is drawn whatever changed and saved to `path` as a BMP; a failed save is logged.

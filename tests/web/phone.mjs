@@ -135,50 +135,70 @@ export async function waitForState(page, what, holds, seconds = 60) {
   throw new Error(`no ${what} within ${seconds}s; the state is ${JSON.stringify(state)}`);
 }
 
-// The screens are laid out 10 units high, the origin at the centre and y up, on a logical screen
-// between 4:3 and 16:9 that the page letterboxes: layout (x, y) in CSS pixels of the page.
-export async function layoutPoint(page, x, y) {
-  const { width, height } = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  const shape = Math.min(Math.max(width / height, 4 / 3), 16 / 9);
-  const screenHeight = width / height < shape ? width / shape : height;
-  const unit = screenHeight / 10;
-  return { x: width / 2 + x * unit, y: height / 2 - y * unit };
+// The game's own layout (its PokerLayout), in CSS pixels of the page: the texts it shows with the
+// size each is drawn at, the controls a tap reaches with their tap areas, and the control a press
+// now held began on.
+export async function layout(page) {
+  return page.evaluate(() => {
+    const game = JSON.parse(Module.ccall('PokerLayout', 'string'));
+    if (!game.screen) return { texts: [], controls: [], pressed: '' };
+    const perPixel = innerWidth / canvas.width;
+    const left = (canvas.width - game.screen[0]) / 2, top = (canvas.height - game.screen[1]) / 2;
+    return {
+      texts: game.texts.map((text) => ({ ...text, size: text.size * perPixel })),
+      controls: game.controls.map(({ path, box: [x, y, w, h] }) => ({
+        path, x: (x + left) * perPixel, y: (y + top) * perPixel, w: w * perPixel, h: h * perPixel })),
+      pressed: game.pressed,
+    };
+  });
 }
 
-export async function tap(page, x, y) {
-  const point = await layoutPoint(page, x, y);
-  await page.touchscreen.tap(point.x, point.y);
+// The tap area of the control whose path ends in `name`, once the game shows one.
+export async function control(page, name, seconds = 10) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(50)) {
+    const found = (await layout(page)).controls.find((c) => c.path === name || c.path.endsWith('/' + name));
+    if (found) return found;
+  }
+  throw new Error(`no control ${name} within ${seconds}s`);
 }
 
-// One finger put down at `from`, moved to `to` in steps, and lifted.
-export async function drag(page, from, to, steps = 8) {
-  const a = await layoutPoint(page, ...from);
-  const b = await layoutPoint(page, ...to);
-  await page.touchscreen.touchStart(a.x, a.y);
+export async function tap(page, name) {
+  const c = await control(page, name);
+  await page.touchscreen.tap(c.x + c.w / 2, c.y + c.h / 2);
+}
+
+// One finger put on the slider's knob, moved `dx` CSS px in steps, and lifted.
+export async function dragSlider(page, dx, steps = 8) {
+  const knob = await control(page, controls.slider);
+  const x = knob.x + knob.w / 2, y = knob.y + knob.h / 2;
+  await page.touchscreen.touchStart(x, y);
   for (let i = 1; i <= steps; ++i) {
-    await page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
+    await page.touchscreen.touchMove(x + (dx * i) / steps, y);
     await sleep(20);
   }
   await page.touchscreen.touchEnd();
 }
 
-// Where the screens put their controls, in layout units (scene/ShellScene.cpp, scene/TableScene.cpp);
-// the start screen's row as a build with a store page but no cross-promotion server lays it out.
+// The controls the tests tap, by their path in the scene.
 export const controls = {
-  play: [0, -0.6],
-  rate: [0, -2.0],
-  sound: [7.4, 4.45],
-  playersDown: [-0.65, -0.05],
-  join: [1.6, -3.1],
-  deal: [-6.0, -4.3],
-  follow: [5.9, -4.12],
-  raise: [7.17, -4.12],
-  sliderLeft: [6.1, -3.42],
-  sliderLow: [6.35, -3.42],
-  sliderMiddle: [6.82, -3.42],
-  pause: [-6.95, 4.62],
-  home: [0, -1.0],
-  quitYes: [-1.5, -0.6],
-  declineVideo: [-1.6, -1.3],
-  closeDonation: [0, -1.1],
+  play: 'StartPanel/Start',
+  guide: 'StartPanel/Guide',
+  closeGuide: 'GuidePanel/Close',
+  rate: 'StartPanel/Rate',
+  sound: 'Canvas/Sound',
+  playersDown: 'ChooseOptionPanel/PlayersDown',
+  join: 'ChooseOptionPanel/Play',
+  deal: 'Canvas/ChiaBai',
+  fold: 'BettingScreenPanel/Fold',
+  follow: 'BettingScreenPanel/Follow',
+  raise: 'BettingScreenPanel/Raise',
+  allIn: 'BettingScreenPanel/AllIn',
+  slider: 'BettingScreenPanel/Slider',
+  pause: 'PlayingPanel/Pause',
+  history: 'PausedPanel/History',
+  closeHistory: 'HistoryPanel/Close',
+  home: 'PausedPanel/Home',
+  quitYes: 'QuitPanel/Yes',
+  declineVideo: 'MoneyVideoPanel/Decline',
+  closeDonation: 'MoneyDonatePanel/Close',
 };

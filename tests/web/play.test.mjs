@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import {
-  controls, drag, gameState, landscape, launch, newProfile, phonePage, portrait, serveSite, sleep, startGuard, tap,
+  controls, dragSlider, gameState, landscape, launch, newProfile, phonePage, portrait, serveSite, sleep, startGuard, tap,
   waitForState,
 } from './phone.mjs';
 
@@ -71,7 +71,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
   // Headless chromium lets a page driven by its tools play sound at once, so only the sound
   // running after the tap is seen here, not the browser holding it back before.
   await t.test('the first tap starts the sound and asks for the whole screen', async () => {
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 10_000 });
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10_000 });
@@ -79,25 +79,25 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
   });
 
   await t.test('a hand by touch: dealt, raised with the slider, followed, paid out', async () => {
-    for (let i = 0; i < 4; ++i) await tap(page, ...controls.playersDown); // two seats: a short hand
-    await tap(page, ...controls.join);
+    for (let i = 0; i < 4; ++i) await tap(page, controls.playersDown); // two seats: a short hand
+    await tap(page, controls.join);
     let state = await waitForState(page, 'the deal button', (s) => s.dealButton === true);
     await shot('3-table');
     const hand = state.hand;
-    await tap(page, ...controls.deal);
+    await tap(page, controls.deal);
     await waitForState(page, 'the hand to begin', (s) => s.dealButton === false && s.hand > hand);
     let raised = false, followed = 0;
     for (;;) {
       state = await waitForState(page, 'the betting panel or the hand\'s end', (s) => s.bettingPanel || handOver(s), 180);
       if (handOver(state)) break;
       if (!raised) {
-        await drag(page, controls.sliderLeft, controls.sliderLow);
+        await dragSlider(page, 30);
         state = await waitForState(page, 'the slider to follow the finger', (s) => s.slider > 0.05 && s.slider < 0.4);
         await shot('4-raise');
-        await tap(page, ...controls.raise);
+        await tap(page, controls.raise);
         raised = true;
       } else {
-        await tap(page, ...controls.follow);
+        await tap(page, controls.follow);
         ++followed;
       }
       await waitForState(page, 'the panel to close', (s) => !s.bettingPanel);
@@ -108,11 +108,11 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     // Out of money on the seat, the player is offered a video: declined, the donation panel sends
     // the player to the start screen (over the table) with the reserve.
     if (!state.dealButton) {
-      await tap(page, ...controls.declineVideo);
+      await tap(page, controls.declineVideo);
       // The video panel shrinks away for a quarter of a second, and shields what lies under it.
       await waitForState(page, 'the donation panel alone',
                          (s) => showing('MoneyDonatePanel')(s) && !showing('MoneyVideoPanel')(s));
-      await tap(page, ...controls.closeDonation);
+      await tap(page, controls.closeDonation);
       await waitForState(page, 'the start screen', atHome);
     }
   });
@@ -120,9 +120,9 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
   let stored;
   await t.test('home brings the balance back whole and stored', async () => {
     if (!atHome(await gameState(page))) {
-      await tap(page, ...controls.pause);
+      await tap(page, controls.pause);
       await waitForState(page, 'the pause panel', showing('PausedPanel'));
-      await tap(page, ...controls.home);
+      await tap(page, controls.home);
     }
     const state = await waitForState(page, 'the start screen', atHome);
     assert.equal(state.balance, state.stored);
@@ -138,7 +138,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
   });
 
   await t.test('the browser\'s Back and Escape are the phone\'s Back key, and the page stays', async () => {
-    await tap(page, ...controls.play); // a tap, so the page's history entry for Back is there
+    await tap(page, controls.play); // a tap, so the page's history entry for Back is there
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     await page.goBack();
     await waitForState(page, 'the start screen after Back', only('StartPanel'));
@@ -170,7 +170,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     const before = await page.evaluate(() => window.mixes);
     await sleep(1000);
     assert.equal(await page.evaluate(() => window.mixes), before, 'the mixer ran while nothing played');
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     await page.waitForFunction(() => window.heard.length > 0, { timeout: 10_000 });
     await sleep(500);
@@ -203,7 +203,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
       window.restorePut();
       return { copied: window.copied, width: canvas.width, height: canvas.height };
     });
-    const screenWidth = Math.floor(height * Math.min(Math.max(width / height, 4 / 3), 16 / 9));
+    const screenWidth = Math.floor(height * Math.min(Math.max(width / height, 4 / 3), 21 / 9));
     assert.ok(copied && copied.top <= 0 && copied.bottom >= height && copied.right - copied.left >= screenWidth,
               `the frame reached only ${JSON.stringify(copied)} of a ${width} × ${height} canvas`);
     await page.goBack();
@@ -211,14 +211,14 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
   });
 
   await t.test('the sound switch mutes and unmutes', async () => {
-    await tap(page, ...controls.sound);
+    await tap(page, controls.sound);
     await waitForState(page, 'muted', (s) => s.muted === true);
-    await tap(page, ...controls.sound);
+    await tap(page, controls.sound);
     await waitForState(page, 'unmuted', (s) => s.muted === false);
   });
 
   await t.test('rating opens the store\'s web page in a new tab', async () => {
-    await tap(page, ...controls.rate);
+    await tap(page, controls.rate);
     await page.waitForFunction(() => window.opened.length > 0, { timeout: 10_000 });
     const opened = await page.evaluate(() => window.opened);
     assert.deepEqual(opened, ['https://play.google.com/store/apps/details?id=vn.example.poker']);
@@ -234,28 +234,28 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
     const after = await waitForState(page, 'the start screen again', only('StartPanel'));
     assert.equal(after.balance, before.balance);
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options after turning back', showing('ChooseOptionPanel'));
     await page.goBack();
     await waitForState(page, 'the start screen', only('StartPanel'));
   });
 
   await t.test('a browser killed right after a save comes back with that save or the one before', async () => {
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
-    await tap(page, ...controls.join);
+    await tap(page, controls.join);
     await waitForState(page, 'the deal button', (s) => s.dealButton === true);
-    await tap(page, ...controls.deal);
+    await tap(page, controls.deal);
     let state = await waitForState(page, 'the betting panel', (s) => s.bettingPanel, 120);
     const before = state.stored;
-    await tap(page, ...controls.follow);
+    await tap(page, controls.follow);
     // Following saves the balance; raising would too, so a free check is raised instead.
     state = await waitForState(page, 'the save', (s) => !s.bettingPanel || s.stored !== before, 10);
     if (state.stored === before) {
       state = await waitForState(page, 'the panel again', (s) => s.bettingPanel || s.dealButton, 120);
       assert.ok(state.bettingPanel, 'no second turn to save on');
-      await drag(page, controls.sliderLeft, controls.sliderMiddle);
-      await tap(page, ...controls.raise);
+      await dragSlider(page, 60);
+      await tap(page, controls.raise);
       state = await waitForState(page, 'the save', (s) => s.stored !== before, 10);
     }
     const last = state.stored;
