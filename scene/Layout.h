@@ -39,6 +39,7 @@ inline constexpr Vec2 kOneAppPanelSize{6.4f, 1.45f};
 // A panel of `size` in that corner.
 constexpr Vec3 InCorner(Vec2 size) { return {8.8f - size.x / 2, -4.05f + size.y / 2, 0}; }
 
-// The result line, which no panel over the table covers: the out-of-money offers open under it.
+// The result line, which no panel over the table covers: the out-of-money offers open under it. It
+// widens with the screen, between the seats at the sides.
 inline constexpr Vec3 kResultLine{0, 2.15f, 0};
-inline constexpr Vec2 kResultPlate{7.6f, 0.5f};
+inline constexpr Vec2 kResultPlate{9.3f, 0.5f};

@@ -18,6 +18,10 @@ void ScreenFit::Pin(GameObject& object, Edges edges, bool world) {
     pinned_.push_back({object, object.localPosition, edges, world});
 }
 
+void ScreenFit::Stretch(Image& image, Text& text) {
+    stretched_.push_back({image, text, Vec2(image.size).x, text.maxWidth});
+}
+
 Vec3 ScreenFit::Shift(Edges edges) const {
     Vec3 shift{};
     if (edges.x < 0) shift.x = left_ - extra_;
@@ -73,6 +77,11 @@ void ScreenFit::LayOut() {
         Vec3 shift = Shift(pin.edges);
         if (pin.world) shift = {shift.x * kWorldPerCanvas, shift.y * kWorldPerCanvas, 0};
         pin.object->localPosition = {pin.home.x + shift.x, pin.home.y + shift.y, pin.home.z};
+    }
+    for (const Stretched& stretch : stretched_) {
+        if (!stretch.image || !stretch.text) continue;
+        stretch.image->size = {stretch.width + 2 * extra_, Vec2(stretch.image->size).y};
+        stretch.text->maxWidth = stretch.textWidth + 2 * extra_;
     }
     if (felt) felt->localScale = {std::max(1.0f, canvasWidth / kLayoutWidth), 1, 1};
     if (table)

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/services/Device.h"
+#include "platform/ui/Ui.h"
 #include "table/TableController.h"
 
 // Lays the scene, made for a 16:9 screen without insets (scene/Layout.h), out for the screen it is
@@ -32,6 +33,9 @@ public:
     // from `edges` on another. A `world` object (a seat) is placed in the world, which the camera
     // shows at 1.5 units to the canvas unit.
     void Pin(GameObject& object, Edges edges, bool world = false);
+    // Widens `image`, and the text on it, with the screen: by what each side reaches beyond the
+    // scene's own (narrower on a narrower screen).
+    void Stretch(Image& image, Text& text);
     // The felt, as wide as the screen's.
     Ref<GameObject> felt;
     // The table, whose dealer marker points and seats' plates follow their seats: the side of each
@@ -56,7 +60,14 @@ private:
     };
     void LayOut();
 
+    struct Stretched {
+        Ref<Image> image;
+        Ref<Text> text;
+        float width;
+        float textWidth;
+    };
     std::vector<Pinned> pinned_;
+    std::vector<Stretched> stretched_;
     ScreenSize screen_{};
     float camera_ = 0;
     std::array<Vec3, 6> dealerHome_{};

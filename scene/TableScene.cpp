@@ -41,7 +41,7 @@ constexpr std::array<Place, 6> kPlaces{{
     {{0, -2.53f, 0}, 1, {-2.75f, -2.53f, 0}, {0, -1.6f, 0}, {-2.75f, -1.7f, 0}, 0, 3.7f},
     {{6.6f, 0.75f, 0}, 2, {6.6f, -0.375f, 0}, {6.6f, 1.7f, 0}, {3.55f, 0.1f, 0}, 1, 3.6f},
     {{6.6f, 3.65f, 0}, 2, {6.6f, 2.5f, 0}, {6.6f, 4.6f, 0}, {3.6f, 2.75f, 0}, 1, 3.6f},
-    {{0.3f, 3.67f, 0}, 0, {2.7f, 3.67f, 0}, {0.3f, 4.6f, 0}, {-1.6f, 2.95f, 0}, 0, 3.2f},
+    {{0.3f, 3.67f, 0}, 0, {2.7f, 3.67f, 0}, {0.65f, 4.6f, 0}, {-1.6f, 2.95f, 0}, 0, 3.2f},
     {{-6.6f, 2.6f, 0}, 1, {-6.6f, 1.45f, 0}, {-6.6f, 3.55f, 0}, {-3.5f, 2.75f, 0}, -1, 3.6f},
     {{-6.6f, -0.25f, 0}, 1, {-6.6f, -1.4f, 0}, {-6.6f, 0.7f, 0}, {-3.55f, 0.1f, 0}, -1, 3.6f},
 }};
@@ -54,7 +54,7 @@ constexpr float kDealerAbove = 0.6f;
 constexpr float kDealerBelow = 0.47f;
 // The widest an option text is drawn: clear of the screen's edge beside the seats at the sides
 // and of the corners' buttons.
-constexpr float kOptionWidth = 2.8f;
+constexpr float kOptionWidth = 3.2f;
 constexpr Vec3 kCommunity{-2.27f, 1.07f, 0};
 constexpr Vec3 kPotArea{0, -0.83f, 0};
 // Under the chips, which land up to 0.87 above the pot's point, and above the human's option text,
@@ -286,6 +286,7 @@ SceneParts BuildTable() {
     table.dealer->localPosition = table.dealerPoints[0];
 
     table.resultLine = AddPlateText(canvas, "ResultLine", kResultLine, kResultPlate, kReadType + 3, kGold);
+    fit.Stretch(*table.resultLine->gameObject().GetComponent<Image>(), *table.resultLine);
     table.humanHand = AddPlateText(canvas, "HumanHand", kHumanHand, kHumanHandPlate, kReadType, kPale);
 
     InGameScreen& inGame = NewGameObject("InGameScreen").AddComponent<InGameScreen>();
