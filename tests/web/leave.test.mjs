@@ -72,9 +72,9 @@ test('the page and the browser around it', { timeout: 10 * 60_000 }, async (t) =
 
   await t.test('the screen stays awake at the table, and not at home or while the page is hidden', async () => {
     assert.equal(await wakeLog(), '', 'the start screen held the screen on');
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
-    await tap(page, ...controls.join);
+    await tap(page, controls.join);
     await waitForState(page, 'the deal button', (s) => s.dealButton === true);
     await page.waitForFunction(() => window.wakeLog.join(' ') === 'held', { timeout: 10_000 });
     const other = await browser.newPage();
@@ -123,7 +123,7 @@ test('the page and the browser around it', { timeout: 10 * 60_000 }, async (t) =
     await app.keyboard.press('Escape');
     await waitForState(app, 'the quit question', showing('QuitPanel'));
     const closed = new Promise((done) => app.once('close', done));
-    await tap(app, ...controls.quitYes);
+    await tap(app, controls.quitYes);
     await Promise.race([closed, sleep(10_000).then(() => assert.fail('the window is still open'))]);
     errors.push(...app.errors);
   });

@@ -94,6 +94,10 @@ export async function launch(profile, guard) {
   return browser;
 }
 
+// Chromium's own notice that a touch came while it still counted an emulated drag as a scroll, and
+// so could not be cancelled; the game's page made no error.
+const chromiumTouchNotice = /^Ignored attempt to cancel a touchstart event with cancelable=false/;
+
 // A page as a phone shows it, with what it writes to the console kept in `page.lines` and every
 // error (console.error, an uncaught exception) in `page.errors`. `window.open` is recorded in
 // `opened` rather than opening a tab.
@@ -103,7 +107,7 @@ export async function phonePage(browser, viewport = landscape) {
   page.errors = [];
   page.on('console', (message) => {
     page.lines.push(message.text());
-    if (message.type() === 'error') page.errors.push(message.text());
+    if (message.type() === 'error' && !chromiumTouchNotice.test(message.text())) page.errors.push(message.text());
   });
   page.on('pageerror', (error) => page.errors.push(String(error)));
   await page.evaluateOnNewDocument(() => {

@@ -142,7 +142,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     await page.goBack();
     await waitForState(page, 'the start screen after Back', only('StartPanel'));
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options again', showing('ChooseOptionPanel'));
     await page.keyboard.press('Escape');
     await waitForState(page, 'the start screen after Escape', only('StartPanel'));
@@ -197,7 +197,7 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
         return put.call(this, image, x, y, ...dirty);
       };
     });
-    await tap(page, ...controls.play);
+    await tap(page, controls.play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
     const { copied, width, height } = await page.evaluate(() => {
       window.restorePut();
