@@ -293,11 +293,11 @@ void BuildHistoryPanel(SceneParts& parts, Ref<UIController> ui) {
         view.button = button;
         for (std::size_t column = 0; column < view.columns.size(); ++column) {
             Text& text =
-                AddText(button.gameObject(), kColumns[column].head, {kColumns[column].x, 0, 0}, "", kSmallType, kPale);
+                AddText(button.gameObject(), kColumns[column].head, {kColumns[column].x, 0, 0}, "", kReadType, kPale);
             text.maxWidth = kColumns[column].width;
             view.columns[column] = text;
         }
-        view.newTable = AddText(button.gameObject(), "NewTable", {-6.0f, 0, 0}, "Bàn mới", kSmallType, kGold);
+        view.newTable = AddText(button.gameObject(), "NewTable", {-6.0f, 0, 0}, "Bàn mới", kReadType, kGold);
         button.gameObject().SetActive(false);
         ui->historyLines.push_back(view);
     }
@@ -362,7 +362,7 @@ void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
     for (std::size_t i = 0; i < ui->handWinningCards.size(); ++i)
         ui->handWinningCards[i] = AddImage(panel, "Winning" + std::to_string(i + 1),
                                            {-1.4f + kCardStep * static_cast<float>(i), -2.45f, 0}, kCard, {1, 1, 1, 1});
-    AddShortcut(ScreenButton(panel, "Back", {0, -3.6f, 0}, kButton, "Quay lại", ui, &UIController::OnClickCloseHand),
+    AddShortcut(ScreenButton(panel, "Back", {0, -3.45f, 0}, kButton, "Quay lại", ui, &UIController::OnClickCloseHand),
                 Key::Enter);
 }
 
