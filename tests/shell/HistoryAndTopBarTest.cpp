@@ -127,15 +127,15 @@ TEST_F(ShellTest, TheHistoryShowsTheNewestHundredHandsAPageAtATime) {
     Press("PlayingPanel/Pause");
     Press("PausedPanel/History");
     EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "105");
-    EXPECT_EQ(TextAt("HistoryPanel/Page"), "1/17");
+    // Four lines to a page, each as tall as a finger needs.
+    EXPECT_EQ(TextAt("HistoryPanel/Page"), "1/25");
     Press("HistoryPanel/Newer");
     EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "105") << "no page before the first";
-    for (int page = 1; page < 20; ++page)
+    for (int page = 1; page < 30; ++page)
         Press("HistoryPanel/Older");
-    EXPECT_EQ(TextAt("HistoryPanel/Page"), "17/17");
+    EXPECT_EQ(TextAt("HistoryPanel/Page"), "25/25");
     EXPECT_EQ(TextAt("HistoryPanel/Line1/Ván"), "9");
     EXPECT_EQ(TextAt("HistoryPanel/Line4/Ván"), "6") << "the hundredth newest is the last";
-    EXPECT_FALSE(Find("HistoryPanel/Line5")->activeSelf());
 }
 
 class HandDetail : public ShellTest {

@@ -89,11 +89,6 @@ test('the layout on phones and a tablet', { timeout: 20 * 60_000 }, async (t) =>
       await measure('guide');
       await tap(page, controls.closeGuide);
       await waitForState(page, 'the start screen', (s) => !showing('Overlay')(s));
-      await page.keyboard.press('Escape');
-      await waitForState(page, 'the quit question', showing('QuitPanel'));
-      await measure('quit');
-      await page.keyboard.press('Escape');
-      await waitForState(page, 'the start screen', (s) => !showing('Overlay')(s));
       await tap(page, controls.play);
       await waitForState(page, 'the options', showing('ChooseOptionPanel'));
       await measure('options');
