@@ -18,7 +18,7 @@ import {
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.POKER_SITE || join(root, 'build-web/site'));
 const shots = resolve(process.env.POKER_WEB_SHOTS || join(root, 'build-web/test-shots'));
-const query = '?seed=5&ad-auto-close=1&store-package-id=vn.tienlen.poker';
+const query = '?seed=5&ad-auto-close=1&store-package-id=vn.example.poker';
 
 const sizes = [
   { what: '740x360', viewport: { ...landscape, width: 740, height: 360, deviceScaleFactor: 3 } },
