@@ -63,6 +63,19 @@ std::optional<BoardPage> ReadPage(const HttpResult& result) {
     return ReadJson<BoardPage>(result.body);
 }
 
+// A name as the board lists it: the service allows 24 letters, which beside the largest score run
+// past a phone's screen, so a longer one is cut to kShownNameLetters with an ellipsis.
+constexpr std::size_t kShownNameLetters = 12;
+std::string ShownName(const std::string& name) {
+    std::size_t letters = 0;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        // A letter starts at every byte that does not continue a UTF-8 sequence.
+        if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;
+        if (++letters == kShownNameLetters) return name.substr(0, at) + "…";
+    }
+    return name;
+}
+
 // Both answers the screen waits for.
 struct BoardRequest {
     Ref<DesktopScreen> loading;
@@ -288,7 +301,7 @@ void RankingGamesServices::ShowLeaderboard() {
             const std::size_t room = static_cast<std::size_t>(kTopRows) - 1 - std::min<std::size_t>(around.size(), 3);
             const std::size_t topShown = youOnTop || around.empty() ? top.size() : std::min(top.size(), room);
             const auto line = [&](const BoardEntry& entry) {
-                return std::to_string(entry.rank) + ".  " + entry.name + "  " + text(entry.score) +
+                return std::to_string(entry.rank) + ".  " + ShownName(entry.name) + "  " + text(entry.score) +
                        (entry.id == you ? kYou : "");
             };
             for (std::size_t i = 0; i < topShown; ++i)

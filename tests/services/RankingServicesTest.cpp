@@ -218,6 +218,16 @@ TEST_F(RankingServices, TheBoardShowsTheTopWithThePlayerMarked) {
     EXPECT_THAT(BoardLines(), ElementsAre("1.  Lan  9000", "2.  Người chơi  500  (bạn)"));
 }
 
+TEST_F(RankingServices, ANameTooLongForAPhonesScreenIsCutWithAnEllipsis) {
+    ServeTheService();
+    h.http.Serve(kTop, Entries({{1, 3, "Nguyễn Thị Phương Thảo Vy", 9000},
+                                {2, 4, "Trần Thị Phương", 800},
+                                {3, 5, "Lê Thị Phươ", 700}}));
+    ranking->ShowLeaderboard();
+    h.RunFrames(2);
+    EXPECT_THAT(BoardLines(), ElementsAre("1.  Nguyễn Thị …  9000", "2.  Trần Thị Ph…  800", "3.  Lê Thị Phươ  700"));
+}
+
 TEST_F(RankingServices, APlayerBelowTheTopSeesTheTopThenTheirOwnRankAndNeighbours) {
     ServeTheService();
     Report(500);
