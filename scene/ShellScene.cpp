@@ -165,6 +165,11 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     // Where the app does not end itself (a browser's tab) nothing offers to.
     const Device* device = Platform().device;
     quit.gameObject().SetActive(device && device->CanQuit());
+    // Beside the way out, or alone in the middle where there is none.
+    const float statisticsX = quit.gameObject().activeSelf() ? -1.6f : 0.0f;
+    ScreenButton(panel, "Statistics", {statisticsX, -3.4f, 0}, kButton, "Thống kê", ui,
+                 &UIController::OnClickStatistics);
+    if (quit.gameObject().activeSelf()) quit.gameObject().localPosition = {1.6f, -3.4f, 0};
     parts.panels->Register("StartPanel", panel);
 }
 
@@ -243,18 +248,19 @@ void BuildStakeNotice(SceneParts& parts, Ref<UIController> ui) {
 }
 
 void BuildPausePanel(SceneParts& parts, Ref<UIController> ui) {
-    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 6.6f});
+    GameObject& panel = ModalPanel(parts, "PausedPanel", {7, 8.2f});
     ui->pausedPanel = panel;
-    AddText(panel, "Title", {0, 2.7f, 0}, "Tạm dừng", kTitleSize, kGold);
+    AddText(panel, "Title", {0, 3.45f, 0}, "Tạm dừng", kTitleSize, kGold);
     constexpr Vec2 kWideButton{4.6f, kTap};
     AddShortcut(
-        ScreenButton(panel, "Continue", {0, 1.5f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue),
+        ScreenButton(panel, "Continue", {0, 2.25f, 0}, kWideButton, "Tiếp tục", ui, &UIController::OnClickContinue),
         Key::Enter);
-    ScreenButton(panel, "History", {0, 0, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
-    ScreenButton(panel, "Home", {0, -1.5f, 0}, kWideButton, "Về màn hình chính", ui,
+    ScreenButton(panel, "History", {0, 0.75f, 0}, kWideButton, "Lịch sử ván", ui, &UIController::OnClickHistory);
+    ScreenButton(panel, "Statistics", {0, -0.75f, 0}, kWideButton, "Thống kê", ui, &UIController::OnClickStatistics);
+    ScreenButton(panel, "Home", {0, -2.25f, 0}, kWideButton, "Về màn hình chính", ui,
                  [](UIController& screens) { screens.OnClickStartMenuAndNewGame(0); });
     ui->leaveFoldsLine =
-        AddText(panel, "LeaveFolds", {0, -2.65f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", kSmallType, kQuiet);
+        AddText(panel, "LeaveFolds", {0, -3.4f, 0}, "Rời bàn sẽ bỏ ván đang chơi.", kSmallType, kQuiet);
     ui->leaveFoldsLine->gameObject().SetActive(false);
 }
 
@@ -366,6 +372,45 @@ void BuildHandPanel(SceneParts& parts, Ref<UIController> ui) {
                 Key::Enter);
 }
 
+// The player's statistics for one bet level or all of them, a row each, and a reset that asks first.
+void BuildStatsPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "StatsPanel", {10.4f, 9.0f});
+    ui->statsPanel = panel;
+    AddText(panel, "Title", {0, 3.95f, 0}, "Thống kê", kTitleSize, kGold);
+    ScreenButton(panel, "LevelDown", {-3.4f, 2.7f, 0}, kSquareButton, "◀", ui,
+                 [](UIController& screens) { screens.OnClickStatisticsLevel(-1); });
+    ui->statsLevel = AddText(panel, "Level", {0, 2.7f, 0}, "", kLineSize, kPale);
+    ScreenButton(panel, "LevelUp", {3.4f, 2.7f, 0}, kSquareButton, "▶", ui,
+                 [](UIController& screens) { screens.OnClickStatisticsLevel(1); });
+    constexpr int kRows = 8;
+    constexpr float kFirstRow = 1.7f;
+    constexpr float kRowSpacing = 0.52f;
+    for (int i = 0; i < kRows; ++i) {
+        GameObject& row = NewGameObject("Row" + std::to_string(i + 1), &panel);
+        row.localPosition = {0, kFirstRow - kRowSpacing * static_cast<float>(i), 0};
+        Text& label = AddText(row, "Label", {-1.9f, 0, 0}, "", 16, kQuiet);
+        label.maxWidth = 5.6f;
+        Text& value = AddText(row, "Value", {3.1f, 0, 0}, "", 16, kPale);
+        value.maxWidth = 3.4f;
+        ui->statsRows.push_back({label, value});
+    }
+    ScreenButton(panel, "Reset", {-1.6f, -3.45f, 0}, kButton, "Đặt lại", ui, &UIController::OnClickResetStatistics);
+    AddShortcut(
+        ScreenButton(panel, "Close", {1.6f, -3.45f, 0}, kButton, "Đóng", ui, &UIController::OnClickCloseStatistics),
+        Key::Enter);
+}
+
+void BuildStatsResetPanel(SceneParts& parts, Ref<UIController> ui) {
+    GameObject& panel = ModalPanel(parts, "StatsResetPanel", {9.4f, 3.6f});
+    ui->statsResetPanel = panel;
+    AddText(panel, "Question", {0, 0.8f, 0}, "Xoá thống kê và đếm lại từ ván sau?", 20, kPale);
+    ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Xoá", ui,
+                 [](UIController& screens) { screens.OnClickConfirmResetStatistics(true); });
+    AddShortcut(ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui,
+                             [](UIController& screens) { screens.OnClickConfirmResetStatistics(false); }),
+                Key::Enter);
+}
+
 void BuildGuidePanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "GuidePanel", {16, 9.6f});
     ui->guidePanel = panel;
@@ -460,6 +505,8 @@ ShellParts BuildShell(SceneParts& parts) {
     BuildPausePanel(parts, screens);
     BuildHistoryPanel(parts, screens);
     BuildHandPanel(parts, screens);
+    BuildStatsPanel(parts, screens);
+    BuildStatsResetPanel(parts, screens);
     BuildGuidePanel(parts, screens);
     BuildQuitPanel(parts, screens);
     BuildDonationPanel(parts, screens);

@@ -18,10 +18,10 @@ struct ShellParts {
 // Inside a scene build, after BuildTable: the screen controller, the bots' names with eight avatar
 // pictures ("avatar_0".."avatar_7"), the sound switch with its nine clip slots, and the screens and
 // modal panels under `parts.canvas` ("StartPanel", "PlayingPanel", "Overlay", "ChooseOptionPanel",
-// "ThongBaoTienCuocPanel", "PausedPanel", "HistoryPanel", "HandPanel", "GuidePanel", "QuitPanel",
-// "MoneyDonatePanel", "MoneyVideoPanel"), registered with `parts.panels` in category "Uncategorized"; only the start
-// screen shows. Wires `parts.table->uiController` and `parts.table->nameControler`. Every button
-// plays the click sound before its handler.
+// "ThongBaoTienCuocPanel", "PausedPanel", "HistoryPanel", "HandPanel", "StatsPanel", "StatsResetPanel", "GuidePanel",
+// "QuitPanel", "MoneyDonatePanel", "MoneyVideoPanel"), registered with `parts.panels` in category "Uncategorized"; only
+// the start screen shows. Wires `parts.table->uiController` and `parts.table->nameControler`. Every button plays the
+// click sound before its handler.
 ShellParts BuildShell(SceneParts& parts);
 
 // The services' part of the screens: the more-apps panel the Back key closes, its close button, and

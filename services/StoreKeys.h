@@ -36,6 +36,8 @@ inline constexpr StoreKey<int> gameStartCount{"gameStartCount", 0};
 inline constexpr StoreKey<int> gameOverCount{"gameOverCount", 0};
 // 1 until the player first opens the leaderboard, then 0 for good.
 inline constexpr StoreKey<int> GPSignInSilence{"GPSignInSilence", 1};
+// The statistics count the kept hands numbered above this one: the newest at the last reset.
+inline constexpr StoreKey<int> StatsFrom{"StatsFrom", 0};
 } // namespace StoreKeys
 
 extern template struct StoreKey<int>;

@@ -298,6 +298,62 @@ void UIController::OnClickHistoryLine(std::size_t line) {
     Show("HandPanel");
 }
 
+void UIController::OnClickStatistics() {
+    std::vector<KeptHand> hands;
+    if (HandStore* store = Platform().hands)
+        for (const HandStore::Hand& hand : store->Since(StoreKeys::StatsFrom.Get()))
+            if (std::optional<KeptHand> record = KeptHandFromText(hand.record)) hands.push_back(std::move(*record));
+    statistics_ = StatisticsOf(hands);
+    statsLevel_ = kAllLevels;
+    ShowStatistics();
+    Show("Overlay");
+    Show("StatsPanel");
+}
+
+void UIController::ShowStatistics() {
+    if (statsLevel)
+        statsLevel->text = statsLevel_ == kAllLevels
+                               ? "Mọi mức cược"
+                               : "Cược " + InGameScreen::ShortCutMoney(betValue[statsLevel_], true) + " / " +
+                                     InGameScreen::ShortCutMoney(2 * betValue[statsLevel_], true);
+    const auto rows = StatisticsRows(statistics_[statsLevel_]);
+    for (std::size_t i = 0; i < statsRows.size() && i < rows.size(); ++i) {
+        if (statsRows[i].first) statsRows[i].first->text = rows[i].first;
+        if (statsRows[i].second) statsRows[i].second->text = rows[i].second;
+    }
+}
+
+void UIController::OnClickCloseStatistics() {
+    Hide("StatsPanel");
+    // Over the pause panel the shade stays for it.
+    if (!Showing(pausedPanel)) Hide("Overlay");
+}
+
+void UIController::OnClickStatisticsLevel(int step) {
+    // All levels first, then 0..5.
+    const auto place = static_cast<std::int64_t>(statsLevel_ == kAllLevels ? 0 : statsLevel_ + 1) + step;
+    const auto clamped = std::clamp<std::int64_t>(place, 0, static_cast<std::int64_t>(kAllLevels));
+    statsLevel_ = clamped == 0 ? kAllLevels : static_cast<std::size_t>(clamped - 1);
+    ShowStatistics();
+}
+
+void UIController::OnClickResetStatistics() {
+    Hide("StatsPanel");
+    Show("StatsResetPanel");
+}
+
+void UIController::OnClickConfirmResetStatistics(bool yes) {
+    if (yes) {
+        HandStore* store = Platform().hands;
+        const std::vector<HandStore::Hand> newest = store ? store->Newest(1) : std::vector<HandStore::Hand>{};
+        StoreKeys::StatsFrom.Set(newest.empty() ? 0 : newest.front().number);
+        statistics_ = StatisticsOf({});
+    }
+    ShowStatistics();
+    Hide("StatsResetPanel");
+    Show("StatsPanel");
+}
+
 void UIController::OnClickCloseHand() {
     Hide("HandPanel");
     Show("HistoryPanel");
@@ -357,6 +413,8 @@ void UIController::onClickOverlay() {
     if (Showing(guidePanel)) return OnClickCloseGuide();
     if (Showing(moreAppsPanel)) return OnClickExitMoreApps();
     if (Showing(chooseOptionPanel)) return OnClickCloseChooseOption();
+    if (Showing(statsResetPanel)) return OnClickConfirmResetStatistics(false);
+    if (Showing(statsPanel)) return OnClickCloseStatistics();
     if (Showing(handPanel)) return OnClickCloseHand();
     if (Showing(historyPanel)) return OnClickCloseHistory();
     if (Showing(pausedPanel)) return OnClickContinue();

@@ -12,6 +12,7 @@
 #include "platform/engine/Sequence.h"
 #include "platform/ui/Ui.h"
 #include "shell/NameController.h"
+#include "shell/Statistics.h"
 #include "table/TableController.h"
 #include "table/TableScreens.h"
 
@@ -127,6 +128,20 @@ public:
         std::array<Ref<Text>, KeptHand::kStreets> streets;
         Ref<Text> got;
     };
+    // The statistics, from the pause panel and the start screen: one bet level or all of them,
+    // and a reset that asks first.
+    void OnClickStatistics();
+    void OnClickCloseStatistics();
+    // The level `step` places on along all levels, then each of 0..5, clamped.
+    void OnClickStatisticsLevel(int step);
+    void OnClickResetStatistics();
+    // The reset's answer: yes counts from the next hand on; either way back to the statistics.
+    void OnClickConfirmResetStatistics(bool yes);
+    Ref<GameObject> statsPanel;
+    Ref<GameObject> statsResetPanel;
+    Ref<Text> statsLevel;
+    std::vector<std::pair<Ref<Text>, Ref<Text>>> statsRows; // label and value (scene)
+
     Ref<GameObject> handPanel;
     Ref<Text> handTitle;
     std::array<Ref<Image>, 2> handHumanCards;
@@ -183,4 +198,8 @@ private:
     std::vector<KeptHand> historyHands_;
     std::size_t historyPage_ = 0;
     void ShowHistoryPage();
+    // The statistics as the panel opened, and the level shown (kAllLevels for all).
+    std::array<Statistics, kAllLevels + 1> statistics_{};
+    std::size_t statsLevel_ = kAllLevels;
+    void ShowStatistics();
 };

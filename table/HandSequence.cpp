@@ -53,7 +53,10 @@ void TableController::PosDealerAndBetRound1() {
 
 Sequence TableController::PlayerBet(Ref<PlayerView> pl, Money value, float duration) {
     co_await Wait(duration);
-    if (pl) pl->Bet(value);
+    if (!pl) co_return;
+    postingStake_ = true;
+    pl->Bet(value);
+    postingStake_ = false;
 }
 
 Sequence TableController::Split() {

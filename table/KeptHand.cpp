@@ -42,6 +42,7 @@ std::string KeptHandText(const KeptHand& record) {
         << account.humanResult << '\n';
     for (const std::string& winner : account.winners)
         out << "winner " << OneLine(winner) << '\n';
+    if (record.humanWon) out << "won\n";
     WriteCards(out, "human", record.humanCards);
     WriteCards(out, "board", record.board);
     WriteCards(out, "five", record.winningCards);
@@ -67,6 +68,8 @@ std::optional<KeptHand> KeptHandFromText(const std::string& text) {
             opened = !line.fail();
         } else if (key == "winner") {
             account.winners.push_back(Rest(line));
+        } else if (key == "won") {
+            record.humanWon = true;
         } else if (key == "human") {
             record.humanCards = ReadCards(line);
         } else if (key == "board") {

@@ -16,7 +16,7 @@ struct KeptHand {
     static constexpr int kStreets = 4;
     struct Action {
         int street = 0;
-        std::string label; // the seat's own: "Theo", "Tố +", "Tất Tay", "Úp"
+        std::string label; // the seat's own: "Theo", "Tố +", "Tất Tay", "Úp"; kStake for a stake
         Money amount = 0;
     };
     struct Seat {
@@ -25,7 +25,11 @@ struct KeptHand {
         Money got = 0; // refunds and share together
     };
 
-    HandAccount account; // account.hand is the table's own count: 1 marks a table just set up
+    // The label of the two stakes that open a hand: put in by the rules, not chosen.
+    static constexpr const char* kStake = "Cược";
+
+    HandAccount account;   // account.hand is the table's own count: 1 marks a table just set up
+    bool humanWon = false; // the human was among the winners
     int betLevel = 0;
     int number = 0; // the running count over every kept hand, given by the store
     CardList humanCards;

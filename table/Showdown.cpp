@@ -94,7 +94,7 @@ void TableController::FinishGame() {
     std::vector<Money> got = payout.refunds;
     for (std::size_t seat : winnerSeats)
         got[seat] += payout.share;
-    RecordHand(account, got);
+    RecordHand(account, got, std::find(winnerSeats.begin(), winnerSeats.end(), 0) != winnerSeats.end());
     ShowResult(account);
     HandOver();
 }
@@ -256,14 +256,15 @@ void TableController::RecordLeftHand(const std::vector<Money>& refunds) {
     account.hand = countVan;
     account.category = HandAccount::kLeft;
     account.humanResult = -cost;
-    RecordHand(account, refunds);
+    RecordHand(account, refunds, false);
 }
 
-void TableController::RecordHand(const HandAccount& result, const std::vector<Money>& got) {
+void TableController::RecordHand(const HandAccount& result, const std::vector<Money>& got, bool humanWon) {
     HandStore* store = Platform().hands;
     if (!store) return;
     KeptHand record;
     record.account = result;
+    record.humanWon = humanWon;
     record.betLevel = uiController ? uiController->current_bet : 0;
     record.humanCards = Codes(Human().cardList);
     record.board = Codes(listCardView);
@@ -299,9 +300,14 @@ void TableController::HideHandTexts() {
 
 void TableController::NoteAction(const PlayerView& seat, const std::string& action, Money amount) {
     if (!noting_) return;
+    // The log marks where each betting round after the first begins, for readers that count by round.
+    constexpr const char* kStreetMarks[] = {"", "flop", "turn", "river"};
+    for (; notedStreet_ < countRound && notedStreet_ < 3; ++notedStreet_)
+        handActions_.push_back(kStreetMarks[notedStreet_ + 1]);
     handActions_.push_back(SeatName(seat) + " " + action + " " + std::to_string(amount));
     const std::size_t index = SeatIndex(seat);
-    if (index < seatActions_.size()) seatActions_[index].push_back({countRound, action, amount});
+    if (index < seatActions_.size())
+        seatActions_[index].push_back({countRound, postingStake_ ? KeptHand::kStake : action, amount});
 }
 
 void TableController::LogHand(const std::string& outcome) {

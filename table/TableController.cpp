@@ -173,6 +173,7 @@ void TableController::Reset() {
     StartSequence(MoveDeck(true));
     handActions_.clear();
     seatActions_.assign(playerViews.size(), {});
+    notedStreet_ = 0;
     noting_ = true;
     humanAtDeal_ = Human().money;
     HideHandTexts();

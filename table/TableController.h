@@ -138,9 +138,9 @@ public:
     void ScaleMoneyPlayer() override;
     // The result line, until the next deal.
     void ShowResult(const HandAccount& result);
-    // The hand, with what each seat got back (`got`, in seat order), kept on the device for the
-    // history.
-    void RecordHand(const HandAccount& result, const std::vector<Money>& got);
+    // The hand, with what each seat got back (`got`, in seat order) and whether the human was among
+    // the winners, kept on the device for the history and the statistics.
+    void RecordHand(const HandAccount& result, const std::vector<Money>& got, bool humanWon);
     // The human's hand as the cards on the table make it, under the human's cards.
     void ShowHumanHand();
 
@@ -198,6 +198,8 @@ private:
     std::vector<std::string> handActions_;
     // Each seat's actions in this hand, in seat order, for its record.
     std::vector<std::vector<KeptHand::Action>> seatActions_;
-    bool noting_ = false; // the hand's actions go into its account
+    bool noting_ = false;       // the hand's actions go into its account
+    bool postingStake_ = false; // the bet being made is a stake seat's, not a choice
+    int notedStreet_ = 0;       // the betting round of the last action noted
     Seating seating_ = Seating::Away;
 };

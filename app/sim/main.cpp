@@ -34,6 +34,7 @@
 #include "scene/TableScene.h"
 #include "services/ServicesSettings.h"
 #include "services/StoreKeys.h"
+#include "shell/Statistics.h"
 #include "table/GameSpeed.h"
 
 // poker-sim: the real table scene on the headless backend, played hand after hand by a simulated
@@ -137,6 +138,19 @@ void PrintSummary(const RunTotals& totals, double simulatedSeconds, double wallS
         std::printf("out of money      %s %d\n", Padded(path, 24).c_str(), count);
 }
 
+// The player's statistics as "Thống kê" counts them, over every hand kept in the data directory
+// since their last reset, in plain numbers.
+void PrintStatistics(HandStore& hands) {
+    std::vector<KeptHand> kept;
+    for (const HandStore::Hand& hand : hands.Since(StoreKeys::StatsFrom.Get()))
+        if (std::optional<KeptHand> record = KeptHandFromText(hand.record)) kept.push_back(std::move(*record));
+    const Statistics all = StatisticsOf(kept)[kAllLevels];
+    std::printf(
+        "statistics        played %d won %d showdown %d vpip %d pfr %d biggest-pot %lld best-hand %d net %lld\n",
+        all.played, all.won, all.wonAtShowdown, all.voluntary, all.raisedPreflop,
+        static_cast<long long>(all.biggestPot), all.bestHand, static_cast<long long>(all.net));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +238,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
         PrintSummary(autoplay.totals(), simulated, wall);
+        PrintStatistics(*hands);
     }
     Platform() = PlatformServices{};
     return status;

@@ -70,10 +70,19 @@ int SqliteHandStore::Add(const std::string& record) {
 
 std::vector<HandStore::Hand> SqliteHandStore::Newest(std::size_t count) {
     if (!db_) return memory_.Newest(count);
+    return Select("SELECT number, record FROM hands ORDER BY number DESC LIMIT ?1", static_cast<sqlite3_int64>(count));
+}
+
+std::vector<HandStore::Hand> SqliteHandStore::Since(int number) {
+    if (!db_) return memory_.Since(number);
+    return Select("SELECT number, record FROM hands WHERE number > ?1 ORDER BY number", number);
+}
+
+std::vector<HandStore::Hand> SqliteHandStore::Select(const char* sql, long long value) {
     std::vector<Hand> hands;
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT number, record FROM hands ORDER BY number DESC LIMIT ?1", -1, &select, nullptr);
-    sqlite3_bind_int64(select, 1, static_cast<sqlite3_int64>(count));
+    sqlite3_prepare_v2(db_, sql, -1, &select, nullptr);
+    sqlite3_bind_int64(select, 1, value);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));

@@ -23,8 +23,12 @@ public:
 
     int Add(const std::string& record) override;
     std::vector<Hand> Newest(std::size_t count) override;
+    std::vector<Hand> Since(int number) override;
 
 private:
+    // The hands `sql` selects, its one parameter bound to `value`.
+    std::vector<Hand> Select(const char* sql, long long value);
+
     std::filesystem::path file_;
     sqlite3* db_ = nullptr; // null while the run keeps its hands in memory
     MemoryHandStore memory_;

@@ -22,4 +22,6 @@ public:
     virtual int Add(const std::string& record) = 0;
     // The newest `count` hands (fewer when fewer are kept), newest first.
     virtual std::vector<Hand> Newest(std::size_t count) = 0;
+    // Every hand numbered above `number`, oldest first.
+    virtual std::vector<Hand> Since(int number) = 0;
 };

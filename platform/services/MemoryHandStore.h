@@ -10,6 +10,7 @@ class MemoryHandStore : public HandStore {
 public:
     int Add(const std::string& record) override;
     std::vector<Hand> Newest(std::size_t count) override;
+    std::vector<Hand> Since(int number) override;
 
 private:
     std::vector<Hand> hands_; // oldest first

@@ -146,6 +146,8 @@ std::variant<Hand, std::string> Parse(std::string_view line) {
         return nullptr;
     };
     for (const std::string& action : Split(actions, ", ")) {
+        // Where the flop, the turn card and the river card came: no money moves.
+        if (action == "flop" || action == "turn" || action == "river") continue;
         const auto entry = NameAndAmount(action);
         if (!entry) return "an action " + action;
         std::string who = entry->first;

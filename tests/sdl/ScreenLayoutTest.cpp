@@ -599,6 +599,19 @@ const Screen screens[] = {
          t.Press("PausedPanel/History");
          t.Press("HistoryPanel/Line1");
      }},
+    {"the statistics of the largest hands",
+     [](ScreenLayout& t) {
+         t.JoinTable();
+         for (int i = 0; i < 3; ++i)
+             t.h.hands.Add(LongestKeptHand(i % 2 ? -kLargest : kLargest));
+         t.Press("PlayingPanel/Pause");
+         t.Press("PausedPanel/Statistics");
+     }},
+    {"the statistics' reset question",
+     [](ScreenLayout& t) {
+         t.Press("StartPanel/Statistics");
+         t.Press("StatsPanel/Reset");
+     }},
     {"the history before any hand",
      [](ScreenLayout& t) {
          t.JoinTable();

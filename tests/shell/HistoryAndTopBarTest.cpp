@@ -202,4 +202,56 @@ TEST(KeptHand, ReadsBackAsWrittenAndRefusesTextItDidNotWrite) {
         EXPECT_FALSE(KeptHandFromText(text)) << text;
 }
 
+// A hand at `level` in which the human put `put` in, the first action a stake when `staked`, then
+// `label` before the flop, and got `got` back.
+KeptHand Played(int level, const std::string& label, Money put, Money got, bool won, int category) {
+    KeptHand hand = Kept(0, Account(1, got - put, {}, category));
+    hand.betLevel = level;
+    hand.humanWon = won;
+    hand.seats = {{"Bạn", {{0, KeptHand::kStake, 10}, {0, label, put - 10}}, got}, {"Lan", {{0, "Theo", 20}}, 0}};
+    return hand;
+}
+
+TEST_F(ShellTest, TheStatisticsCountTheKeptHandsPerLevelAndAResetAsksFirstAndHoldsAcrossRestarts) {
+    h.hands.Add(KeptHandText(Played(0, "Tố +", 50, 70, true, 4)));
+    h.hands.Add(KeptHandText(Played(0, "Theo", 20, 0, false, 2)));
+    h.hands.Add(KeptHandText(Played(2, "Úp", 10, 30, true, HandAccount::kWonByFolds)));
+    Load();
+    Press("StartPanel/Statistics");
+    EXPECT_EQ(Showing(), (std::set<std::string>{"StartPanel", "Overlay", "StatsPanel"}));
+    EXPECT_EQ(TextAt("StatsPanel/Level"), "Mọi mức cược");
+    const auto values = [&] {
+        std::vector<std::string> shown;
+        for (int row = 1; row <= 8; ++row)
+            shown.push_back(TextAt("StatsPanel/Row" + std::to_string(row) + "/Value"));
+        return shown;
+    };
+    // The stake is no choice: the fold of the third hand is no voluntary money.
+    EXPECT_EQ(values(), (std::vector<std::string>{"3", "2", "1", "67%", "33%", "70K", "Sảnh", "+20K"}));
+    Press("StatsPanel/LevelUp");
+    EXPECT_EQ(TextAt("StatsPanel/Level"), "Cược 10K / 20K");
+    EXPECT_EQ(values(), (std::vector<std::string>{"2", "1", "1", "100%", "50%", "70K", "Sảnh", "0K"}));
+    Press("StatsPanel/LevelUp");
+    EXPECT_EQ(values(), (std::vector<std::string>{"0", "0", "0", "—", "—", "—", "—", "0K"}));
+
+    Press("StatsPanel/Reset");
+    EXPECT_EQ(Showing(), (std::set<std::string>{"StartPanel", "Overlay", "StatsResetPanel"}));
+    Back();
+    EXPECT_EQ(TextAt("StatsPanel/Row1/Value"), "0") << "the level shown stays";
+    Press("StatsPanel/LevelDown");
+    Press("StatsPanel/LevelDown");
+    EXPECT_EQ(TextAt("StatsPanel/Row1/Value"), "3") << "no answer, no reset";
+    Press("StatsPanel/Reset");
+    Press("StatsResetPanel/Yes");
+    EXPECT_EQ(Showing(), (std::set<std::string>{"StartPanel", "Overlay", "StatsPanel"}));
+    EXPECT_EQ(TextAt("StatsPanel/Row1/Value"), "0");
+    Press("StatsPanel/Close");
+    EXPECT_EQ(Showing(), std::set<std::string>{"StartPanel"});
+
+    h.hands.Add(KeptHandText(Played(1, "Theo", 20, 0, false, 1)));
+    Load(); // the game starts again on the same device
+    Press("StartPanel/Statistics");
+    EXPECT_EQ(TextAt("StatsPanel/Row1/Value"), "1") << "counted from the reset on, after a restart too";
+}
+
 } // namespace

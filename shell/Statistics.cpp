@@ -1,0 +1,72 @@
+#include "shell/Statistics.h"
+
+#include <algorithm>
+
+#include "cards/PlayerModel.h"
+#include "money_view/InGameScreen.h"
+
+namespace {
+
+// The human's seat is the first of every kept hand.
+void Count(const KeptHand& hand, Statistics& statistics) {
+    ++statistics.played;
+    bool voluntary = false;
+    bool raised = false;
+    if (!hand.seats.empty()) {
+        const KeptHand::Seat& human = hand.seats.front();
+        statistics.net += human.got;
+        for (const KeptHand::Action& action : human.actions) {
+            statistics.net -= action.amount;
+            if (action.street != 0 || action.label == KeptHand::kStake) continue;
+            raised = raised || action.label == "Tố +";
+            voluntary =
+                voluntary || raised || action.label == "Tất Tay" || (action.label == "Theo" && action.amount > 0);
+        }
+    }
+    statistics.voluntary += voluntary;
+    statistics.raisedPreflop += raised;
+    if (!hand.humanWon) return;
+    ++statistics.won;
+    Money pot = 0;
+    for (const KeptHand::Seat& seat : hand.seats)
+        for (const KeptHand::Action& action : seat.actions)
+            pot += action.amount;
+    statistics.biggestPot = std::max(statistics.biggestPot, pot);
+    if (hand.account.category < 0) return;
+    ++statistics.wonAtShowdown;
+    statistics.bestHand = std::max(statistics.bestHand, hand.account.category);
+}
+
+std::string Share(int count, int of) {
+    if (of == 0) return "—";
+    return std::to_string((200 * static_cast<long long>(count) + of) / (2 * static_cast<long long>(of))) + "%";
+}
+
+} // namespace
+
+std::array<Statistics, kAllLevels + 1> StatisticsOf(const std::vector<KeptHand>& hands) {
+    std::array<Statistics, kAllLevels + 1> statistics{};
+    for (const KeptHand& hand : hands) {
+        Count(hand, statistics[kAllLevels]);
+        if (hand.betLevel >= 0 && hand.betLevel < static_cast<int>(kAllLevels))
+            Count(hand, statistics[static_cast<std::size_t>(hand.betLevel)]);
+    }
+    return statistics;
+}
+
+std::vector<std::pair<std::string, std::string>> StatisticsRows(const Statistics& s) {
+    const std::string net = InGameScreen::ShortCutMoney(s.net < 0 ? -s.net : s.net, true);
+    return {
+        {"Số ván đã chơi", std::to_string(s.played)},
+        {"Số ván thắng", std::to_string(s.won)},
+        {"Thắng khi lật bài", std::to_string(s.wonAtShowdown)},
+        {"Bỏ tiền trước khi lật bài (VPIP)", Share(s.voluntary, s.played)},
+        {"Tố trước khi lật bài (PFR)", Share(s.raisedPreflop, s.played)},
+        {"Pot lớn nhất đã thắng", s.biggestPot > 0 ? InGameScreen::ShortCutMoney(s.biggestPot, true) : "—"},
+        {"Bộ bài thắng mạnh nhất",
+         s.bestHand >= 0 ? std::string(kCategoryNames[static_cast<std::size_t>(s.bestHand)]) : "—"},
+        {"Lãi / lỗ", s.net > 0   ? "+" + net
+                     : s.net < 0 ? "−" + net
+                                 : net},
+    };
+}
