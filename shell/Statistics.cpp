@@ -1,11 +1,21 @@
 #include "shell/Statistics.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cards/PlayerModel.h"
 #include "money_view/InGameScreen.h"
 
 namespace {
+
+// a + b, held at the ends of Money's range: a kept hand is outside data, and its amounts may be anything.
+Money Plus(Money a, Money b) {
+    Money sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<Money>::max() : std::numeric_limits<Money>::min();
+}
+
+Money Negated(Money a) { return a == std::numeric_limits<Money>::min() ? std::numeric_limits<Money>::max() : -a; }
 
 // The human's seat is the first of every kept hand.
 void Count(const KeptHand& hand, Statistics& statistics) {
@@ -14,9 +24,9 @@ void Count(const KeptHand& hand, Statistics& statistics) {
     bool raised = false;
     if (!hand.seats.empty()) {
         const KeptHand::Seat& human = hand.seats.front();
-        statistics.net += human.got;
+        statistics.net = Plus(statistics.net, human.got);
         for (const KeptHand::Action& action : human.actions) {
-            statistics.net -= action.amount;
+            statistics.net = Plus(statistics.net, Negated(action.amount));
             if (action.street != 0 || action.label == KeptHand::kStake) continue;
             raised = raised || action.label == "Tố +";
             voluntary =
@@ -30,7 +40,7 @@ void Count(const KeptHand& hand, Statistics& statistics) {
     Money pot = 0;
     for (const KeptHand::Seat& seat : hand.seats)
         for (const KeptHand::Action& action : seat.actions)
-            pot += action.amount;
+            pot = Plus(pot, action.amount);
     statistics.biggestPot = std::max(statistics.biggestPot, pot);
     if (hand.account.category < 0) return;
     ++statistics.wonAtShowdown;
@@ -55,7 +65,7 @@ std::array<Statistics, kAllLevels + 1> StatisticsOf(const std::vector<KeptHand>&
 }
 
 std::vector<std::pair<std::string, std::string>> StatisticsRows(const Statistics& s) {
-    const std::string net = InGameScreen::ShortCutMoney(s.net < 0 ? -s.net : s.net, true);
+    const std::string net = InGameScreen::ShortCutMoney(s.net < 0 ? Negated(s.net) : s.net, true);
     return {
         {"Số ván đã chơi", std::to_string(s.played)},
         {"Số ván thắng", std::to_string(s.won)},

@@ -241,16 +241,29 @@ fi
 
 press Escape
 wait_for "pause panel" showing PausedPanel
-click_at 0 0 '"Lịch sử ván"'
+click_at 0 0.75 '"Lịch sử ván"'
 wait_for "the hand history" showing HistoryPanel
 shot 8-history
 newest=$(text_field history) || fail "the history lists no hand"
 [[ $newest == "$played | "* ]] || fail "the history's newest line is not hand $played: $newest"
+click_at 0 2.6 "the history's newest line"
+wait_for "the newest hand's detail" showing HandPanel
+shot 8-hand
+press Escape
+# Only once the detail's hide transition is over: until then Escape would close it again.
+wait_for "the hand's detail to close" hidden HandPanel
+showing HistoryPanel || fail "Escape over a hand did not go back to the history"
 press Escape
 wait_for "the history to close" hidden HistoryPanel
 showing PausedPanel || fail "Escape over the history closed more than the history"
+click_at 0 -0.75 '"Thống kê"'
+wait_for "the statistics" showing StatsPanel
+shot 8-statistics
+press Escape
+wait_for "the statistics to close" hidden StatsPanel
+showing PausedPanel || fail "Escape over the statistics closed more than the statistics"
 
-click_at 0 -1.5 '"Về màn hình chính"'
+click_at 0 -2.25 '"Về màn hình chính"'
 # Only once the pause panel's hide transition is over: until then Escape would close it again.
 wait_for "start screen alone" is panels '"StartPanel"'
 shot 9-home
@@ -361,7 +374,7 @@ best=$((first > second ? first : second))
     fail "the service does not rank the best score, $best, first: $(curl -sf "$board_url")"
 press Escape
 wait_for "pause panel" showing PausedPanel
-click_at 0 -1.25 '"Về màn hình chính"'
+click_at 0 -2.25 '"Về màn hình chính"'
 wait_for "start screen alone" is panels '"StartPanel"'
 click_at 1.6 -2.0 '"Xếp hạng"'
 wait_for "the shared leaderboard" board_shown
