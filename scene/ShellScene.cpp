@@ -165,11 +165,11 @@ void BuildStartPanel(SceneParts& parts, Ref<UIController> ui) {
     // Where the app does not end itself (a browser's tab) nothing offers to.
     const Device* device = Platform().device;
     quit.gameObject().SetActive(device && device->CanQuit());
-    // Beside the way out, or alone in the middle where there is none.
-    const float statisticsX = quit.gameObject().activeSelf() ? -1.6f : 0.0f;
-    ScreenButton(panel, "Statistics", {statisticsX, -3.4f, 0}, kButton, "Thống kê", ui,
+    // Left of the way out, clear of the single-app panel in the right corner; alone in the middle
+    // where there is no way out.
+    const float statisticsX = quit.gameObject().activeSelf() ? -(kButton.x + kTapGap) : 0.0f;
+    ScreenButton(panel, "Statistics", {statisticsX, -3.2f, 0}, kButton, "Thống kê", ui,
                  &UIController::OnClickStatistics);
-    if (quit.gameObject().activeSelf()) quit.gameObject().localPosition = {1.6f, -3.4f, 0};
     parts.panels->Register("StartPanel", panel);
 }
 
@@ -404,9 +404,9 @@ void BuildStatsResetPanel(SceneParts& parts, Ref<UIController> ui) {
     GameObject& panel = ModalPanel(parts, "StatsResetPanel", {9.4f, 3.6f});
     ui->statsResetPanel = panel;
     AddText(panel, "Question", {0, 0.8f, 0}, "Xoá thống kê và đếm lại từ ván sau?", 20, kPale);
-    ScreenButton(panel, "Yes", {-1.5f, -0.6f, 0}, kButton, "Xoá", ui,
+    ScreenButton(panel, "Yes", {-1.65f, -0.6f, 0}, kButton, "Xoá", ui,
                  [](UIController& screens) { screens.OnClickConfirmResetStatistics(true); });
-    AddShortcut(ScreenButton(panel, "No", {1.5f, -0.6f, 0}, kButton, "Không", ui,
+    AddShortcut(ScreenButton(panel, "No", {1.65f, -0.6f, 0}, kButton, "Không", ui,
                              [](UIController& screens) { screens.OnClickConfirmResetStatistics(false); }),
                 Key::Enter);
 }
