@@ -17,7 +17,6 @@ constexpr std::int64_t kLargestScore = 9223371487098961920;
 constexpr int kDefaultLimit = 10;
 constexpr int kMostLimit = 100;
 
-
 using nlohmann::json;
 
 void Answer(httplib::Response& res, int status, const json& body) {

@@ -201,8 +201,9 @@ PostgresBoardStore::Pool& PostgresBoardStore::Reading() {
 }
 
 std::int64_t PostgresBoardStore::AddPlayer(const std::string& name, const std::string& secretHash) {
-    return Run(*primary_,
-               [&](pqxx::nontransaction& w) { return w.exec_prepared1("add", name, secretHash)[0].as<std::int64_t>(); });
+    return Run(*primary_, [&](pqxx::nontransaction& w) {
+        return w.exec_prepared1("add", name, secretHash)[0].as<std::int64_t>();
+    });
 }
 
 std::optional<std::int64_t> PostgresBoardStore::PlayerOf(const std::string& secretHash) {
@@ -251,10 +252,10 @@ std::vector<Entry> PostgresBoardStore::Around(const std::string& board, Period p
         if (own.empty()) return {};
         Entry entry = EntryOf(own[0]);
         const int bucket = BucketOf(entry.score);
-        entry.rank = w.exec_prepared1("count_above", board, p, key, entry.score, player, bucket,
-                                      NextBucketStart(bucket))[0]
-                         .as<std::int64_t>() +
-                     1;
+        entry.rank =
+            w.exec_prepared1("count_above", board, p, key, entry.score, player, bucket, NextBucketStart(bucket))[0]
+                .as<std::int64_t>() +
+            1;
         std::vector<Entry> above = EntriesOf(w.exec_prepared("just_above", board, p, key, entry.score, player, limit));
         std::vector<Entry> below = EntriesOf(w.exec_prepared("just_below", board, p, key, entry.score, player, limit));
         return AroundWindow(std::move(above), std::move(entry), std::move(below), limit);

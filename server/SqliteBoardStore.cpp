@@ -265,7 +265,8 @@ void SqliteBoardStore::KeepAll(const std::vector<Pending*>& batch) {
         writer_->Exec("BEGIN IMMEDIATE");
         for (Pending* pending : batch)
             for (auto [period, best] : {std::pair{Period::All, &pending->bests.all},
-                                        {Period::Week, &pending->bests.week}, {Period::Day, &pending->bests.day}})
+                                        {Period::Week, &pending->bests.week},
+                                        {Period::Day, &pending->bests.day}})
                 *best = KeepBest(pending->board, period, KeyOf(period, pending->keys), pending->player, pending->score);
         writer_->Exec("COMMIT");
     } catch (...) {

@@ -16,9 +16,9 @@ public:
     // The one live instance, from its Awake until it is destroyed.
     static SoundController* instance;
 
-    std::array<Sprite, 2> image;           // the button's icon: [0] sound on, [1] muted (scene)
-    Ref<Image> soundIcon;                  // (scene)
-    int isSound = 0;                       // 1 = muted, 0 = sound on, whatever the name says
+    std::array<Sprite, 2> image;                     // the button's icon: [0] sound on, [1] muted (scene)
+    Ref<Image> soundIcon;                            // (scene)
+    int isSound = 0;                                 // 1 = muted, 0 = sound on, whatever the name says
     std::array<std::string, kSoundCount> soundsList; // the clips' names by slot (scene)
 
     // Sound on becomes muted and muted becomes on; the new state is kept on the device.

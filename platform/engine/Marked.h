@@ -60,8 +60,11 @@ public:
     const T& value() const { return value_; }
     // A number compares as one already; a text or a pointer compares with whatever its T does.
     template <class U>
-    requires(!std::is_arithmetic_v<T> && !std::same_as<U, Marked> && requires(const T& t, const U& u) { t == u; })
-    friend bool operator==(const Marked& a, const U& b) { return a.value_ == b; }
+    requires(!std::is_arithmetic_v<T> && !std::same_as<U, Marked> &&
+             requires(const T& t, const U& u) { t == u; }) friend bool
+    operator==(const Marked& a, const U& b) {
+        return a.value_ == b;
+    }
     friend bool operator==(const Marked& a, const Marked& b) requires(!std::is_arithmetic_v<T>) {
         return a.value_ == b.value_;
     }
@@ -69,9 +72,12 @@ public:
     friend T operator+(const Marked& a, const T& b) requires std::same_as<T, std::string> { return a.value_ + b; }
 
     // A text reads as one.
-    bool empty() const requires requires(const T& t) { t.empty(); } { return value_.empty(); }
-    std::size_t size() const requires requires(const T& t) { t.size(); } { return value_.size(); }
-    const char* c_str() const requires requires(const T& t) { t.c_str(); } { return value_.c_str(); }
+    bool empty() const requires requires(const T& t) { t.empty(); }
+    { return value_.empty(); }
+    std::size_t size() const requires requires(const T& t) { t.size(); }
+    { return value_.size(); }
+    const char* c_str() const requires requires(const T& t) { t.c_str(); }
+    { return value_.c_str(); }
     // A pointer reads as one.
     auto get() const requires detail::PointerLike<T> { return value_.get(); }
     const T& operator->() const requires detail::PointerLike<T> { return value_; }
@@ -131,7 +137,8 @@ public:
 // A tint whose channels are written one by one too (a fade writes `color.a`).
 template <Change C> class Marked<Color, C> {
 public:
-    Marked(Markable& owner, Color value = {}) : r(owner, value.r), g(owner, value.g), b(owner, value.b), a(owner, value.a) {}
+    Marked(Markable& owner, Color value = {})
+        : r(owner, value.r), g(owner, value.g), b(owner, value.b), a(owner, value.a) {}
     Marked(const Marked&) = default;
     Marked& operator=(const Marked& other) { return *this = Color(other); }
     Marked& operator=(Color value) {

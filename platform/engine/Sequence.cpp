@@ -160,7 +160,8 @@ bool detail::SuspendForCallback(SequenceFrame& frame, Micros deadline) {
 }
 
 void detail::WaitTime(SequenceFrame& frame, Micros duration) {
-    if (SequenceTask* task = Waiting(frame, State::WaitingTime)) task->wakeAt = Engine::Instance().clock().now + duration;
+    if (SequenceTask* task = Waiting(frame, State::WaitingTime))
+        task->wakeAt = Engine::Instance().clock().now + duration;
 }
 
 void detail::WaitRealTime(SequenceFrame& frame, Micros duration) {

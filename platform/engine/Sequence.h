@@ -210,7 +210,8 @@ inline WaitRealSeconds WaitRealtime(float seconds) { return {Time::ToMicros(seco
 
 // What the awaitables that take a callable accept: a named one (an lvalue), never a temporary
 // written inside the `co_await` operand (see the top of this file).
-template <class F> concept NamedCallable = std::is_lvalue_reference_v<F>;
+template <class F>
+concept NamedCallable = std::is_lvalue_reference_v<F>;
 
 // `co_await WaitUntil(condition)` goes on at once when the named condition holds, otherwise on the
 // first frame at which it does; it is tested once a frame, in the sequence step, on a copy.

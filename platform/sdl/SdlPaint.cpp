@@ -54,7 +54,8 @@ Coverage Render(TTF_Font* font, std::string_view text) {
 class Rim {
 public:
     Rim() = default;
-    template <class CoverageAt> Rim(const CoverageAt& coverageAt, int width, int height, int radius)
+    template <class CoverageAt>
+    Rim(const CoverageAt& coverageAt, int width, int height, int radius)
         : radius_(radius), width_(width + 2 * radius), height_(height + 2 * radius) {
         const auto size = static_cast<std::size_t>(width_) * height_;
         // grown_[k]: the most coverage within k pixels sideways, over the padded box.

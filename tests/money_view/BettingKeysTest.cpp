@@ -87,8 +87,8 @@ TEST_F(Keys, WhileThePanelIsClosedNoKeyActs) {
 }
 
 TEST_F(Keys, EveryShortcutIsShownOnItsButton) {
-    for (auto [button, cap] : {std::pair{panel().btnFold, "(F)"}, std::pair{panel().btnTheo, "(C)"},
-                               std::pair{panel().btnBet, "(R)"}}) {
+    for (auto [button, cap] :
+         {std::pair{panel().btnFold, "(F)"}, std::pair{panel().btnTheo, "(C)"}, std::pair{panel().btnBet, "(R)"}}) {
         bool shown = false;
         for (int i = 0; i < button->gameObject().ChildCount(); ++i)
             if (Text* text = button->gameObject().GetChild(i)->GetComponent<Text>(); text && text->text == cap)

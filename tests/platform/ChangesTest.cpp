@@ -53,7 +53,11 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"a position", [](Scene& s) { s.seat.localPosition = {1, 2, 0}; }, "seat+", false},
+    {"a position",
+     [](Scene& s) {
+         s.seat.localPosition = {1, 2, 0};
+     },
+     "seat+", false},
     {"one axis of a position", [](Scene& s) { s.avatar.localPosition.x += 0.5f; }, "avatar+", false},
     {"a rotation", [](Scene& s) { s.seat.localRotation = 30; }, "seat+", false},
     {"one axis of a scale", [](Scene& s) { s.seat.localScale.y = 2; }, "seat+", false},
@@ -67,19 +71,22 @@ const Case cases[] = {
     {"a button made not interactable", [](Scene& s) { s.button.interactable = false; }, "button", true},
     {"a behaviour disabled", [](Scene& s) { s.label.enabled = false; }, "label", true},
     {"an object hidden", [](Scene& s) { s.seat.SetActive(false); }, "seat", true},
-    {"an object moved to another parent", [](Scene& s) { s.avatar.SetParent(&s.box.gameObject()); }, "avatar+",
-     true},
+    {"an object moved to another parent", [](Scene& s) { s.avatar.SetParent(&s.box.gameObject()); }, "avatar+", true},
     {"an object made", [](Scene& s) { NewGameObject("chip", &s.seat); }, "chip", true},
     {"an object destroyed", [](Scene& s) { Destroy(&s.avatar); }, "", true},
     {"a value written as it was", [](Scene& s) { s.label.text = "Tổng: $ 0"; }, "", false},
-    {"a copy of a position written", [](Scene& s) {
+    {"a copy of a position written",
+     [](Scene& s) {
          auto position = s.seat.localPosition;
          position.x = 4;
-     }, "", false},
-    {"a value written twice", [](Scene& s) {
+     },
+     "", false},
+    {"a value written twice",
+     [](Scene& s) {
          s.avatar.localPosition.x = 1;
          s.avatar.localPosition.y = 1;
-     }, "avatar+", false},
+     },
+     "avatar+", false},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }

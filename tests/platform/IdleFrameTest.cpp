@@ -78,14 +78,10 @@ TEST_F(IdleFrameTest, ATextChangedOnceChangesOneFrame) {
 
 TEST_F(IdleFrameTest, EachVisibleKindOfChangeIsSeen) {
     const std::function<void()> changes[] = {
-        [&] { sprite.color.a = 0.5f; },
-        [&] { sprite.sortingOrder = 3; },
-        [&] { sprite.sprite.name = "back"; },
-        [&] { table.SetActive(false); },
-        [&] { table.SetActive(true); },
-        [&] { label.fontSize = 23; },
-        [&] { NewGameObject("chip", &table); },
-        [&] { Destroy(table.GetChild(0)); },
+        [&] { sprite.color.a = 0.5f; },         [&] { sprite.sortingOrder = 3; },
+        [&] { sprite.sprite.name = "back"; },   [&] { table.SetActive(false); },
+        [&] { table.SetActive(true); },         [&] { label.fontSize = 23; },
+        [&] { NewGameObject("chip", &table); }, [&] { Destroy(table.GetChild(0)); },
         [&] { table.localRotation = 30; },
     };
     for (const auto& change : changes) {

@@ -118,12 +118,14 @@ const Case cases[] = {
     {"a number where a boolean belongs reads as missing", R"({"result": 1})", Document{},
      "member result is not a boolean"},
     {"a wrong type deep in an array names its place and the entry stays",
-     R"({"crossData": [{"name": "A"}, {"name": "B", "icon128": 5}]})",
-     With([](Document& d) { d.crossData = {{"A", ""}, {"B", ""}}; }), "member crossData[1].icon128 is not a string"},
+     R"({"crossData": [{"name": "A"}, {"name": "B", "icon128": 5}]})", With([](Document& d) {
+         d.crossData = {{"A", ""}, {"B", ""}};
+     }),
+     "member crossData[1].icon128 is not a string"},
     {"a string where an integer belongs reads as missing", R"({"configData": {"slideInterval": "60"}})", Document{},
      "member configData.slideInterval is not an integer"},
-    {"a fraction where an integer belongs reads as missing", R"({"configData": {"slideInterval": 60.5}})",
-     Document{}, "member configData.slideInterval is not an integer"},
+    {"a fraction where an integer belongs reads as missing", R"({"configData": {"slideInterval": 60.5}})", Document{},
+     "member configData.slideInterval is not an integer"},
     {"an integer above the field's range reads as missing", R"({"configData": {"slideInterval": 2147483648}})",
      Document{}, "member configData.slideInterval does not fit its field"},
     {"an integer below the field's range reads as missing", R"({"configData": {"slideInterval": -2147483649}})",
@@ -139,14 +141,19 @@ const Case cases[] = {
     {"a boolean where a double belongs reads as missing", R"({"configData": {"bonusRate": true}})", Document{},
      "member configData.bonusRate is not a number"},
     {"a number in an array of booleans is left out and named", R"({"configData": {"slidesShown": [true, 0, false]}})",
-     With([](Document& d) { d.configData.slidesShown = {true, false}; }),
+     With([](Document& d) {
+         d.configData.slidesShown = {true, false};
+     }),
      "member configData.slidesShown[1] is not a boolean"},
     {"an array where a record belongs reads as missing", R"({"configData": [], "message": "ok"})",
      With([](Document& d) { d.message = "ok"; }), "member configData is not an object"},
     {"a record where an array belongs reads as missing", R"({"crossData": {"name": "A"}})", Document{},
      "member crossData is not an array"},
     {"a scalar in an array of records is left out", R"({"crossData": [{"name": "A"}, "B", {"name": "C"}]})",
-     With([](Document& d) { d.crossData = {{"A", ""}, {"C", ""}}; }), "member crossData[1] is not an object"},
+     With([](Document& d) {
+         d.crossData = {{"A", ""}, {"C", ""}};
+     }),
+     "member crossData[1] is not an object"},
     {"good members around a wrong one are read", R"({"result": true, "message": 7, "crossData": [{"name": "A"}]})",
      With([](Document& d) {
          d.result = true;
@@ -154,7 +161,9 @@ const Case cases[] = {
      }),
      "member message is not a string"},
     {"every wrong member is counted in the one line", R"({"result": 1, "message": 7, "crossData": [{"name": 2}]})",
-     With([](Document& d) { d.crossData = {{"", ""}}; }),
+     With([](Document& d) {
+         d.crossData = {{"", ""}};
+     }),
      "member result is not a boolean; it reads as missing (and 2 more)"},
     {"empty text is malformed", "", std::nullopt, "not valid JSON"},
     {"a truncated object is malformed", R"({"result": true)", std::nullopt, "not valid JSON"},

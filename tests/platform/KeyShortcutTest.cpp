@@ -77,16 +77,17 @@ TEST_P(UnpressableShortcut, DropsThePress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, UnpressableShortcut,
-    testing::Values(
-        Unpressable{"NotInteractable", [](Button& b, GameObject&) { b.interactable = false; }},
-        Unpressable{"ButtonDisabled", [](Button& b, GameObject&) { b.enabled = false; }},
-        Unpressable{"ShortcutDisabled", [](Button& b, GameObject&) { b.gameObject().GetComponent<KeyShortcut>()->enabled = false; }},
-        Unpressable{"ItsPanelHidden", [](Button&, GameObject& canvas) { canvas.SetActive(false); }},
-        Unpressable{"DestroyedBeforeDelivery", [](Button& b, GameObject&) { Destroy(&b.gameObject()); }},
-        Unpressable{"CoveredByAPanelDrawnAbove",
-                    [](Button&, GameObject& canvas) {
-                        NewGameObject("Dimming", &canvas).AddComponent<Image>().size = {16, 10};
-                    }}),
+    testing::Values(Unpressable{"NotInteractable", [](Button& b, GameObject&) { b.interactable = false; }},
+                    Unpressable{"ButtonDisabled", [](Button& b, GameObject&) { b.enabled = false; }},
+                    Unpressable{
+                        "ShortcutDisabled",
+                        [](Button& b, GameObject&) { b.gameObject().GetComponent<KeyShortcut>()->enabled = false; }},
+                    Unpressable{"ItsPanelHidden", [](Button&, GameObject& canvas) { canvas.SetActive(false); }},
+                    Unpressable{"DestroyedBeforeDelivery", [](Button& b, GameObject&) { Destroy(&b.gameObject()); }},
+                    Unpressable{"CoveredByAPanelDrawnAbove",
+                                [](Button&, GameObject& canvas) {
+                                    NewGameObject("Dimming", &canvas).AddComponent<Image>().size = {16, 10};
+                                }}),
     [](const testing::TestParamInfo<Unpressable>& info) { return std::string(info.param.what); });
 
 TEST_F(Shortcuts, APictureBesideTheButtonsCentreOrUnderItDoesNotCoverIt) {

@@ -329,7 +329,7 @@ public:
     }
     SequenceOf<int> Decide(int value) {
         co_await Wait(0.1f);
-        co_return value * step_;
+        co_return value* step_;
     }
     // Holds a probe in its frame while it awaits `wait`, then reads a field.
     template <class Awaitable> Sequence Awaiting([[maybe_unused]] CountingProbe probe, Awaitable wait) {
@@ -386,11 +386,13 @@ INSTANTIATE_TEST_SUITE_P(
                         static const auto unanswered = [](const std::function<void(int)>&) {};
                         return maker->Awaiting(probe, WaitFor<int>(unanswered));
                     }},
-        EndlessWait{"AChildOfItsOwn", [](Ref<Maker> maker, CountingProbe probe) { return maker->Awaiting(probe, Forever()); }},
+        EndlessWait{"AChildOfItsOwn",
+                    [](Ref<Maker> maker, CountingProbe probe) { return maker->Awaiting(probe, Forever()); }},
         EndlessWait{"AChildMadeByIt",
                     [](Ref<Maker> maker, CountingProbe probe) {
-                        return [](CountingProbe, Sequence child) -> Sequence { co_await std::move(child); }(
-                            probe, maker->Awaiting(probe, Forever()));
+                        return [](CountingProbe, Sequence child) -> Sequence {
+                            co_await std::move(child);
+                        }(probe, maker->Awaiting(probe, Forever()));
                     }}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -499,11 +501,12 @@ TEST_F(SequenceTest, WaitUntilIsTestedOnceAFrameAndGoesOnAtOnceWhenItAlreadyHold
 TEST_F(SequenceTest, AConditionsCapturesAreDestroyedExactlyOnce) {
     Owner& owner = MakeOwner("owner");
     bool open = false;
-    owner.StartSequence([](CountingProbe probe, std::string label, bool& gate, std::vector<std::string>& out) -> Sequence {
-        const auto opened = [probe, label, &gate] { return gate && !label.empty(); };
-        co_await WaitUntil(opened);
-        out.push_back(label);
-    }(CountingProbe(alive), "a label too long for the string to keep it inline", open, journal));
+    owner.StartSequence(
+        [](CountingProbe probe, std::string label, bool& gate, std::vector<std::string>& out) -> Sequence {
+            const auto opened = [probe, label, &gate] { return gate && !label.empty(); };
+            co_await WaitUntil(opened);
+            out.push_back(label);
+        }(CountingProbe(alive), "a label too long for the string to keep it inline", open, journal));
     headless.RunFrames(2);
 
     open = true;

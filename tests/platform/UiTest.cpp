@@ -53,7 +53,8 @@ protected:
 
 TEST_F(UiTest, AClickRunsTheHandlersAtTheStartOfTheNextFrameBeforeAnyUpdate) {
     std::vector<std::string> journal;
-    ui.button->onClick.AddListener(*ui.probe, [&] { journal.push_back("click@" + std::to_string(Time::frameCount())); });
+    ui.button->onClick.AddListener(*ui.probe,
+                                   [&] { journal.push_back("click@" + std::to_string(Time::frameCount())); });
     ui.probe->onUpdate = [&] { journal.push_back("update@" + std::to_string(Time::frameCount())); };
     harness.RunFrames(1);
     journal.clear();

@@ -22,14 +22,14 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 struct Screen {
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888),
-                       SDL_FreeSurface};
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface};
     std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
         surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
     std::unique_ptr<SdlRenderer> painter;
     Screen() { Reset(); }
     void Reset() {
-        if (renderer) painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
+        if (renderer)
+            painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{"Back", "Front"});
     }
 };
 
@@ -52,10 +52,17 @@ SpriteRenderer& Sprite(GameObject& object) { return *object.GetComponent<SpriteR
 Text& TextOf(GameObject& object) { return *object.GetComponent<Text>(); }
 
 const Change changes[] = {
-    {"a seat slides and its avatar and name go with it", [](Table& t) { t.seat->localPosition = {2.5f, -1, 0}; }},
+    {"a seat slides and its avatar and name go with it",
+     [](Table& t) {
+         t.seat->localPosition = {2.5f, -1, 0};
+     }},
     {"a seat turns", [](Table& t) { t.seat->localRotation = 20; }},
-    {"a panel shrinks with its label", [](Table& t) { t.panel->localScale = {0.6f, 0.6f, 1}; }},
-    {"a button stops taking taps and its caption dims", [](Table& t) { t.button->GetComponent<Button>()->interactable = false; }},
+    {"a panel shrinks with its label",
+     [](Table& t) {
+         t.panel->localScale = {0.6f, 0.6f, 1};
+     }},
+    {"a button stops taking taps and its caption dims",
+     [](Table& t) { t.button->GetComponent<Button>()->interactable = false; }},
     {"the held button is let go", [](Table& t) { t.pressed = nullptr; }, [](Table& t) { t.pressed = t.button; }},
     {"a button is held", [](Table& t) { t.pressed = t.button; }},
     {"a sprite is disabled", [](Table& t) { Sprite(*t.avatar).enabled = false; }},
@@ -86,9 +93,13 @@ const Change changes[] = {
      },
      [](Table& t) { t.seat->SetActive(false); }},
     {"a card grows, so its face is made larger for the other card too",
-     [](Table& t) { t.card->localScale = {2.5f, 2.5f, 1}; }},
+     [](Table& t) {
+         t.card->localScale = {2.5f, 2.5f, 1};
+     }},
     {"a panel's backing comes up over the whole screen",
-     [](Table& t) { t.panel->GetComponent<Image>()->size = {40, 20}; }},
+     [](Table& t) {
+         t.panel->GetComponent<Image>()->size = {40, 20};
+     }},
 };
 
 class DrawnChanges : public WindowFixture, public testing::WithParamInterface<Change> {

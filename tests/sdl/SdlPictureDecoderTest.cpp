@@ -66,7 +66,7 @@ std::string ProgressiveJpeg(int scans) {
     std::string bytes("\xFF\xD8", 2);
     bytes += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');        // a flat quantisation table
     bytes += std::string("\xFF\xC2\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13); // 8x8, one component
-    bytes += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0');       // one DC code: "0", for 0
+    bytes += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0');      // one DC code: "0", for 0
     for (int scan = 0; scan < scans; ++scan)
         bytes += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x7F", 11); // its one block's DC: 0
     return bytes + "\xFF\xD9";
@@ -201,8 +201,8 @@ const Case cases[] = {
      0, 0, "2097153 bytes is more than the 2097152 a picture may have"},
     {"a progressive JPEG of as many scans as are read decodes",
      [] { return ProgressiveJpeg(SdlPictureDecoder::kMaxJpegScans); }, 8, 8, ""},
-    {"a JPEG of more scans fails before decoding",
-     [] { return ProgressiveJpeg(SdlPictureDecoder::kMaxJpegScans + 1); }, 0, 0, "JPEG of 65 scans"},
+    {"a JPEG of more scans fails before decoding", [] { return ProgressiveJpeg(SdlPictureDecoder::kMaxJpegScans + 1); },
+     0, 0, "JPEG of 65 scans"},
     {"a BMP is not taken", [] { return Encode(Pattern(4, 4), Format::Bmp); }, 0, 0, "not a PNG or JPEG"},
     {"text is not a picture", [] { return std::string("<html>404</html>"); }, 0, 0, "not a PNG or JPEG"},
     {"no bytes are not a picture", [] { return std::string(); }, 0, 0, "not a PNG or JPEG"},
@@ -240,7 +240,11 @@ std::string PngWith(const std::string& chunk) {
 
 TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
     // A background colour is ancillary: libpng skips one whose CRC is wrong, with a warning.
-    const std::string png = PngWith(std::string("\0\0\0\x06" "bKGD" "\0\0\0\0\0\0" "\0\0\0\0", 18));
+    const std::string png = PngWith(std::string("\0\0\0\x06"
+                                                "bKGD"
+                                                "\0\0\0\0\0\0"
+                                                "\0\0\0\0",
+                                                18));
     auto clean = SdlPictureDecoder().Decode(Encode(Pattern(3, 2), Format::Png));
     ASSERT_TRUE(clean);
 
@@ -256,9 +260,15 @@ TEST(SdlPictureDecoder, ALibpngWarningGoesToTheLogAndThePictureStillDecodes) {
 TEST(SdlPictureDecoder, TextChunksAreNeverReadForTheyChangeNoPixel) {
     // Compressed text may unpack to megabytes for every few kilobytes sent: libpng would inflate each
     // such chunk, and warn of these, whose CRCs are wrong and whose contents are not deflated at all.
-    const std::string broken("\0\0\0\x0E" "zTXtTitle\0\0garbage" "\0\0\0\0"
-                             "\0\0\0\x0E" "iTXtTitle\0\x01\0\0\0junk" "\0\0\0\0"
-                             "\0\0\0\x0B" "tEXtTitle\0Poker" "\0\0\0\0",
+    const std::string broken("\0\0\0\x0E"
+                             "zTXtTitle\0\0garbage"
+                             "\0\0\0\0"
+                             "\0\0\0\x0E"
+                             "iTXtTitle\0\x01\0\0\0junk"
+                             "\0\0\0\0"
+                             "\0\0\0\x0B"
+                             "tEXtTitle\0Poker"
+                             "\0\0\0\0",
                              75);
     auto clean = SdlPictureDecoder().Decode(Encode(Pattern(3, 2), Format::Png));
     ASSERT_TRUE(clean);

@@ -17,8 +17,8 @@
 #include "services/GameMoreApp.h"
 #include "services/ServicesSettings.h"
 #include "tests/services/ServicesFixture.h"
-#include "tests/support/ConfiguredServices.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ConfiguredServices.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -342,8 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MoreApps, AnEntryWithNullOrWrongTypedMembersStaysWithThoseMembersAtTheirDefaults) {
     h.random.QueueInts({0});
     server.Serve(R"({"result":"yes","crossData":[)"
-                 R"({"name_vi":null,"packageUrl":"vn.example.app0","icon128":")" + server.Root() + R"(/icon/64x64","ads_l":7},)" +
-                 AppJson("Ứng dụng 1", "vn.example.app1", server.Root() + "/icon/128x128") + R"(],"configData":{"slideInterval":60}})");
+                 R"({"name_vi":null,"packageUrl":"vn.example.app0","icon128":")" +
+                 server.Root() + R"(/icon/64x64","ads_l":7},)" +
+                 AppJson("Ứng dụng 1", "vn.example.app1", server.Root() + "/icon/128x128") +
+                 R"(],"configData":{"slideInterval":60}})");
     Load();
     Settle();
     ASSERT_TRUE(moreApps().apps.has_value());
@@ -383,8 +385,9 @@ TEST_P(WrongMember, ReadsAsMissingAndTheDocumentStillLoads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, WrongMember,
-    ::testing::Values(WrongDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"},"configData":{"slideInterval":60}})"},
-                      WrongDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"}),
+    ::testing::Values(
+        WrongDocument{"AppsOfTheWrongType", R"({"crossData":{"name":"x"},"configData":{"slideInterval":60}})"},
+        WrongDocument{"IntervalOfTheWrongType", R"({"crossData":[],"configData":{"slideInterval":"60"}})"}),
     NamedAfterWhat{});
 
 TEST_F(MoreApps, AnEmptyListHidesTheFirstSlotAndNeverOffersTheOneAppPanel) {

@@ -134,8 +134,8 @@ TEST_F(Facade, RatesTheGamesStorePageAndSharesTheSocialPage) {
     LumoSDK::instance->Rate();
     LumoSDK::instance->Share();
     LumoSDK::instance->Like();
-    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.poker",
-                                                 "https://social.example/poker", "https://social.example/poker"));
+    EXPECT_THAT(h.device.openedUrls, ElementsAre("market://details?id=vn.example.poker", "https://social.example/poker",
+                                                 "https://social.example/poker"));
     EXPECT_EQ(h.device.targetFrameRate, 60);
 }
 

@@ -32,7 +32,8 @@ TEST_F(ShellTest, EveryButtonOfTheScreensClicks) {
     for (const char* button : {"StartPanel/Start", "ChooseOptionPanel/BetUp", "ChooseOptionPanel/Close"}) {
         h.audio.played.clear();
         Press(button);
-        EXPECT_EQ(std::count(h.audio.played.begin(), h.audio.played.end(), static_cast<int>(Sound::Button)), 1) << button;
+        EXPECT_EQ(std::count(h.audio.played.begin(), h.audio.played.end(), static_cast<int>(Sound::Button)), 1)
+            << button;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "tests/shell/ShellFixture.h"
-#include "tests/support/ConfiguredServices.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ConfiguredServices.h"
 
 namespace {
 
