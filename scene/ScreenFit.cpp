@@ -1,6 +1,7 @@
 #include "scene/ScreenFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/services/Platform.h"
 
@@ -15,20 +16,27 @@ constexpr float kWidest = 21.0f / 9.0f;
 } // namespace
 
 void ScreenFit::Pin(GameObject& object, Edges edges, bool world) {
-    pinned_.push_back({object, object.localPosition, edges, world});
+    const Vec3 home = object.localPosition;
+    const float perCanvas = world ? kWorldPerCanvas : 1;
+    Vec2 half{};
+    if (const Image* image = object.GetComponent<Image>()) half = {Vec2(image->size).x / 2, Vec2(image->size).y / 2};
+    const Vec2 clearance{kLayoutWidth / 2 - std::abs(home.x / perCanvas) - half.x,
+                         kLayoutHeight / 2 - std::abs(home.y / perCanvas) - half.y};
+    pinned_.push_back({object, home, edges, world, clearance});
 }
 
 void ScreenFit::Stretch(Image& image, Text& text) {
     stretched_.push_back({image, text, Vec2(image.size).x, text.maxWidth});
 }
 
-Vec3 ScreenFit::Shift(Edges edges) const {
+Vec3 ScreenFit::Shift(Edges edges, Vec2 clearance) const {
+    const auto into = [](float inset, float clear) { return std::max(0.0f, inset - clear); };
     Vec3 shift{};
-    if (edges.x < 0) shift.x = left_ - extra_;
-    if (edges.x > 0) shift.x = extra_ - right_;
+    if (edges.x < 0) shift.x = into(left_, clearance.x) - extra_;
+    if (edges.x > 0) shift.x = extra_ - into(right_, clearance.x);
     // The banner keeps to the canvas's foot whatever the screen, and so does what keeps clear of it.
-    if (edges.y < 0) shift.y = bottom_;
-    if (edges.y > 0) shift.y = extraHigh_ - top_;
+    if (edges.y < 0) shift.y = into(bottom_, clearance.y);
+    if (edges.y > 0) shift.y = extraHigh_ - into(top_, clearance.y);
     return shift;
 }
 
@@ -72,9 +80,16 @@ void ScreenFit::LayOut() {
     extra_ = (canvasWidth - kLayoutWidth) / 2;
     extraHigh_ = (canvasHeight - kLayoutHeight) / 2;
 
+    // What keeps to a side moves as one, so a row stays a row: as far as the nearest to that side
+    // needs. Along the foot and the top each moves only as far as it reaches into the inset.
+    float leftClear = kLayoutWidth, rightClear = kLayoutWidth;
+    for (const Pinned& pin : pinned_) {
+        if (pin.edges.x < 0) leftClear = std::min(leftClear, pin.clearance.x);
+        if (pin.edges.x > 0) rightClear = std::min(rightClear, pin.clearance.x);
+    }
     for (const Pinned& pin : pinned_) {
         if (!pin.object) continue;
-        Vec3 shift = Shift(pin.edges);
+        Vec3 shift = Shift(pin.edges, {pin.edges.x < 0 ? leftClear : rightClear, pin.clearance.y});
         if (pin.world) shift = {shift.x * kWorldPerCanvas, shift.y * kWorldPerCanvas, 0};
         pin.object->localPosition = {pin.home.x + shift.x, pin.home.y + shift.y, pin.home.z};
     }
@@ -86,7 +101,8 @@ void ScreenFit::LayOut() {
     if (felt) felt->localScale = {std::max(1.0f, canvasWidth / kLayoutWidth), 1, 1};
     if (table)
         for (std::size_t i = 0; i < dealerSides.size(); ++i) {
-            const float shift = Shift({dealerSides[i], 0}).x * kWorldPerCanvas;
+            // With its seat, whose cards lie well clear of the screen's edge.
+            const float shift = Shift({dealerSides[i], 0}, {kLayoutWidth, kLayoutHeight}).x * kWorldPerCanvas;
             table->dealerPoints[i] = {dealerHome_[i].x + shift, dealerHome_[i].y, 0};
             // The chips of a bet fly from the seat's plate.
             if (table->initPlayerViews[i])

@@ -43,10 +43,6 @@ public:
     Ref<TableController> table;
     std::array<int, 6> dealerSides{};
 
-    // How far a thing pinned to `edges` is moved from its place on the scene's own screen, in
-    // canvas units, for the last screen laid out for.
-    Vec3 Shift(Edges edges) const;
-
 protected:
     void Start() override;
     void Update() override;
@@ -57,7 +53,12 @@ private:
         Vec3 home;
         Edges edges;
         bool world;
+        Vec2 clearance; // from its edges on the scene's own screen, canvas units
     };
+    // How far a thing pinned to `edges`, `clearance` from them on the scene's own screen, is moved
+    // from its place there, in canvas units, for the last screen laid out for: with the screen's
+    // sides, and in from an inset only as far as it reaches into it.
+    Vec3 Shift(Edges edges, Vec2 clearance) const;
     void LayOut();
 
     struct Stretched {

@@ -697,6 +697,24 @@ const Screen screens[] = {
 
 class EveryScreen : public ScreenLayout, public testing::WithParamInterface<std::tuple<Screen, Shape>> {};
 
+// A phone's notch on the left and its home indicator at the foot: the table's controls keep out of both.
+TEST_F(ScreenLayout, TheTablesControlsKeepOutOfTheScreensInsets) {
+    constexpr int kNotch = 90, kHomeIndicator = 40;
+    h.device.safeArea = {kNotch, 0, 0, kHomeIndicator};
+    Load(1600);
+    JoinTable();
+    PlayToTheHumansTurn();
+    Check("the human's turn beside a notch");
+    for (const char* name : {"PlayingPanel/Pause", "Sound", "BettingScreenPanel/Fold", "BettingScreenPanel/Raise"}) {
+        GameObject* control = Find(name);
+        ASSERT_TRUE(control) << name;
+        const SDL_FRect area = painter->TapArea(*control, *control->GetComponent<Image>());
+        EXPECT_GE(area.x + 0.01f, kNotch) << name << " lies in the notch at " << area.x;
+        EXPECT_LE(area.y + area.h, static_cast<float>(surface->h - kHomeIndicator))
+            << name << " lies over the home indicator";
+    }
+}
+
 TEST_P(EveryScreen, KeepsItsTextsInTheirBoxesAndItsControlsUncovered) {
     const auto& [screen, shape] = GetParam();
     Load(shape.width);

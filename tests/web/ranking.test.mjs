@@ -15,22 +15,17 @@ import { dirname, join, resolve } from 'node:path';
 import test from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { gameState, launch, newProfile, phonePage, serveSite, sleep, startGuard, tap, waitForState } from './phone.mjs';
+import {
+  controls, gameState, launch, newProfile, phonePage, serveSite, sleep, startGuard, tap, waitForState,
+} from './phone.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.POKER_SITE || join(root, 'build-web/site'));
 const serverProgram = resolve(process.env.POKER_SERVER || join(root, 'build/server/poker-server'));
 const shots = resolve(process.env.POKER_WEB_SHOTS || join(root, 'build-web/test-shots'));
 
-// Without a store page or a cross-promotion server, the start screen's row is "Hướng dẫn" and
-// "Xếp hạng"; on the betting panel "Úp" is left of "Theo".
-const leaderboardButton = [1.6, -2.0];
-const play = [0, -0.6];
-const join_ = [1.6, -3.1];
-const deal = [-6.0, -4.3];
-const fold = [4.65, -4.12];
-const pause = [-6.95, 4.62];
-const home = [0, -1.0];
+const leaderboardButton = 'StartPanel/Leaderboard';
+const { play, join: join_, deal, fold, pause, home } = controls;
 
 const freePort = () => new Promise((done) => {
   const probe = createServer().listen(0, '127.0.0.1', () => {
@@ -82,16 +77,16 @@ test('the web app ranks its best score on the ranking service', { timeout: 10 * 
   const foldAHand = async () => {
     let state = await gameState(page);
     const hand = state.hand;
-    await tap(page, ...deal);
+    await tap(page, deal);
     await waitForState(page, 'the hand to begin', (s) => s.dealButton === false && s.hand > hand);
     state = await waitForState(page, 'the betting panel or the payout', (s) => s.bettingPanel || s.dealButton, 180);
-    if (state.bettingPanel) await tap(page, ...fold);
+    if (state.bettingPanel) await tap(page, fold);
     state = await waitForState(page, 'the payout', (s) => s.dealButton, 180);
     return state.money;
   };
 
   await t.test('"Xếp hạng" signs in and opens the shared board', async () => {
-    await tap(page, ...leaderboardButton);
+    await tap(page, leaderboardButton);
     const state = await waitForState(page, 'the shared board', boardShown);
     assert.deepEqual(state.leaderboard, ['Chưa có điểm nào']);
     await page.goBack();
@@ -100,9 +95,9 @@ test('the web app ranks its best score on the ranking service', { timeout: 10 * 
 
   let first, second;
   await t.test('a hand\'s score reaches the service', async () => {
-    await tap(page, ...play);
+    await tap(page, play);
     await waitForState(page, 'the options', showing('ChooseOptionPanel'));
-    await tap(page, ...join_);
+    await tap(page, join_);
     await waitForState(page, 'the deal button', (s) => s.dealButton === true);
     first = await foldAHand();
     for (let i = 0; !reported(first); ++i) {
@@ -132,11 +127,11 @@ test('the web app ranks its best score on the ranking service', { timeout: 10 * 
     assert.equal(entries.length, 1);
     assert.equal(entries[0].rank, 1);
     assert.equal(entries[0].score, best);
-    await tap(page, ...pause);
+    await tap(page, pause);
     await waitForState(page, 'the pause panel', showing('PausedPanel'));
-    await tap(page, ...home);
+    await tap(page, home);
     await waitForState(page, 'the start screen', (s) => JSON.stringify(s.panels) === '["StartPanel"]');
-    await tap(page, ...leaderboardButton);
+    await tap(page, leaderboardButton);
     const state = await waitForState(page, 'the shared board', boardShown);
     await mkdir(shots, { recursive: true });
     await page.screenshot({ path: join(shots, 'ranked.png') });
