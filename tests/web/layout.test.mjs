@@ -137,6 +137,17 @@ test('the layout on phones and a tablet', { timeout: 20 * 60_000 }, async (t) =>
         await tap(page, controls.history);
         await waitForState(page, 'the history', showing('HistoryPanel'));
         await measure('history');
+        // The hand just played opens from its line, and the statistics from the pause panel.
+        await tap(page, controls.newestHand);
+        await waitForState(page, "the hand's page", showing('HandPanel'));
+        await measure('hand');
+        await tap(page, controls.backToHistory);
+        await waitForState(page, 'the history again', (s) => showing('HistoryPanel')(s) && !showing('HandPanel')(s));
+        await tap(page, controls.closeHistory);
+        await waitForState(page, 'the pause panel again', (s) => !showing('HistoryPanel')(s) && showing('PausedPanel')(s));
+        await tap(page, controls.statistics);
+        await waitForState(page, 'the statistics', showing('StatsPanel'));
+        await measure('statistics');
       }
       await page.close();
       assert.deepEqual(failures, []);
