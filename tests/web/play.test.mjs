@@ -234,6 +234,8 @@ test('the web app on a phone', { timeout: 20 * 60_000 }, async (t) => {
     await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
     const after = await waitForState(page, 'the start screen again', only('StartPanel'));
     assert.equal(after.balance, before.balance);
+    // The page lays the canvas out again as it turns; a tap is for the screen once it rests.
+    await sleep(600);
     await tap(page, controls.play);
     await waitForState(page, 'the options after turning back', showing('ChooseOptionPanel'));
     await page.goBack();
