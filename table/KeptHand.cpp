@@ -1,6 +1,8 @@
 #include "table/KeptHand.h"
 
-#include <sstream>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -11,83 +13,107 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-void WriteCards(std::ostringstream& out, const char* key, const CardList& cards) {
-    out << key;
+void WriteCards(std::string& out, const char* key, const CardList& cards) {
+    out += key;
     for (const std::string& code : cards)
-        out << ' ' << code;
-    out << '\n';
+        (out += ' ') += code;
+    out += '\n';
 }
 
-CardList ReadCards(std::istringstream& line) {
-    CardList cards;
-    for (std::string code; line >> code;)
-        cards.push_back(code);
-    return cards;
-}
+// One line of a record, read word by word as a stream would: words part at blanks, and a name
+// or label is the rest of the line after the one space that follows the word before it. Read
+// in place: a history page reads every kept hand, and a stream per line costs more than the rest.
+class Words {
+public:
+    explicit Words(std::string_view line) : rest_(line) {}
 
-// The rest of the line after one space.
-std::string Rest(std::istringstream& line) {
-    std::string rest;
-    line.get();
-    std::getline(line, rest);
-    return rest;
-}
+    std::string_view Next() {
+        const std::size_t from = std::min(rest_.find_first_not_of(kBlanks), rest_.size());
+        const std::size_t to = std::min(rest_.find_first_of(kBlanks, from), rest_.size());
+        const std::string_view word = rest_.substr(from, to - from);
+        rest_.remove_prefix(to);
+        return word;
+    }
+    // The next words as whole numbers; false at the first that is none.
+    template <class... Numbers> bool Read(Numbers&... numbers) { return (ReadOne(numbers) && ...); }
+    std::string Rest() {
+        if (!rest_.empty()) rest_.remove_prefix(1);
+        return std::string(rest_);
+    }
+    CardList Cards() {
+        CardList cards;
+        for (std::string_view code = Next(); !code.empty(); code = Next())
+            cards.emplace_back(code);
+        return cards;
+    }
+
+private:
+    template <class Number> bool ReadOne(Number& number) {
+        const std::string_view word = Next();
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+        return !word.empty() && error == std::errc{} && end == word.data() + word.size();
+    }
+
+    static constexpr std::string_view kBlanks = " \t\r\v\f";
+    std::string_view rest_;
+};
 
 } // namespace
 
 std::string KeptHandText(const KeptHand& record) {
-    std::ostringstream out;
+    using std::to_string;
     const HandAccount& account = record.account;
-    out << "hand " << account.hand << ' ' << record.betLevel << ' ' << account.category << ' ' << account.won << ' '
-        << account.humanResult << '\n';
+    std::string out = "hand " + to_string(account.hand) + ' ' + to_string(record.betLevel) + ' ' +
+                      to_string(account.category) + ' ' + to_string(account.won) + ' ' +
+                      to_string(account.humanResult) + '\n';
     for (const std::string& winner : account.winners)
-        out << "winner " << OneLine(winner) << '\n';
-    if (record.humanWon) out << "won\n";
+        out += "winner " + OneLine(winner) + '\n';
+    if (record.humanWon) out += "won\n";
     WriteCards(out, "human", record.humanCards);
     WriteCards(out, "board", record.board);
     WriteCards(out, "five", record.winningCards);
     for (const KeptHand::Seat& seat : record.seats) {
-        out << "seat " << seat.got << ' ' << OneLine(seat.name) << '\n';
+        out += "seat " + to_string(seat.got) + ' ' + OneLine(seat.name) + '\n';
         for (const KeptHand::Action& action : seat.actions)
-            out << "act " << action.street << ' ' << action.amount << ' ' << OneLine(action.label) << '\n';
+            out +=
+                "act " + to_string(action.street) + ' ' + to_string(action.amount) + ' ' + OneLine(action.label) + '\n';
     }
-    return out.str();
+    return out;
 }
 
 std::optional<KeptHand> KeptHandFromText(const std::string& text) {
     KeptHand record;
     HandAccount& account = record.account;
-    std::istringstream lines(text);
     bool opened = false;
-    for (std::string row; std::getline(lines, row);) {
-        std::istringstream line(row);
-        std::string key;
-        line >> key;
+    std::string_view rows = text;
+    while (!rows.empty()) {
+        const std::size_t end = std::min(rows.find('\n'), rows.size());
+        Words line(rows.substr(0, end));
+        rows.remove_prefix(std::min(end + 1, rows.size()));
+        const std::string_view key = line.Next();
         if (key == "hand") {
-            line >> account.hand >> record.betLevel >> account.category >> account.won >> account.humanResult;
-            opened = !line.fail();
+            opened = line.Read(account.hand, record.betLevel, account.category, account.won, account.humanResult);
         } else if (key == "winner") {
-            account.winners.push_back(Rest(line));
+            account.winners.push_back(line.Rest());
         } else if (key == "won") {
             record.humanWon = true;
         } else if (key == "human") {
-            record.humanCards = ReadCards(line);
+            record.humanCards = line.Cards();
         } else if (key == "board") {
-            record.board = ReadCards(line);
+            record.board = line.Cards();
         } else if (key == "five") {
-            record.winningCards = ReadCards(line);
+            record.winningCards = line.Cards();
         } else if (key == "seat") {
             KeptHand::Seat seat;
-            line >> seat.got;
-            if (line.fail()) return std::nullopt;
-            seat.name = Rest(line);
+            if (!line.Read(seat.got)) return std::nullopt;
+            seat.name = line.Rest();
             record.seats.push_back(seat);
         } else if (key == "act") {
             KeptHand::Action action;
-            line >> action.street >> action.amount;
-            if (line.fail() || record.seats.empty() || action.street < 0 || action.street >= KeptHand::kStreets)
+            if (!line.Read(action.street, action.amount) || record.seats.empty() || action.street < 0 ||
+                action.street >= KeptHand::kStreets)
                 return std::nullopt;
-            action.label = Rest(line);
+            action.label = line.Rest();
             record.seats.back().actions.push_back(action);
         } else {
             return std::nullopt;
