@@ -151,10 +151,11 @@ Five FiveOf(int a, int b, int c, int d, int e) {
 void PlayerModel::UpdateCard() {
     // `point` is kept on purpose: within a hand the cards only grow, so the best score so far
     // is a floor the new cards can only beat.
-    id = 0;
     // Only two hole cards take part; a seat not yet dealt both is judged on what it has.
     const std::size_t holes = std::min<std::size_t>(l.size(), 2);
     const std::size_t n = holes + listHold.size();
+    if (n >= 5 && AsLastJudged(holes)) return;
+    id = 0;
     if (n < 5) return;
     const auto code = [&](std::size_t i) -> const std::string& { return i < holes ? l[i] : listHold[i - holes]; };
 
@@ -186,6 +187,20 @@ void PlayerModel::UpdateCard() {
         mList.push_back(code(i));
     SortCard(mList);
     FiveOf(Packed(mList[0]), Packed(mList[1]), Packed(mList[2]), Packed(mList[3]), Packed(mList[4])).Category(newPoint);
+
+    judged_.cards.assign(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(holes));
+    judged_.cards.insert(judged_.cards.end(), listHold.begin(), listHold.end());
+    judged_.id = id;
+    judged_.point = point;
+    judged_.newPoint = newPoint;
+}
+
+bool PlayerModel::AsLastJudged(std::size_t holes) const {
+    const CardList& cards = judged_.cards;
+    return id == judged_.id && point == judged_.point && newPoint == judged_.newPoint &&
+           cards.size() == holes + listHold.size() &&
+           std::equal(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(holes), cards.begin()) &&
+           std::equal(listHold.begin(), listHold.end(), cards.begin() + static_cast<std::ptrdiff_t>(holes));
 }
 
 void PlayerModel::ToHop(int i, std::array<int, 10>& x, int n, int k, std::vector<std::vector<int>>& result) {

@@ -69,5 +69,14 @@ public:
     bool BangNhau(const PlayerModel& other) const;
 
 private:
+    // Whether the cards UpdateCard reads and what it leaves are as the last evaluation left them:
+    // it would find the same again. A bot looks at the human's hand at every one of its turns.
+    bool AsLastJudged(std::size_t holes) const;
+
     std::vector<int> sorted_; // UpdateCard's cards, read once; kept to spare an allocation a call
+    struct Judged {
+        CardList cards; // the hole cards read, then the community cards
+        int id = 0, point = 0, newPoint = 0;
+    };
+    Judged judged_;
 };

@@ -106,3 +106,35 @@ TEST(PlayerModel, UpdateCardEndsInTheStateItsPartsGiveOnHandsCrowdedWithRepeatsA
         ASSERT_EQ(fast.mList, slow.mList) << "deal " << deal;
     }
 }
+
+// A bot looks at the same hand at every turn, so an evaluation of unchanged cards may answer what
+// the last one left; a card swapped in place, or a score set from outside, must still be judged.
+TEST(PlayerModel, UpdateCardAgainSeesACardSwappedInPlaceAndAScoreSetFromOutside) {
+    std::mt19937 random(99);
+    CardList deck = Deck();
+    for (int deal = 0; deal < 2000; ++deal) {
+        std::shuffle(deck.begin(), deck.end(), random);
+        CardList fastBoard(deck.begin() + 2, deck.begin() + 7), slowBoard = fastBoard;
+        PlayerModel fast(fastBoard), slow(slowBoard);
+        for (PlayerModel* model : {&fast, &slow}) {
+            model->AddValue(deck[0]);
+            model->AddValue(deck[1]);
+        }
+        const auto expectSame = [&](const char* after) {
+            fast.UpdateCard();
+            UpdateCardByParts(slow);
+            ASSERT_EQ(fast.id, slow.id) << after << ", deal " << deal;
+            ASSERT_EQ(fast.point, slow.point) << after << ", deal " << deal;
+            ASSERT_EQ(fast.newPoint, slow.newPoint) << after << ", deal " << deal;
+            ASSERT_EQ(fast.mList, slow.mList) << after << ", deal " << deal;
+        };
+        expectSame("the first look");
+        expectSame("a second look");
+        fastBoard[deal % 5] = slowBoard[deal % 5] = deck[7];
+        expectSame("a community card swapped");
+        fast.l[deal % 2] = slow.l[deal % 2] = deck[8];
+        expectSame("a hole card swapped");
+        fast.point = slow.point = 0;
+        expectSame("the score cleared");
+    }
+}
