@@ -92,7 +92,7 @@ bool Autoplay::Play(int hands, bool check, const std::function<void(const HandRe
     const GameClock& clock = headless_.engine().clock();
     Micros lastHandEnd = clock.now;
     while (totals_.hands < hands) {
-        Act();
+        if (everyFrame_ || read_ != Read()) Act();
         if (everyFrame_)
             headless_.RunFrames(1);
         else
@@ -175,8 +175,22 @@ std::string Autoplay::Screen() const {
            (ui.btnReplay && ui.btnReplay->gameObject().activeInHierarchy() ? "shown" : "hidden");
 }
 
+Autoplay::Reads Autoplay::Read() const {
+    const TableController& table = *TableController::instance;
+    Reads read;
+    read.orderChanges = headless_.engine().OrderChanges();
+    read.seat = table.Human().money;
+    read.reserve = table.money_Total;
+    if (BettingController::instance) read.stake = BettingController::instance->GetGroundMoney();
+    if (UIController::instance) read.betLevel = UIController::instance->current_bet;
+    read.panel = BettingScreen::instance;
+    read.video = ledger_.VideoPending();
+    return read;
+}
+
 bool Autoplay::TapOnce(Control control) {
     if (tapped_.test(control) || !pressable_.test(control)) return false;
+    read_.reset();
     Input::Click(controls_[control]);
     tapped_.set(control);
     // A tap of the deal button that opened a panel dealt nothing: the button may be tapped again.
@@ -185,6 +199,7 @@ bool Autoplay::TapOnce(Control control) {
 }
 
 void Autoplay::Act() {
+    read_ = Read();
     // A control that has gone, or whose panel is closing, has been answered; when it comes up again
     // it is new.
     // Asked once: nothing the screen shows changes before the next frame.
@@ -225,6 +240,7 @@ void Autoplay::Act() {
         if (table.Human().money >= limit) {
             TapOnce(kPlay);
         } else if (UIController::instance->current_bet > 0) {
+            read_.reset();
             Input::Click(betDown_);
         } else if (TapOnce(kOptionsClose)) {
             Count("back to the start screen");
@@ -257,6 +273,7 @@ void Autoplay::Act() {
 void Autoplay::ActOnPanel() {
     if (answered_) return;
     answered_ = true;
+    read_.reset();
     BettingScreen& panel = *BettingScreen::instance;
     Policy policy = policy_;
     if (policy == Policy::Random) {

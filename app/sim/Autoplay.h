@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/PanelManager.h"
 #include "platform/ui/Ui.h"
+
+class BettingScreen;
 
 // How the simulated human answers the betting panel.
 enum class Policy { Follow, Random, Fold, Raise };
@@ -48,7 +51,8 @@ struct RunTotals {
 // now and then goes all in and leaves the hand at once for the start screen, then joins again.
 // It makes at most one move a frame. Unless told to run every frame, it passes the frames in which
 // nothing is due without running them (Headless::RunToNextDueFrame): nothing changes in them, so
-// it has nothing to answer there either.
+// it has nothing to answer there either; and it looks at the screen again only after a move of its
+// own or once something it reads has changed.
 class Autoplay {
 public:
     Autoplay(Headless& headless, Policy policy, std::uint64_t seed, bool everyFrame = false);
@@ -75,6 +79,19 @@ private:
         kDeal,
         kControls
     };
+    // What Act reads, taken cheaply: the controls (whether each has come up or gone, or takes
+    // taps, changes only with Engine::OrderChanges), the money and the bet level, the betting
+    // panel and the video. A call of Act that made no move left everything as it found it, so
+    // while these stay the same the next call would make none either.
+    struct Reads {
+        std::uint64_t orderChanges = 0;
+        Money seat = 0, reserve = 0;
+        int stake = 0, betLevel = 0;
+        const BettingScreen* panel = nullptr;
+        bool video = false;
+        bool operator==(const Reads&) const = default;
+    };
+    Reads Read() const;
     // The screen's next tap, if it asks for one.
     void Act();
     void ActOnPanel();
@@ -101,9 +118,10 @@ private:
     std::bitset<kControls> tapped_;    // since the control last came up
     std::bitset<kControls> pressable_; // as this frame left them
     PanelManager::Key overlay_;
-    bool answered_ = false; // the betting panel, since it last came up
-    bool leaving_ = false;  // on the way to the start screen: pause, then home
-    bool inHand_ = false;   // the table was in a hand after the last frame
+    std::optional<Reads> read_; // what the last Act read; empty once it made a move
+    bool answered_ = false;     // the betting panel, since it last came up
+    bool leaving_ = false;      // on the way to the start screen: pause, then home
+    bool inHand_ = false;       // the table was in a hand after the last frame
     int lastGameCount_ = 0;
     Money moneyAtDeal_ = 0;        // every stack and the reserve when the deal button was tapped
     std::size_t liveAtDeal_ = 0;   // live behaviours then

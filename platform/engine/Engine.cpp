@@ -185,6 +185,7 @@ void Engine::Mark(GameObject& object, Change change) {
     // What is drawn or how changed for the object itself too (a behaviour disabled, a button dimmed).
     if (change == Change::Order) {
         orderChanged_ = true;
+        ++orderChanges_;
         change = Change::Look;
     }
     if (object.marks_ == 0) marked_.emplace_back(&object);

@@ -126,6 +126,10 @@ public:
     // How many changes have been made to what the frames show (writes of Marked values that
     // changed them, and the scene operations): equal counts mean there is nothing new to draw.
     std::uint64_t VisibleState() const { return detail::visibleChanges; }
+    // How many of those changes were to what is drawn and how it is shaded (Change::Order: objects
+    // made, destroyed, shown, hidden or moved, behaviours enabled, the controls' states): equal
+    // counts mean no control has come up or gone, nor begun or stopped taking taps.
+    std::uint64_t OrderChanges() const { return orderChanges_; }
 
     // What has changed to draw since the last TakeChanges, for the one renderer drawing this
     // engine: every live object marked Change::Look or Change::Subtree (the latter for it and
@@ -227,6 +231,7 @@ private:
     std::vector<Ref<GameObject>> marked_; // those with marks_, each once
     std::size_t markedKept_ = 0;          // marked_'s size when its dead were last let go
     bool orderChanged_ = false;
+    std::uint64_t orderChanges_ = 0;
 };
 
 // A new empty object, last child of `parent` (or last root).

@@ -38,7 +38,11 @@ void PanelManager::EndTransition(Panel& panel) {
     if (!panel.hiding) return;
     panel.hiding = false;
     --hiding_;
-    if (GameObject* object = panel.object) object->localScale = panel.shownScale;
+    if (GameObject* object = panel.object) {
+        object->localScale = panel.shownScale;
+        // Its controls take taps again (Button::Pressable), which the scale alone may not tell.
+        object->Mark(Change::Order);
+    }
 }
 
 void PanelManager::Show(const std::string& name, const std::string& category) {
@@ -66,6 +70,8 @@ void PanelManager::Hide(const std::string& name, bool instant) {
     if (panel->hiding) return;
     panel->hiding = true;
     ++hiding_;
+    // Its controls stop taking taps at once, before the transition has moved anything.
+    object.Mark(Change::Order);
     panel->shownScale = object.localScale;
     const int transition = ++panel->transition;
 

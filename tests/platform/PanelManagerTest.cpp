@@ -165,7 +165,10 @@ TEST_F(PanelManagerTest, AHidingPanelsControlsTakeNoTapsOrDragsUntilItIsShownAga
 
     harness.Click(inPanel);
     EXPECT_EQ(inPanelTaps, 1);
+    // Whoever watches the controls' states (Engine::OrderChanges) hears of it both ways.
+    const std::uint64_t beforeHide = harness.engine().OrderChanges();
     panels.Hide("Pause", false);
+    EXPECT_GT(harness.engine().OrderChanges(), beforeHide);
     EXPECT_FALSE(inPanel.Pressable());
     EXPECT_FALSE(slider.Draggable());
     // At the next frame, and twice more before the last frame of the hide.
@@ -181,7 +184,9 @@ TEST_F(PanelManagerTest, AHidingPanelsControlsTakeNoTapsOrDragsUntilItIsShownAga
     EXPECT_EQ(slider.value(), 0.0f) << "and so are drags";
     EXPECT_EQ(elsewhereTaps, 3) << "a control outside the panel takes its taps";
 
+    const std::uint64_t beforeShow = harness.engine().OrderChanges();
     panels.Show("Pause", kCategory);
+    EXPECT_GT(harness.engine().OrderChanges(), beforeShow);
     EXPECT_TRUE(inPanel.Pressable());
     harness.Click(inPanel);
     EXPECT_EQ(inPanelTaps, 2);
