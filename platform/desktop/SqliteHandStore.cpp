@@ -11,6 +11,7 @@ namespace {
 // largest, which is the running count the history shows.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS hands (number INTEGER PRIMARY KEY, record TEXT NOT NULL) STRICT";
+constexpr const char* kInsert = "INSERT INTO hands (record) VALUES (?1)";
 // As long as the store waits out another program's lock, for the same reasons.
 constexpr int kBusyTimeoutMs = 300;
 
@@ -43,26 +44,37 @@ SqliteHandStore::SqliteHandStore(const std::filesystem::path& file, Durability d
             LogWarning("Hands: " + file.string() + " could not switch to WAL journaling (" +
                        (wal.code != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : "stays in " + wal.mode) + ").");
         Exec(db_, sync, file);
-        if (CreateTable(db_, file)) return;
+        // Prepared once: a hand is kept at the end of every one, and preparing costs more than the
+        // insert itself.
+        if (CreateTable(db_, file)) {
+            if (sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) == SQLITE_OK) return;
+            LogError("Hands: " + file.string() + ": " + sqlite3_errmsg(db_) + " (" + kInsert + ")");
+        }
     } else {
         LogError("Hands: cannot open " + file.string() + ": " + sqlite3_errmsg(db_));
     }
     LogError("Hands: the hands of this run are kept in memory only.");
+    Close();
+}
+
+SqliteHandStore::~SqliteHandStore() { Close(); }
+
+void SqliteHandStore::Close() {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
 }
 
-SqliteHandStore::~SqliteHandStore() { sqlite3_close(db_); }
-
 int SqliteHandStore::Add(const std::string& record) {
     if (!db_) return memory_.Add(record);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO hands (record) VALUES (?1)", -1, &insert, nullptr);
-    sqlite3_bind_text64(insert, 1, record.data(), record.size(), SQLITE_STATIC, SQLITE_UTF8);
-    const bool added = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_finalize(insert);
+    sqlite3_bind_text64(insert_, 1, record.data(), record.size(), SQLITE_STATIC, SQLITE_UTF8);
+    const bool added = sqlite3_step(insert_) == SQLITE_DONE;
+    const std::string error = added ? "" : sqlite3_errmsg(db_);
+    // Whether it went in or not, so that the next hand's insert runs afresh.
+    sqlite3_reset(insert_);
     if (!added) {
-        LogError("Hands: could not keep a hand in " + file_.string() + " (" + sqlite3_errmsg(db_) + ").");
+        LogError("Hands: could not keep a hand in " + file_.string() + " (" + error + ").");
         return 0;
     }
     return static_cast<int>(sqlite3_last_insert_rowid(db_));

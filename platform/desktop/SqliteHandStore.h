@@ -9,6 +9,7 @@
 #include "platform/services/MemoryHandStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The hands on a desktop (and in the browser, over its IndexedDB files): one SQLite file of their
 // own beside the store, as the store's file holds its table and nothing else. Every hand is its own
@@ -29,8 +30,12 @@ private:
     // The hands `sql` selects, its one parameter bound to `value`.
     std::vector<Hand> Select(const char* sql, long long value);
 
+    void Close();
+
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr; // null while the run keeps its hands in memory
+    // Both null while the run keeps its hands in memory.
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
     MemoryHandStore memory_;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <string>
@@ -49,6 +50,24 @@ TEST_F(SqliteHandStoreTest, AFileThatIsNotADatabaseIsLeftAloneAndTheRunKeepsItsH
     EXPECT_FALSE(log.LinesAtLeast(LogLevel::Error).empty());
     std::ifstream kept(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a database, but somebody's file");
+}
+
+TEST_F(SqliteHandStoreTest, AHandRefusedWhileAnotherProgramHoldsTheFileIsLoggedAndTheNextOneIsKept) {
+    SqliteHandStore store(file);
+    EXPECT_EQ(store.Add("one"), 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // Held past the store's wait, so that its insert gives up.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(store.Add("refused"), 0);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(log.LinesAtLeast(LogLevel::Error).size(), 1u);
+
+    EXPECT_EQ(store.Add("two"), 2);
+    const std::vector<HandStore::Hand> hands = store.Newest(5);
+    EXPECT_EQ(Numbers(hands), (std::vector<int>{2, 1}));
+    EXPECT_EQ(hands[0].record, "two");
 }
 
 TEST_F(SqliteHandStoreTest, TwoProgramsOpeningOneNewFileTogetherBothKeepTheirHands) {
