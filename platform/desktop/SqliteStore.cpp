@@ -27,6 +27,12 @@ constexpr const char* kCreateTable =
     "CHECK ((type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) "
     "OR (type = 'float' AND typeof(value) IN ('real', 'null')))) STRICT";
 
+// Every save writes the page holding its value into the log, with a checksum over all of it, and a
+// store of a handful of numbers fits in a few small pages: SQLite's default of 4096 bytes would
+// make each save eight times the bytes. Set only on a file with no table yet; one that has its
+// first page keeps its own size, as files of earlier builds do.
+constexpr const char* kPageSize = "PRAGMA page_size=512";
+
 constexpr const char* kSave = "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                               "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
@@ -164,6 +170,8 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, Durabilit
     // Without WAL (a file system with no shared memory) writes stay durable, only slower. In a
     // read-only directory this is the first write, so it goes before the values are read: the
     // read-only reading would otherwise log a bad value a second time.
+    if (!hasTable)
+        if (auto problem = Run(db, kPageSize)) return problem;
     const WalSwitch wal = SwitchToWal(db, kBusyTimeoutMs);
     std::optional<Problem> journal;
     if (wal.code != SQLITE_OK) journal = Failure(db, wal.code);

@@ -45,6 +45,19 @@ void RunSql(const std::filesystem::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
+int PageSize(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int size = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        size = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return size;
+}
+
 // The files moved aside in `dir`, without the journals that went with them, sorted.
 std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> found;
@@ -204,6 +217,27 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopeningBitForBitWithTheirTypes) {
     EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "a healthy file opens without a word";
 }
 
+TEST_F(SqliteStoreTest, ANewStoreTakesSmallPagesAndOneWithAnEarlierBuildsLargerPagesReadsAndSavesAsBefore) {
+    {
+        SqliteStore store(file);
+        store.SetFloat("MoneyPlayer", 51000.0f);
+        store.SetInt("NumberPlayer", 4);
+    }
+    EXPECT_EQ(PageSize(file), 512);
+    // Earlier builds made their stores with SQLite's own default page.
+    RunSql(file, "PRAGMA journal_mode=DELETE; PRAGMA page_size=4096; VACUUM; PRAGMA journal_mode=WAL;");
+    ASSERT_EQ(PageSize(file), 4096);
+    {
+        SqliteStore store(file);
+        EXPECT_EQ(store.GetFloat("MoneyPlayer", 0.0f), 51000.0f);
+        EXPECT_EQ(store.GetInt("NumberPlayer", 0), 4);
+        store.SetFloat("MoneyPlayer", 52000.0f);
+    }
+    EXPECT_EQ(SqliteStore(file).GetFloat("MoneyPlayer", 0.0f), 52000.0f);
+    EXPECT_EQ(PageSize(file), 4096);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+}
+
 TEST_F(SqliteStoreTest, AFileThatIsNotTheStoreIsMovedAsideUntouchedAndTheStoreStartsEmpty) {
     struct Case {
         const char* what;
@@ -229,8 +263,9 @@ TEST_F(SqliteStoreTest, AFileThatIsNotTheStoreIsMovedAsideUntouchedAndTheStoreSt
                      store.SetInt("key" + std::to_string(i), i);
              }
              std::string bytes = ReadFile(path);
-             ASSERT_GE(bytes.size(), 8192u);
-             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xFF'); // the table's root page
+             const std::size_t page = PageSize(path);
+             ASSERT_GE(bytes.size(), 2 * page);
+             std::fill(bytes.begin() + page, bytes.begin() + 2 * page, '\xFF'); // the table's root page
              WriteFile(path, bytes);
          }},
     };
