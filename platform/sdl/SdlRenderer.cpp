@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdl/SdlArt.h"
+#include "platform/sdl/SdlOpaque.h"
 #include "platform/util/Log.h"
 
 namespace {
@@ -125,7 +126,11 @@ SdlRenderer::Texture SdlRenderer::Upload(SDL_Surface* surface, float width, floa
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return {std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), width, height};
+    return {std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture),
+            width,
+            height,
+            OpaqueCore(*surface),
+            {surface->w, surface->h}};
 }
 
 SdlRenderer::Texture SdlRenderer::SpriteTexture(const std::string& name, const std::shared_ptr<const Picture>& shared,
@@ -244,7 +249,8 @@ std::optional<SdlRenderer::Command> SdlRenderer::Place(std::shared_ptr<SDL_Textu
                    Channel(color.g),
                    Channel(color.b),
                    Channel(color.a),
-                   Bounds(box, angle, centre)};
+                   Bounds(box, angle, centre),
+                   {}};
 }
 
 void SdlRenderer::Push(const Command& command) {
@@ -256,8 +262,13 @@ void SdlRenderer::Push(const Command& command) {
 void SdlRenderer::DrawQuad(const Texture& texture, const View& view, const GameObject& object, int part, Vec2 size,
                            Vec2 pivot, Color color, Vec3 offset) {
     if (!texture.texture) return;
-    if (const std::optional<Command> command = Place(texture.texture, view, object, part, size, pivot, color, offset))
-        Push(*command);
+    std::optional<Command> command = Place(texture.texture, view, object, part, size, pivot, color, offset);
+    if (!command) return;
+    // Only where copies land on whole pixels (a partial repaint) is it known which they cover.
+    if (resampledCached_ && command->a == 255 && command->flip == 0 && std::fmod(command->angle, 360.0) == 0)
+        command->cover = IsFill(*command) ? Inside(command->box, 1)
+                                          : CoverOf(texture.core, texture.pixels.x, texture.pixels.y, command->box);
+    Push(*command);
 }
 
 int SdlRenderer::LayOutFigures(const std::string& line, std::size_t figuresFrom, const Figures& figures, int pixels,

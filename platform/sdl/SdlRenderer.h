@@ -117,6 +117,8 @@ private:
         std::shared_ptr<SDL_Texture> texture; // null: draw nothing
         float width = 0;                      // world units, before scale
         float height = 0;                     // world units, before scale
+        SDL_Rect core{};                      // its pixels that are all opaque (OpaqueCore)
+        SDL_Point pixels{};                   // its size in pixels
     };
     struct PictureEntry {
         std::weak_ptr<const Picture> picture; // the address alone could be reused by a later picture
@@ -174,6 +176,7 @@ private:
         int flip;
         Uint8 r, g, b, a;
         SDL_Rect bounds; // every pixel the copy can touch
+        SDL_Rect cover;  // pixels it paints opaquely, hiding what is under them; empty if none
         bool SameDrawing(const Command& o) const;
     };
 
@@ -319,6 +322,9 @@ private:
     // Joins the two regions whose joining adds the least area.
     static void JoinNearest(std::vector<SDL_Rect>& regions);
     void Replay(const std::vector<SDL_Rect>& regions);
+    // What of each call a region needs drawn, cut to what later opaque calls leave showing: empty
+    // for a call wholly hidden, or one off the region.
+    void Uncovered(const SDL_Rect& region, std::vector<SDL_Rect>& clips) const;
     // How many of the first calls are large enough to be kept drawn in the background texture.
     std::size_t BackgroundCount(const std::vector<Command>& commands) const;
     // Whether this Draw's background calls are those the screen shows already.

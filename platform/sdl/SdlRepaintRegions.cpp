@@ -19,6 +19,8 @@ constexpr SDL_Color kFelt{12, 84, 52, 255};
 // touches it, so past this many the nearest are joined.
 constexpr double kWholeScreenShare = 0.6;
 constexpr std::size_t kMostRegions = 8;
+// The opaque boxes a region remembers while it looks for calls they hide: the few on top hide most.
+constexpr std::size_t kMostCovers = 16;
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out;
     SDL_UnionRect(&a, &b, &out);
@@ -197,12 +199,56 @@ void SdlRenderer::BakeBackground() {
     SDL_SetRenderTarget(renderer_, nullptr);
 }
 
+void SdlRenderer::Uncovered(const SDL_Rect& region, std::vector<SDL_Rect>& clips) const {
+    clips.assign(commands_.size() - backgroundCount_, SDL_Rect{});
+    // Top down: what the opaque calls above have covered so far. A call under one is drawn only
+    // where it shows, cut to a smaller box where that leaves exactly its pixels (the deck's cards,
+    // each a fraction of a pixel beside the next, show only a sliver).
+    std::vector<SDL_Rect> covers;
+    for (std::size_t i = commands_.size(); i-- > backgroundCount_;) {
+        const Command& command = commands_[i];
+        SDL_Rect shows;
+        if (!SDL_IntersectRect(&command.bounds, &region, &shows)) continue;
+        bool hidden = false;
+        std::optional<bool> cuts;
+        for (const SDL_Rect& cover : covers) {
+            if (!Overlap(shows, cover)) continue;
+            if (Inside(shows, cover)) {
+                hidden = true;
+                break;
+            }
+            const int right = shows.x + shows.w, bottom = shows.y + shows.h;
+            const int coverRight = cover.x + cover.w, coverBottom = cover.y + cover.h;
+            const bool spansRows = cover.y <= shows.y && coverBottom >= bottom;
+            const bool spansColumns = cover.x <= shows.x && coverRight >= right;
+            if (!spansRows && !spansColumns) continue;
+            if (!cuts) cuts = ClipsExactly(command);
+            if (!*cuts) continue;
+            if (spansRows && cover.x <= shows.x) {
+                shows.w = right - coverRight, shows.x = coverRight;
+            } else if (spansRows && coverRight >= right) {
+                shows.w = cover.x - shows.x;
+            } else if (spansColumns && cover.y <= shows.y) {
+                shows.h = bottom - coverBottom, shows.y = coverBottom;
+            } else if (spansColumns && coverBottom >= bottom) {
+                shows.h = cover.y - shows.y;
+            }
+        }
+        if (hidden) continue;
+        clips[i - backgroundCount_] = shows;
+        SDL_Rect covered;
+        if (covers.size() < kMostCovers && SDL_IntersectRect(&command.cover, &region, &covered))
+            covers.push_back(covered);
+    }
+}
+
 void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
     const SDL_Rect screen{0, 0, width_, height_};
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer_, &viewport);
     repainted_.clear();
     repaintedWhole_ = regions.size() == 1 && SDL_RectEquals(&regions.front(), &screen);
+    std::vector<SDL_Rect> clips;
     for (const SDL_Rect& region : regions) {
         repainted_.push_back({region.x + viewport.x, region.y + viewport.y, region.w, region.h});
         const bool all = SDL_RectEquals(&region, &screen);
@@ -223,8 +269,15 @@ void SdlRenderer::Replay(const std::vector<SDL_Rect>& regions) {
             for (std::size_t i = 0; i < backgroundCount_; ++i)
                 Copy(commands_[i]);
         }
-        for (std::size_t i = backgroundCount_; i < commands_.size(); ++i)
-            if (all || SDL_HasIntersection(&commands_[i].bounds, &region)) Copy(commands_[i]);
+        Uncovered(region, clips);
+        for (std::size_t i = backgroundCount_; i < commands_.size(); ++i) {
+            const SDL_Rect& clip = clips[i - backgroundCount_];
+            if (clip.w <= 0) continue;
+            const bool cut = !SDL_RectEquals(&clip, &region);
+            if (cut) SDL_RenderSetClipRect(renderer_, &clip);
+            Copy(commands_[i]);
+            if (cut) SDL_RenderSetClipRect(renderer_, &region);
+        }
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
