@@ -488,27 +488,71 @@ void SdlRenderer::DrawUi(const GameObject& object, Drawing& drawing, const View&
     }
 }
 
-void SdlRenderer::Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop) {
+bool SdlRenderer::PatchCalls(const std::vector<Command>& calls, std::size_t at) {
+    if (calls.size() != scratch_.size() || at + calls.size() > commands_.size()) return false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Command& now = calls[i];
+        const Command& then = scratch_[i];
+        // The background is drawn once into its texture: a change there is for a list made afresh.
+        if (now.part != then.part || at + i < backgroundCount_) return false;
+        if (now.SameDrawing(then)) continue;
+        patchedBoxes_.push_back(then.bounds);
+        patchedBoxes_.push_back(now.bounds);
+        patchedCalls_.push_back(at + i);
+        commands_[at + i] = now;
+    }
+    return true;
+}
+
+bool SdlRenderer::Patch(const View& world, const View& canvas, std::optional<std::size_t> backdrop) {
+    patchedCalls_.clear();
+    patchedBoxes_.clear();
+    if (!backdrop) {
+        for (const GameObject* object : sprites_) {
+            Drawing& drawing = drawings_[object->id().slot];
+            if (drawing.worldCurrent) continue;
+            scratch_.swap(drawing.world);
+            DrawSprite(*object, drawing, world);
+            if (!PatchCalls(drawing.world, drawing.worldAt)) return false;
+        }
+    }
+    for (std::size_t i = backdrop.value_or(0); i < nodes_.size(); ++i) {
+        Drawing& drawing = drawings_[nodes_[i].object->id().slot];
+        if (drawing.uiCurrent) continue;
+        scratch_.swap(drawing.ui);
+        DrawUi(*nodes_[i].object, drawing, canvas);
+        if (!PatchCalls(drawing.ui, drawing.uiAt)) return false;
+    }
+    return !artRemade_;
+}
+
+void SdlRenderer::Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop, bool keep) {
+    patched_ = keep && listKept_ && backdrop == listedBackdrop_ && Patch(world, canvas, backdrop);
+    if (patched_) return;
+    listKept_ = false;
+    listedBackdrop_ = backdrop;
     // Art made again larger shows in every copy of it, as a renderer that remembers nothing would
     // draw them: once that happens the calls are all worked out again.
     do {
+        if (artRemade_)
+            for (Drawing& drawing : drawings_)
+                drawing.worldCurrent = drawing.uiCurrent = false;
         artRemade_ = false;
         commands_.clear();
         if (!backdrop) {
             for (const GameObject* object : sprites_) {
                 Drawing& drawing = drawings_[object->id().slot];
                 if (!drawing.worldCurrent) DrawSprite(*object, drawing, world);
+                drawing.worldAt = commands_.size();
                 commands_.insert(commands_.end(), drawing.world.begin(), drawing.world.end());
             }
         }
         for (std::size_t i = backdrop.value_or(0); i < nodes_.size(); ++i) {
             Drawing& drawing = drawings_[nodes_[i].object->id().slot];
             if (!drawing.uiCurrent) DrawUi(*nodes_[i].object, drawing, canvas);
+            drawing.uiAt = commands_.size();
             commands_.insert(commands_.end(), drawing.ui.begin(), drawing.ui.end());
         }
-        if (artRemade_)
-            for (Drawing& drawing : drawings_)
-                drawing.worldCurrent = drawing.uiCurrent = false;
     } while (artRemade_);
 }
 
@@ -600,14 +644,16 @@ void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject*
     // Only what the engine marked is worked out again; anything that moves every call is worked out
     // afresh (a whole repaint is as a renderer that remembers nothing would make it).
     engine.TakeChanges(changes_);
-    if (whole || repaintAll_ || partial != resampledCached_ || rescaled) {
+    const bool afresh = whole || repaintAll_ || partial != resampledCached_ || rescaled;
+    if (afresh) {
         for (Drawing& drawing : drawings_)
             drawing.worldCurrent = drawing.uiCurrent = false;
     }
     // A partial repaint rounds turned copies to whole pixels.
     resampledCached_ = partial;
-    if (changes_.order || (pressed ? pressed->id() : ObjectId{}) != arrangedPressed_ || arrangements_ == 0)
-        Arrange(engine, pressed);
+    const bool rearranged =
+        changes_.order || (pressed ? pressed->id() : ObjectId{}) != arrangedPressed_ || arrangements_ == 0;
+    if (rearranged) Arrange(engine, pressed);
     Invalidate(changes_);
     if (const ObjectId focusedNow = focused ? focused->id() : ObjectId{}; focusedNow != focused_) {
         // The ring is part of the button's own drawing, before and after.
@@ -617,7 +663,7 @@ void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject*
     }
     const View canvas = CanvasView();
     // Under a screen's opaque backdrop nothing shows: the table's art is not even made until seen.
-    Collect(WorldView(cameraHalfHeight), canvas, Backdrop(canvas));
+    Collect(WorldView(cameraHalfHeight), canvas, Backdrop(canvas), !afresh && !rearranged);
     const std::vector<SDL_Rect> regions = ChangedRegions(whole || repaintAll_ || !partial);
     if (!partial) {
         background_.reset();
@@ -631,7 +677,14 @@ void SdlRenderer::Draw(Engine& engine, float cameraHalfHeight, const GameObject*
     }
     Replay(regions);
     repaintAll_ = false;
-    shown_.swap(commands_);
+    if (patched_) {
+        for (const std::size_t at : patchedCalls_)
+            shown_[at] = commands_[at];
+    } else {
+        shown_.swap(commands_);
+        commands_ = shown_;
+        listKept_ = true;
+    }
     TrimMadeCopies();
     // Only a text added can take the cache past its budget.
     if (textsAdded_) TrimTexts();

@@ -276,6 +276,8 @@ private:
         bool uiCurrent = false;    // `ui` is what its image, slider and text draw now
         std::vector<Command> world;
         std::vector<Command> ui;
+        std::size_t worldAt = 0; // where `world` lies in the kept list (commands_)
+        std::size_t uiAt = 0;    // and `ui`
     };
     // The drawing of a live object, made empty for an object new to its slot.
     Drawing& DrawingOf(const GameObject& object);
@@ -292,8 +294,16 @@ private:
     // Works out the draw calls of an object's sprite, or of its image, slider and text.
     void DrawSprite(const GameObject& object, Drawing& drawing, const View& view);
     void DrawUi(const GameObject& object, Drawing& drawing, const View& view);
-    // This Draw's calls, from the drawings, working out those not current.
-    void Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop);
+    // This Draw's calls, from the drawings, working out those not current: the last Draw's list
+    // patched in place when `keep` and that can be done, else made afresh.
+    void Collect(const View& world, const View& canvas, std::optional<std::size_t> backdrop, bool keep);
+    // Works out again the drawings not current into the kept list, each call over the one it had;
+    // false when one now makes other calls than before (appeared, went, off the screen), or art was
+    // made again: then the list is made afresh.
+    bool Patch(const View& world, const View& canvas, std::optional<std::size_t> backdrop);
+    // Puts `drawing`'s calls, just worked out into `calls` with the last ones in scratch_, over
+    // those at `at` in the kept list, noting what differs.
+    bool PatchCalls(const std::vector<Command>& calls, std::size_t at);
     // The index in nodes_ of the last opaque backdrop covering the screen, if any.
     std::optional<std::size_t> Backdrop(const View& view) const;
     // The regions to repaint, empty when nothing changed; the whole screen when `whole`.
@@ -377,10 +387,18 @@ private:
     std::size_t madeCopyBytes_ = 0;
     bool resampledCached_ = false; // this Draw makes copies: it draws at the screen's own pixels
     std::uint64_t draws_ = 0;
-    bool textsAdded_ = false;       // texts_ grew in this Draw: only then can it outgrow its budget
-    bool keepsPixels_ = false;      // the renderer's target holds what was drawn until drawn over
-    std::vector<Command> commands_; // this Draw's
-    std::vector<Command> shown_;    // what the screen shows
+    bool textsAdded_ = false;  // texts_ grew in this Draw: only then can it outgrow its budget
+    bool keepsPixels_ = false; // the renderer's target holds what was drawn until drawn over
+    // This Draw's calls. Kept from Draw to Draw equal to shown_, so a Draw in which the order
+    // stayed patches in only the calls of the drawings worked out again.
+    std::vector<Command> commands_;
+    std::vector<Command> shown_;                // what the screen shows
+    bool listKept_ = false;                     // commands_ is shown_, and each drawing's place in it is known
+    bool patched_ = false;                      // this Draw patched the kept list
+    std::vector<std::size_t> patchedCalls_;     // the places it patched
+    std::vector<SDL_Rect> patchedBoxes_;        // the old and new boxes of the calls that differ
+    std::vector<Command> scratch_;              // a drawing's calls before it was worked out again
+    std::optional<std::size_t> listedBackdrop_; // the backdrop the kept list was made under
     // By registry slot: what each object drawn last came to, kept from Draw to Draw while the
     // engine marks it unchanged.
     std::vector<Drawing> drawings_;

@@ -157,7 +157,7 @@ std::vector<SDL_Rect> SdlRenderer::ChangedRegions(bool whole) const {
     const SDL_Rect screen{0, 0, width_, height_};
     if (whole || !BackgroundKept()) return {screen};
     std::vector<SDL_Rect> regions;
-    for (SDL_Rect rect : ChangedBoxes())
+    for (SDL_Rect rect : patched_ ? patchedBoxes_ : ChangedBoxes())
         if (SDL_IntersectRect(&rect, &screen, &rect)) regions.push_back(rect);
     std::vector<Cut> calls;
     for (std::size_t j = backgroundCount_; j < commands_.size(); ++j) {
