@@ -87,8 +87,17 @@ void BettingController::CreateMoney(Vec3 pos1, Vec3 pos2, int value) {
     RandomSource& random = *Platform().random;
     const float dx = random.Range(-kLandingHalfWidth, kLandingHalfWidth);
     const float dy = random.Range(kLandingLowest, kLandingHighest);
-    Tween::Move(&chip, {pos2.x + dx, pos2.y + dy, 0}, kBetFlightSeconds);
-    Tween::Rotate(&chip, random.Range(-kMostTurnDegrees, kMostTurnDegrees), kBetFlightSeconds);
+    const Vec3 landing{pos2.x + dx, pos2.y + dy, 0};
+    const float turn = random.Range(-kMostTurnDegrees, kMostTurnDegrees);
+    // The flight is only there to be seen: with nobody watching the chip is where it lands at once.
+    if (!Engine::Instance().watched()) {
+        chip.SetWorldPosition(landing);
+        chip.SetWorldRotation(turn);
+        chip.localScale = {1, 1, 1};
+        return;
+    }
+    Tween::Move(&chip, landing, kBetFlightSeconds);
+    Tween::Rotate(&chip, turn, kBetFlightSeconds);
     Tween::Scale(&chip, 1, kBetFlightSeconds);
 }
 
@@ -118,8 +127,15 @@ Sequence BettingController::MoveMoneyToWinner(Vec3 pos) {
     co_await Wait(kBeforePotFlies);
     if (!moneyTotalBet) co_return;
     RandomSource& random = *Platform().random;
-    for (int i = 0; i < moneyTotalBet->ChildCount(); ++i)
-        Tween::Move(moneyTotalBet->GetChild(i), pos, random.Range(kPotFlightFastest, kPotFlightSlowest));
+    const bool watched = Engine::Instance().watched();
+    for (int i = 0; i < moneyTotalBet->ChildCount(); ++i) {
+        GameObject* chip = moneyTotalBet->GetChild(i);
+        const float seconds = random.Range(kPotFlightFastest, kPotFlightSlowest);
+        if (watched)
+            Tween::Move(chip, pos, seconds);
+        else
+            chip->SetWorldPosition(pos);
+    }
 }
 
 Sequence BettingController::MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value) {
