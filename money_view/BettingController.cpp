@@ -83,20 +83,17 @@ void BettingController::MoveMoneyTo(Vec3 pos1, Vec3 pos2, Money value) {
 }
 
 void BettingController::CreateMoney(Vec3 pos1, Vec3 pos2, int value) {
-    GameObject& chip = GetObMoney(pos1, value);
     RandomSource& random = *Platform().random;
     const float dx = random.Range(-kLandingHalfWidth, kLandingHalfWidth);
     const float dy = random.Range(kLandingLowest, kLandingHighest);
-    const Vec3 landing{pos2.x + dx, pos2.y + dy, 0};
     const float turn = random.Range(-kMostTurnDegrees, kMostTurnDegrees);
-    // The flight is only there to be seen: with nobody watching the chip is where it lands at once.
+    // A chip is only there to be seen: with nobody watching it takes its draws and is counted, not made.
     if (!Engine::Instance().watched()) {
-        chip.SetWorldPosition(landing);
-        chip.SetWorldRotation(turn);
-        chip.localScale = {1, 1, 1};
+        ++unseenChips_;
         return;
     }
-    Tween::Move(&chip, landing, kBetFlightSeconds);
+    GameObject& chip = GetObMoney(pos1, value);
+    Tween::Move(&chip, {pos2.x + dx, pos2.y + dy, 0}, kBetFlightSeconds);
     Tween::Rotate(&chip, turn, kBetFlightSeconds);
     Tween::Scale(&chip, 1, kBetFlightSeconds);
 }
@@ -127,15 +124,10 @@ Sequence BettingController::MoveMoneyToWinner(Vec3 pos) {
     co_await Wait(kBeforePotFlies);
     if (!moneyTotalBet) co_return;
     RandomSource& random = *Platform().random;
-    const bool watched = Engine::Instance().watched();
-    for (int i = 0; i < moneyTotalBet->ChildCount(); ++i) {
-        GameObject* chip = moneyTotalBet->GetChild(i);
-        const float seconds = random.Range(kPotFlightFastest, kPotFlightSlowest);
-        if (watched)
-            Tween::Move(chip, pos, seconds);
-        else
-            chip->SetWorldPosition(pos);
-    }
+    for (int i = 0; i < moneyTotalBet->ChildCount(); ++i)
+        Tween::Move(moneyTotalBet->GetChild(i), pos, random.Range(kPotFlightFastest, kPotFlightSlowest));
+    for (int i = 0; i < unseenChips_; ++i)
+        random.Range(kPotFlightFastest, kPotFlightSlowest);
 }
 
 Sequence BettingController::MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value) {
@@ -147,11 +139,16 @@ Sequence BettingController::MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value) 
     orderedChips_ = 0;
 }
 
-void BettingController::DestroyMoneyTotalBet() {
+void BettingController::DestroyChips() {
     if (moneyTotalBet) {
         for (int i = moneyTotalBet->ChildCount() - 1; i >= 0; --i)
             Destroy(moneyTotalBet->GetChild(i));
     }
+    unseenChips_ = 0;
+}
+
+void BettingController::DestroyMoneyTotalBet() {
+    DestroyChips();
     moneyList.clear();
     orderedChips_ = 0;
 }

@@ -46,7 +46,9 @@ public:
     Sequence MoveMoneyToWinner(Vec3 pos);
     // After 1.3 s chips for `value` fly from the winner at `pos1` to the refunded seat at `pos2`.
     Sequence MoveMoneyNHANLAI(Vec3 pos1, Vec3 pos2, Money value);
-    // Removes every chip.
+    // Removes every chip; the list keeps the places of those it had (a stop of the table).
+    void DestroyChips();
+    // Removes every chip, and the list with them.
     void DestroyMoneyTotalBet();
 
 protected:
@@ -60,4 +62,7 @@ private:
     // How many of moneyList, from the first, already have their place in it as their order: a new
     // chip orders only itself and those after them.
     std::size_t orderedChips_ = 0;
+    // The chips in the pot that nobody watching saw made: each still takes its flights' draws, so
+    // the game that follows is the watched one's. Whether anybody watches is chosen before play.
+    int unseenChips_ = 0;
 };

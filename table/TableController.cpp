@@ -221,7 +221,7 @@ void TableController::Stop() {
     HideHandTexts();
     // The panel runs the betting step that follows the human's action; leaving the table ends it too.
     if (BettingScreen::instance) BettingScreen::instance->StopAllSequences();
-    if (BettingController::instance) DestroyChildren(BettingController::instance->moneyTotalBet);
+    if (BettingController::instance) BettingController::instance->DestroyChips();
 }
 
 void TableController::SaveMoneyPlayer() {

@@ -131,37 +131,30 @@ TEST_F(Chips, RefundChipsAppearSilentlyAfterOnePointThreeSecondsAllDrawnAtSeven)
         EXPECT_EQ(chips().moneyTotalBet->GetChild(i)->GetComponent<SpriteRenderer>()->sortingOrder, 7);
 }
 
-// Nobody watching, a chip is where its flight would land it at once and no flight is made; it
-// takes the same draws, so the game that follows is the same.
+// Nobody watching, a chip is never made, but it takes its draws: the game that follows is the
+// watched one's. A stop forgets the unseen chips as it destroys the seen ones.
 class ChipsWatchedOrNot : public Chips, public testing::WithParamInterface<bool> {};
 
-TEST_P(ChipsWatchedOrNot, ABetAndThePotsFlightToTheWinnerEndWhereTheFlightsLand) {
+TEST_P(ChipsWatchedOrNot, TakeTheSameDrawsAndSoundsAndAStopLeavesNoneToFly) {
     const bool watched = GetParam();
     harness.engine().SetWatched(watched);
     Script();
     // A bet of a 20 and a 10 (dx, dy, angle for each), then the pot's flight times.
     harness.random.QueueFloats({-1, 1.3f, 90, 0.5f, 0.4f, -45, 0.4f, 1.2f});
-    const Vec3 seat{5, -5, 0}, winner{-6, 5, 0};
-    chips().Bet(seat, 30, 30);
-    ASSERT_EQ(PotChips(), 2);
-    EXPECT_EQ(harness.engine().tweens().Count(), watched ? 6 : 0);
-    harness.RunFor(0.6f);
-    const std::array<Vec3, 2> landed{Vec3{Pot().x - 1, Pot().y + 1.3f, 0}, Vec3{Pot().x + 0.5f, Pot().y + 0.4f, 0}};
-    const std::array<float, 2> turned{90, -45};
-    for (int i = 0; i < 2; ++i) {
-        const GameObject& chip = *chips().moneyTotalBet->GetChild(i);
-        EXPECT_FLOAT_EQ(chip.worldPosition().x, landed[i].x) << i;
-        EXPECT_FLOAT_EQ(chip.worldPosition().y, landed[i].y) << i;
-        EXPECT_FLOAT_EQ(chip.worldRotation(), turned[i]) << i;
-        EXPECT_FLOAT_EQ(chip.localScale.x, 1) << i;
-    }
-    chips().StartSequence(chips().MoveMoneyToWinner(winner));
+    harness.audio.played.clear();
+    chips().Bet({5, -5, 0}, 30, 30);
+    EXPECT_EQ(PotChips(), watched ? 2 : 0);
+    EXPECT_EQ(Played(8), 1);
+    EXPECT_EQ(chips().total, 30);
+    chips().StartSequence(chips().MoveMoneyToWinner({-6, 5, 0}));
     harness.RunFor(2.0f);
     EXPECT_EQ(harness.random.FloatsLeft(), 0u);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_FLOAT_EQ(chips().moneyTotalBet->GetChild(i)->worldPosition().x, winner.x) << i;
-        EXPECT_FLOAT_EQ(chips().moneyTotalBet->GetChild(i)->worldPosition().y, winner.y) << i;
-    }
+
+    table().Stop();
+    harness.RunFrames(1);
+    EXPECT_EQ(PotChips(), 0);
+    chips().StartSequence(chips().MoveMoneyToWinner({-6, 5, 0}));
+    harness.RunFor(1.0f); // a draw here would fail the script
     EXPECT_EQ(harness.engine().tweens().Count(), 0);
 }
 
