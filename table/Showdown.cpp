@@ -215,10 +215,12 @@ Sequence TableController::VongCount() {
 Sequence TableController::FireWork() {
     PlayOneShot(Sound::Fireworks);
     RandomSource& random = *Platform().random;
+    // A firework is only there to be seen: with nobody watching it takes its draws and its time only.
+    const bool watched = Engine::Instance().watched();
     for (int i = 0; i < kFireworks; ++i) {
         const float x = random.Range(-9.0f, 9.0f);
         const float y = random.Range(-5.0f, 7.0f);
-        Instantiate(fireWorkPrefab, {x, y, 0}, nullptr);
+        if (watched) Instantiate(fireWorkPrefab, {x, y, 0}, nullptr);
         co_await Wait(0.1f);
     }
 }

@@ -119,9 +119,11 @@ int Fireworks() {
     return alive;
 }
 
+// Nobody watching, the fireworks keep their sound, draws and time, but none is made.
 TEST_F(TableFixture, AHumanWinIsCelebratedWithThirtyFireworksAndABotWinWithNone) {
-    for (const bool humanWins : {true, false}) {
-        SCOPED_TRACE(humanWins ? "human wins" : "bot wins");
+    for (const auto& [humanWins, watched] : {std::pair{true, true}, {false, true}, {true, false}}) {
+        SCOPED_TRACE(std::string(humanWins ? "human wins" : "bot wins") + (watched ? "" : ", unwatched"));
+        harness.engine().SetWatched(watched);
         StartGame(2, 1000);
         table().countRound = 3;
         Board(kDryBoard);
@@ -133,7 +135,7 @@ TEST_F(TableFixture, AHumanWinIsCelebratedWithThirtyFireworksAndABotWinWithNone)
         table().FinishGame();
         // One at once and one every 0.1 s, each fading for 1.2 s: ten by 0.95 s, none gone yet.
         harness.RunFrames(57);
-        EXPECT_EQ(Fireworks(), humanWins ? 10 : 0);
+        EXPECT_EQ(Fireworks(), humanWins && watched ? 10 : 0);
         EXPECT_EQ(Played(0), humanWins ? 1 : 0);
         // They remove themselves once they have faded.
         harness.RunFor(4);
