@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -13,7 +14,21 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-void WriteCards(std::string& out, const char* key, const CardList& cards) {
+void Append(std::string& out, std::string_view text) { out += text; }
+void Append(std::string& out, std::int64_t number) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// One line of the record: its words with a space between each two. Appended in place: every
+// hand writes one, and a temporary string per piece cost more than the rest of it.
+template <class... Words> void AddLine(std::string& out, const Words&... words) {
+    const char* between = "";
+    ((out += between, Append(out, words), between = " "), ...);
+    out += '\n';
+}
+
+void WriteCards(std::string& out, std::string_view key, const CardList& cards) {
     out += key;
     for (const std::string& code : cards)
         (out += ' ') += code;
@@ -61,22 +76,19 @@ private:
 } // namespace
 
 std::string KeptHandText(const KeptHand& record) {
-    using std::to_string;
     const HandAccount& account = record.account;
-    std::string out = "hand " + to_string(account.hand) + ' ' + to_string(record.betLevel) + ' ' +
-                      to_string(account.category) + ' ' + to_string(account.won) + ' ' +
-                      to_string(account.humanResult) + '\n';
+    std::string out;
+    AddLine(out, "hand", account.hand, record.betLevel, account.category, account.won, account.humanResult);
     for (const std::string& winner : account.winners)
-        out += "winner " + OneLine(winner) + '\n';
-    if (record.humanWon) out += "won\n";
+        AddLine(out, "winner", OneLine(winner));
+    if (record.humanWon) AddLine(out, "won");
     WriteCards(out, "human", record.humanCards);
     WriteCards(out, "board", record.board);
     WriteCards(out, "five", record.winningCards);
     for (const KeptHand::Seat& seat : record.seats) {
-        out += "seat " + to_string(seat.got) + ' ' + OneLine(seat.name) + '\n';
+        AddLine(out, "seat", seat.got, OneLine(seat.name));
         for (const KeptHand::Action& action : seat.actions)
-            out +=
-                "act " + to_string(action.street) + ' ' + to_string(action.amount) + ' ' + OneLine(action.label) + '\n';
+            AddLine(out, "act", action.street, action.amount, OneLine(action.label));
     }
     return out;
 }
