@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -43,8 +44,12 @@ public:
     explicit Words(std::string_view line) : rest_(line) {}
 
     std::string_view Next() {
-        const std::size_t from = std::min(rest_.find_first_not_of(kBlanks), rest_.size());
-        const std::size_t to = std::min(rest_.find_first_of(kBlanks, from), rest_.size());
+        std::size_t from = 0;
+        while (from < rest_.size() && IsBlank(rest_[from]))
+            ++from;
+        std::size_t to = from;
+        while (to < rest_.size() && !IsBlank(rest_[to]))
+            ++to;
         const std::string_view word = rest_.substr(from, to - from);
         rest_.remove_prefix(to);
         return word;
@@ -69,7 +74,8 @@ private:
         return !word.empty() && error == std::errc{} && end == word.data() + word.size();
     }
 
-    static constexpr std::string_view kBlanks = " \t\r\v\f";
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
     std::string_view rest_;
 };
 
@@ -119,14 +125,14 @@ std::optional<KeptHand> KeptHandFromText(const std::string& text) {
             KeptHand::Seat seat;
             if (!line.Read(seat.got)) return std::nullopt;
             seat.name = line.Rest();
-            record.seats.push_back(seat);
+            record.seats.push_back(std::move(seat));
         } else if (key == "act") {
             KeptHand::Action action;
             if (!line.Read(action.street, action.amount) || record.seats.empty() || action.street < 0 ||
                 action.street >= KeptHand::kStreets)
                 return std::nullopt;
             action.label = line.Rest();
-            record.seats.back().actions.push_back(action);
+            record.seats.back().actions.push_back(std::move(action));
         } else {
             return std::nullopt;
         }
