@@ -99,7 +99,10 @@ class Poker:
         # The ad simulator: its screens are part of what the figures have always measured, and its
         # video offer is what the blind rhythm answers when the seat runs dry.
         self.layout = Layout(poker)
-        self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline", *self.layout.flags],
+        # --ad-auto-close 1: the full-screen ad and the video close themselves after a second, as a
+        # player would close them; the blind rhythm never presses their close buttons.
+        self.proc = subprocess.Popen([poker, "--data-dir", self.data, "--seed", "11", "--offline", *self.layout.flags,
+                                      "--ad-auto-close", "1"],
                                      env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.first_frame = None
         threading.Thread(target=self._read, daemon=True).start()
