@@ -34,9 +34,11 @@
 // draws its track, the lit part and a knob that stays on it.
 //
 // A Draw works out again only the draw calls of what the engine marked as changed
-// (Engine::TakeChanges), and under a screen's opaque backdrop nothing is drawn. Its rooms: the text
-// cache (SdlTextCache.cpp), the made copies of scaled and turned looks (SdlMadeCopies.cpp) and the
-// regions a partial repaint redraws (SdlRepaintRegions.cpp).
+// (Engine::TakeChanges), patching them into the list of calls it keeps while nothing is added,
+// removed or restacked; under a screen's opaque backdrop nothing is drawn, and under an opaque copy
+// only what shows (SdlOpaque.h). Its rooms: the text cache (SdlTextCache.cpp), the made copies of
+// scaled and turned looks (SdlMadeCopies.cpp) and the regions a partial repaint redraws
+// (SdlRepaintRegions.cpp).
 class SdlRenderer {
 public:
     static constexpr float kCanvasHalfHeight = 5;
