@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Sprite.h"
 #include "platform/sdl/SdlArt.h"
 #include "platform/sdl/SdlOpaque.h"
+#include "tests/sdl/PainterFixture.h"
 #include "tests/support/CaseName.h"
 
 // A copy drawn over an opaque cover is left out where the cover hides it, so the cover must lie
@@ -81,5 +84,74 @@ TEST(OpaqueCore, IsEmptyForASurfaceWithNothingOpaqueAndWholeForOneWithoutAlpha) 
     const SDL_Rect core = OpaqueCore(*solid);
     EXPECT_TRUE(core.x == 0 && core.y == 0 && core.w == 8 && core.h == 6);
 }
+
+// A square under a card or a chip, partly or wholly hidden: wherever it lies, the screen is as if
+// a square far larger than the one on top lay there instead, which is drawn whole since nothing
+// covers it edge to edge.
+struct Under {
+    const char* what;
+    const char* over;   // the art drawn on top
+    Vec3 at;            // where the square lies, from the one on top
+    float scale = 0.5f; // the square's
+};
+
+void PrintTo(const Under& u, std::ostream* os) { *os << u.what; }
+
+// One screen pixel in world units, under the default camera.
+constexpr float kPixel = 1.0f / 48;
+
+const Under unders[] = {
+    {"a square half out to the left of a card", "14b", {-0.5f + 0.3f * kPixel, 0, 0}},
+    {"a square half out to the right of a card", "14b", {0.5f + 0.6f * kPixel, 0, 0}},
+    {"a square half out above a card", "14b", {0, 0.7f + 0.4f * kPixel, 0}},
+    {"a square half out below a card", "14b", {0, -0.7f, 0}},
+    {"a square out at a card's corner", "14b", {0.45f, 0.65f, 0}},
+    {"a square wholly under a card", "back", {0.1f * kPixel, 0.2f, 0}, 0.3f},
+    {"a square larger than the chip on it", "chip_100", {0.2f * kPixel, 0, 0}, 1.5f},
+};
+
+class Hidden : public PainterFixture, public testing::WithParamInterface<Under> {
+protected:
+    enum Square { kNone, kSmall, kLarge };
+    // The screen with the square under the art on top, or either left out, drawn whole once the
+    // made copies are there (a copy is cut short only once it is made).
+    std::vector<Uint32> Screen(Square square, bool top) {
+        Window().engine().LoadScene([&] {
+            const auto sprite = [](const char* art, Vec3 at, float scale, int order) {
+                GameObject& object = NewGameObject(art);
+                object.localPosition = at;
+                object.localScale = {scale, scale, 1};
+                SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+                renderer.sprite = ::Sprite{art, nullptr, {0.5f, 0.5f}};
+                renderer.sortingOrder = order;
+            };
+            const Vec3 at{0.3f + 0.4f * kPixel, 0.2f, 0};
+            if (square == kSmall) sprite("square", at + GetParam().at, GetParam().scale, 0);
+            if (square == kLarge) sprite("square", at, 6, 0);
+            if (top) sprite(GetParam().over, at, 1, 1);
+        });
+        painter = std::make_unique<SdlRenderer>(renderer.get(), std::vector<std::string>{});
+        DrawWhole();
+        DrawWhole();
+        const auto* pixels = static_cast<const Uint32*>(surface->pixels);
+        return {pixels, pixels + surface->pitch / 4 * surface->h};
+    }
+};
+
+TEST_P(Hidden, AreLeftOutOnlyWhereNothingOfThemWouldShow) {
+    ASSERT_TRUE(renderer);
+    const std::vector<Uint32> both = Screen(kSmall, true), small = Screen(kSmall, false), large = Screen(kLarge, false),
+                              overLarge = Screen(kLarge, true);
+    int compared = 0;
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        // Inside the square, where it looks as the large one does.
+        if ((small[i] & 0xffffff) != (large[i] & 0xffffff)) continue;
+        ++compared;
+        ASSERT_EQ(both[i] & 0xffffff, overLarge[i] & 0xffffff) << "at " << i % kWidth << "," << i / kWidth;
+    }
+    EXPECT_GT(compared, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, Hidden, testing::ValuesIn(unders), NamedAfterWhat{});
 
 } // namespace

@@ -85,6 +85,18 @@ const Change changes[] = {
     {"a chip is hidden", [](Table& t) { t.chip->SetActive(false); }},
     {"the chip goes from over the card to under it",
      [](Table& t) { t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1; }},
+    {"the chip slides under the card, out of sight",
+     [](Table& t) {
+         t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1;
+         t.chip->localRotation = 0;
+         t.chip->localPosition = {-1.2f + 0.3f / 48, 0.4f, 0};
+     }},
+    {"the chip slides half out from under the card",
+     [](Table& t) {
+         t.chip->GetComponent<SpriteRenderer>()->sortingOrder = -1;
+         t.chip->localRotation = 0;
+         t.chip->localPosition = {-0.7f + 0.4f / 48, 0.4f, 0};
+     }},
     {"a card moves half off the screen",
      [](Table& t) {
          t.card->localPosition = {13.0f, 7.2f, 0};
