@@ -237,6 +237,7 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;
     ++detail::scheduleRevision;
     delayedDestroys_.push_back({object, clock_.now + Time::ToMicros(delaySeconds), clock_.frame});
+    firstDestroyDue_ = std::min(firstDestroyDue_, delayedDestroys_.back().due);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -376,11 +377,16 @@ void Engine::DestroyTree(GameObject& object) {
 }
 
 void Engine::RunDueDestroys() {
+    if (clock_.now < firstDestroyDue_) return;
     std::vector<GameObject*> due;
+    firstDestroyDue_ = Micros::max();
     std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
         GameObject* object = entry.object;
         if (!object) return true;
-        if (clock_.frame <= entry.frame || clock_.now < entry.due) return false;
+        if (clock_.frame <= entry.frame || clock_.now < entry.due) {
+            firstDestroyDue_ = std::min(firstDestroyDue_, entry.due);
+            return false;
+        }
         due.push_back(object);
         return true;
     });

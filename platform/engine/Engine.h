@@ -219,6 +219,7 @@ private:
     std::uint64_t registered_ = 0;         // behaviours registered so far
     std::vector<Behaviour*> pendingAwake_; // added during a build
     std::vector<DelayedDestroy> delayedDestroys_;
+    Micros firstDestroyDue_ = Micros::max(); // none of delayedDestroys_ is due before
     int buildDepth_ = 0;
     bool ticking_ = false;
     std::uint64_t made_ = 0; // objects made so far

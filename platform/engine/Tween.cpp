@@ -158,7 +158,8 @@ bool TweenRunner::OnDone(TweenHandle handle, Tween::Done done) {
 
 void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
     if (!watched && settled_ && clock.now < nextGameLanding_ && clock.real < nextRealLanding_) return;
-    settled_ = true;
+    // Only an unwatched step gathers every animation's landing.
+    settled_ = !watched;
     nextGameLanding_ = nextRealLanding_ = Micros::max();
     // By index, and each animation reached through its own heap cell: completions and `apply`
     // may add animations, which take their first step next frame.
@@ -203,6 +204,12 @@ bool TweenRunner::Running(bool paused) const {
 
 DueTimes TweenRunner::Landings(bool paused) const {
     DueTimes due;
+    // Asked after nearly every frame: the landings the last step gathered answer it.
+    if (settled_) {
+        if (nextRealLanding_ != Micros::max()) due.realTime = nextRealLanding_;
+        if (!paused && nextGameLanding_ != Micros::max()) due.gameTime = nextGameLanding_;
+        return due;
+    }
     const auto earliest = [](std::optional<Micros>& at, Micros time) { at = at ? std::min(*at, time) : time; };
     for (const auto& animation : animations_) {
         if (animation->state == State::Completed) continue;

@@ -155,7 +155,8 @@ private:
     // Each on the heap: an `apply` may start animations, and its own closure must stay where it is.
     std::vector<std::unique_ptr<Animation>> animations_;
     // Until these times on each clock no running animation lands, and none was killed, replaced,
-    // added ended or lost its target since the last full step: an unwatched step has nothing to do.
+    // added ended or lost its target since the last full step, which was unwatched: an unwatched
+    // step has nothing to do, and these are the landings.
     bool settled_ = false;
     Micros nextGameLanding_ = Micros::max();
     Micros nextRealLanding_ = Micros::max();

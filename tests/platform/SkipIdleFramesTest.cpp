@@ -185,6 +185,16 @@ TEST(SkipIdleFramesAlone, AnUnwatchedAnimationWritesNothingUntilItLands) {
     EXPECT_EQ(chip.worldPosition().x, 3);
 }
 
+TEST(SkipIdleFramesAlone, AnAnimationStartedWatchedLandsOnTimeOnceNobodyWatches) {
+    Headless headless;
+    GameObject& chip = NewGameObject("chip");
+    Tween::Move(&chip, {3, 0, 0}, 0.5f);
+    headless.RunFrames(10);
+    headless.engine().SetWatched(false);
+    EXPECT_EQ(headless.RunToNextDueFrame(), 20);
+    EXPECT_EQ(chip.worldPosition().x, 3);
+}
+
 TEST(SkipIdleFramesAlone, WithNothingDueItRunsTheNextFrame) {
     Game run(60);
     run.headless.RunFrames(1); // the counter's Start
