@@ -79,11 +79,6 @@ void InGameScreen::ShowPotNow() {
 }
 
 void InGameScreen::Update() {
-    // Counting up is only there to be seen: with nobody watching the counters arrive at once.
-    if (!Engine::Instance().watched()) {
-        current_Money = std::max(current_Money, target_Money);
-        current_Money_Player = std::max(current_Money_Player, target_Money_Player);
-    }
     bool counting = false;
     if (target_Money > kCountFrom) {
         Count(current_Money, target_Money);

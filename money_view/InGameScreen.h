@@ -14,6 +14,8 @@ class InGameScreen : public Behaviour {
 public:
     // The one live instance, from its Awake until it is destroyed.
     static InGameScreen* instance;
+    // Its Update only counts the labels up.
+    InGameScreen() { showsOnly = true; }
 
     Ref<Text> moneyTotal;          // the pot label (scene)
     Money target_Money = 0;        // the pot total the label heads for

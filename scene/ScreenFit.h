@@ -19,6 +19,7 @@
 // again only when the screen or the camera changed; the insets change with the screen.
 class ScreenFit : public Behaviour {
 public:
+    ScreenFit() { showsOnly = true; }
     // The edges a pinned object keeps to: x -1 the left, 1 the right; y -1 the bottom, 1 the top;
     // 0 neither.
     struct Edges {

@@ -11,6 +11,7 @@
 // either changes.
 class TopBar : public Behaviour {
 public:
+    TopBar() { showsOnly = true; }
     Ref<Text> stakes;
     Ref<Text> reserve;
     Ref<TableController> table;

@@ -23,6 +23,9 @@ public:
     // idle window sleeps until something is due, and Update runs only on the frames that happen;
     // set this while Update must see every frame, and clear it when it has nothing left to do.
     bool needsEveryFrame = false;
+    // Whether Update only shows what the game already holds (a label, a counter, the layout): with
+    // nobody watching (Engine::SetWatched(false)) it does not run, nor needs every frame.
+    bool showsOnly = false;
 
     // The object this behaviour is attached to; valid from Awake on (not in constructors).
     GameObject& gameObject() const { return *gameObject_; }

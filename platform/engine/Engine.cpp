@@ -76,7 +76,9 @@ void Engine::RunUpdates(bool everyFrameOnly) {
     bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = updaters_[i];
-        if ((!everyFrameOnly || behaviour->needsEveryFrame) && behaviour->isActiveAndEnabled()) behaviour->Update();
+        if ((!everyFrameOnly || behaviour->needsEveryFrame) && (watched_ || !behaviour->showsOnly) &&
+            behaviour->isActiveAndEnabled())
+            behaviour->Update();
         idle = idle || !behaviour->updates_;
     }
     if (idle) std::erase_if(updaters_, [](Behaviour* behaviour) { return !behaviour->updates_; });
@@ -101,8 +103,8 @@ void Engine::PassIdleFrames(std::int64_t frames, Micros elapsed, Micros last) {
 }
 
 bool Engine::NeedsEveryFrame() const {
-    return std::any_of(updaters_.begin(), updaters_.end(), [](const Behaviour* behaviour) {
-        return behaviour->needsEveryFrame && behaviour->isActiveAndEnabled();
+    return std::any_of(updaters_.begin(), updaters_.end(), [this](const Behaviour* behaviour) {
+        return behaviour->needsEveryFrame && (watched_ || !behaviour->showsOnly) && behaviour->isActiveAndEnabled();
     });
 }
 

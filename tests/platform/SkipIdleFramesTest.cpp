@@ -195,6 +195,21 @@ TEST(SkipIdleFramesAlone, AnAnimationStartedWatchedLandsOnTimeOnceNobodyWatches)
     EXPECT_EQ(chip.worldPosition().x, 3);
 }
 
+TEST(SkipIdleFramesAlone, UnwatchedAnUpdateThatOnlyShowsNeitherRunsNorNeedsEveryFrame) {
+    Game run(60);
+    run.counter.showsOnly = true;
+    run.counter.target = 5;
+    run.counter.needsEveryFrame = true;
+    run.headless.engine().SetWatched(false);
+    run.headless.RunFrames(3);
+    EXPECT_EQ(run.counter.updates, 0);
+    EXPECT_FALSE(run.headless.engine().NeedsEveryFrame());
+    run.headless.engine().SetWatched(true);
+    EXPECT_TRUE(run.headless.engine().NeedsEveryFrame());
+    run.headless.RunFrames(1);
+    EXPECT_EQ(run.counter.value, 1);
+}
+
 TEST(SkipIdleFramesAlone, WithNothingDueItRunsTheNextFrame) {
     Game run(60);
     run.headless.RunFrames(1); // the counter's Start
