@@ -14,11 +14,11 @@ gets a fresh data directory and --offline. Reports:
 - CPU seconds per hand over the hands paid out in that stretch (a hand takes about a minute at this
   rhythm: the default --hand of 660 s pays out at least ten);
 - peak memory (VmHWM from /proc/PID/status) at the end of that run.
-With --against or --pokerth, only hands are measured, side by side: each program in turn on the same Xvfb,
---rounds times, the order reversed every round, a fresh run (data directory, HOME) each time, --hand
-seconds of hands at the same one-second rhythm (PokerTH: F2, its "check/call", once a second, in a
-six-player local game; its hands are the rows of its log database). It prints each program's CPU seconds
-per hand over all its hands, the spread over its rounds, and the ratios to the first program.
+With --against or --pokerth, only hands are measured, side by side: the programs at the same time, each
+on an Xvfb of its own, --rounds times, a fresh run (data directory, HOME) each time, --hand seconds of
+hands at the same one-second rhythm (PokerTH: F2, its "check/call", once a second, in a six-player local
+game; its hands are the rows of its log database). It prints each program's CPU seconds per hand over
+all its hands, the spread over its rounds, and the ratios to the first program.
 Without a sound card here, the game has no sound device unless --sound-device gives it SDL's dummy one
 (SDL_AUDIODRIVER=dummy), which mixes and plays to nowhere as a real device would.
 The figures are read from the run's poker.log, which has every log line (the terminal only warnings).
@@ -268,13 +268,28 @@ def hands_run(program, display, work, seconds, sound_device):
         p.stop()
 
 
-def side_by_side(programs, display, work, args):
+def side_by_side(programs, work, args):
     runs = {name: [] for name, _ in programs}
     for round_ in range(args.rounds):
-        for program in programs if round_ % 2 == 0 else programs[::-1]:
-            cpu, hands = hands_run(program, display, work, args.hand, args.sound_device)
-            runs[program[0]].append((cpu, hands))
-            print(f"round {round_ + 1}, {program[0]}: {hands} hands, {cpu:.2f} CPU s", flush=True)
+        done = {}
+
+        def run(program):
+            xvfb, display = start_xvfb()
+            try:
+                done[program[0]] = hands_run(program, display, work, args.hand, args.sound_device)
+            finally:
+                xvfb.terminate()
+                xvfb.wait()
+
+        threads = [threading.Thread(target=run, args=(program,)) for program in programs]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        for name, _ in programs:
+            cpu, hands = done[name]
+            runs[name].append((cpu, hands))
+            print(f"round {round_ + 1}, {name}: {hands} hands, {cpu:.2f} CPU s", flush=True)
     per_hand = {}
     for name, _ in programs:
         cpu, hands = sum(c for c, _ in runs[name]), sum(h for _, h in runs[name])
@@ -308,13 +323,16 @@ def main():
     parser.add_argument("--rounds", type=int, default=2)
     args = parser.parse_args()
     work = tempfile.mkdtemp()
+    if args.against or args.pokerth:
+        programs = [("this build", args.poker)]
+        programs += [("other build", args.against)] if args.against else []
+        programs += [("PokerTH", args.pokerth)] if args.pokerth else []
+        try:
+            return side_by_side(programs, work, args)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
     xvfb, display = start_xvfb()
     try:
-        if args.against or args.pokerth:
-            programs = [("this build", args.poker)]
-            programs += [("other build", args.against)] if args.against else []
-            programs += [("PokerTH", args.pokerth)] if args.pokerth else []
-            return side_by_side(programs, display, work, args)
         times = []
         for _ in range(args.runs):
             p = Poker(args.poker, display, work, args.sound_device)
