@@ -57,10 +57,7 @@ void TableController::Shuffle(GameObject* tr) {
     RandomSource& random = *Platform().random;
     for (int k = 0; k < n - 1; ++k) {
         const int j = random.Range(k + 1, n);
-        GameObject* first = tr->GetChild(k);
-        GameObject* second = tr->GetChild(j);
-        first->SetSiblingIndex(j);
-        second->SetSiblingIndex(k);
+        tr->GetChild(k)->SwapSiblings(*tr->GetChild(j));
     }
 
     // The restack always squares up the deck, whichever pile was shuffled, over the deck's own cards.

@@ -89,6 +89,19 @@ void GameObject::SetSiblingIndex(int index) {
     Mark(Change::Order);
 }
 
+void GameObject::SwapSiblings(GameObject& other) {
+    if (!IsAlive() || !other.IsAlive() || other.parent_ != parent_) {
+        LogError("GameObject: \"" + name + "\" and \"" + other.name + "\" are no siblings to swap");
+        return;
+    }
+    if (&other == this) return;
+    auto& siblings = Siblings();
+    std::iter_swap(std::find(siblings.begin(), siblings.end(), this),
+                   std::find(siblings.begin(), siblings.end(), &other));
+    Mark(Change::Order);
+    other.Mark(Change::Order);
+}
+
 void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings().size()) - 1); }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {

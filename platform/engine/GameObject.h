@@ -75,6 +75,9 @@ public:
     // Moves this object to `index` among its siblings, clamped to the valid range; the siblings
     // in between shift by one and keep their order.
     void SetSiblingIndex(int index);
+    // Trades places with `other`, one of its siblings; the rest keep theirs. Two objects that are no
+    // siblings are refused with a log line.
+    void SwapSiblings(GameObject& other);
     // SetSiblingIndex to the first or last place.
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();

@@ -370,6 +370,23 @@ TEST_F(SceneTest, SiblingIndexMovesOneChildAndTheOthersKeepTheirOrder) {
     EXPECT_EQ(deck.GetChild(2)->GetSiblingIndex(), 2);
 }
 
+TEST_F(SceneTest, SwappedSiblingsTradePlacesAndOnlySiblingsSwap) {
+    CaptureLog log;
+    GameObject& deck = NewGameObject("deck");
+    for (const char* name : {"a", "b", "c", "d"})
+        NewGameObject(name, &deck);
+    GameObject& stranger = NewGameObject("stranger");
+
+    deck.GetChild(0)->SwapSiblings(*deck.GetChild(2));
+    EXPECT_THAT(ChildNames(deck), ElementsAre("c", "b", "a", "d"));
+    deck.GetChild(3)->SwapSiblings(*deck.GetChild(3));
+    EXPECT_THAT(ChildNames(deck), ElementsAre("c", "b", "a", "d"));
+    deck.GetChild(1)->SwapSiblings(stranger);
+    EXPECT_THAT(ChildNames(deck), ElementsAre("c", "b", "a", "d"));
+    EXPECT_EQ(stranger.parent(), nullptr);
+    EXPECT_TRUE(log.Contains("no siblings"));
+}
+
 TEST_F(SceneTest, RootsHaveASiblingOrderToo) {
     NewGameObject("a");
     GameObject& b = NewGameObject("b");
