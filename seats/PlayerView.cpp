@@ -170,8 +170,13 @@ Sequence PlayerView::ScaleCardFinishSplit() {
 
 void PlayerView::ShowOptionText(const std::string& text) {
     if (!optionTxt) return;
-    optionTxt->gameObject().localScale = {0, 0, 0};
-    Tween::Scale(&optionTxt->gameObject(), 1, 0.4f);
+    // The label pops up only to be seen: with nobody watching it is at its full size at once.
+    if (Engine::Instance().watched()) {
+        optionTxt->gameObject().localScale = {0, 0, 0};
+        Tween::Scale(&optionTxt->gameObject(), 1, 0.4f);
+    } else {
+        optionTxt->gameObject().localScale = {1, 1, 1};
+    }
     optionTxt->text = text;
 }
 

@@ -159,4 +159,22 @@ TEST_F(TableFixture, TheHighestContributionGoesThroughSinglePrecisionButTheSeats
     EXPECT_EQ(seat(0).GetValueFollow(), 16'777'232);
 }
 
+// The action's label pops up from nothing when watched; with nobody watching it is at its full size
+// at once, and no animation is made for it.
+TEST_F(TableFixture, AnActionLabelPopsUpOnlyWhenWatched) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        harness.engine().SetWatched(watched);
+        StartGame(3, 1000);
+        harness.RunFor(5);
+        PlayerView& s = seat(1);
+        const int before = harness.engine().tweens().Count();
+        s.ShowOptionText("Theo");
+        EXPECT_EQ(s.optionTxt->gameObject().localScale.x, watched ? 0 : 1);
+        EXPECT_EQ(harness.engine().tweens().Count() - before, watched ? 1 : 0);
+        harness.RunFor(0.4f);
+        EXPECT_FLOAT_EQ(s.optionTxt->gameObject().localScale.x, 1);
+    }
+}
+
 } // namespace
