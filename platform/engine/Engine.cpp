@@ -161,7 +161,7 @@ std::optional<Micros> Engine::Due(bool animationSteps) const {
     if (animationSteps && tweens_.Running(IsPaused())) return Micros{0};
     const DueTimes sequences = sequences_.Due(IsPaused());
     if (sequences.nextFrame) return Micros{0};
-    const DueTimes landings = animationSteps ? DueTimes{} : tweens_.Landings(IsPaused());
+    const DueTimes landings = animationSteps ? DueTimes{} : tweens_.Landings(IsPaused(), watched_);
     if (landings.nextFrame) return Micros{0};
 
     std::optional<Micros> due;

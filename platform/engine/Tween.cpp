@@ -125,8 +125,7 @@ TweenHandle TweenRunner::Add(GameObject& target, Tween::Clock clock, Tween::Writ
         animation->state = State::Landed;
         settled_ = false;
     }
-    Micros& landing = clock == Tween::Clock::Real ? nextRealLanding_ : nextGameLanding_;
-    landing = std::min(landing, start + duration);
+    NoteLanding(*animation);
     const TweenHandle handle(animation->id);
     animations_.push_back(std::move(animation));
     return handle;
@@ -151,6 +150,7 @@ bool TweenRunner::OnDone(TweenHandle handle, Tween::Done done) {
     for (auto& animation : animations_) {
         if (animation->id != handle.id() || animation->state == State::Completed) continue;
         animation->done.push_back(std::move(done));
+        NoteLanding(*animation);
         return true;
     }
     return false;
@@ -160,7 +160,7 @@ void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
     if (!watched && settled_ && clock.now < nextGameLanding_ && clock.real < nextRealLanding_) return;
     // Only an unwatched step gathers every animation's landing.
     settled_ = !watched;
-    nextGameLanding_ = nextRealLanding_ = Micros::max();
+    nextGameLanding_ = nextRealLanding_ = nextGameAwaited_ = nextRealAwaited_ = Micros::max();
     // By index, and each animation reached through its own heap cell: completions and `apply`
     // may add animations, which take their first step next frame.
     const std::size_t count = animations_.size();
@@ -174,8 +174,7 @@ void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
             const bool end = elapsed >= animation.duration;
             // Paused, made this frame (its first step is next frame), or unwatched in flight.
             if ((paused && animation.clock == Tween::Clock::Game) || elapsed <= Micros{0} || (!end && !watched)) {
-                Micros& landing = animation.clock == Tween::Clock::Real ? nextRealLanding_ : nextGameLanding_;
-                landing = std::min(landing, animation.start + animation.duration);
+                NoteLanding(animation);
                 continue;
             }
             const float t =
@@ -195,6 +194,16 @@ void TweenRunner::Step(const GameClock& clock, bool paused, bool watched) {
     std::erase_if(animations_, [](const auto& animation) { return animation->state == State::Completed; });
 }
 
+void TweenRunner::NoteLanding(const Animation& animation) {
+    const bool real = animation.clock == Tween::Clock::Real;
+    const Micros end = animation.start + animation.duration;
+    Micros& landing = real ? nextRealLanding_ : nextGameLanding_;
+    landing = std::min(landing, end);
+    if (animation.done.empty()) return;
+    Micros& awaited = real ? nextRealAwaited_ : nextGameAwaited_;
+    awaited = std::min(awaited, end);
+}
+
 bool TweenRunner::Running(bool paused) const {
     return std::any_of(animations_.begin(), animations_.end(), [paused](const auto& animation) {
         return animation->state != State::Completed &&
@@ -202,17 +211,20 @@ bool TweenRunner::Running(bool paused) const {
     });
 }
 
-DueTimes TweenRunner::Landings(bool paused) const {
+DueTimes TweenRunner::Landings(bool paused, bool watched) const {
     DueTimes due;
     // Asked after nearly every frame: the landings the last step gathered answer it.
     if (settled_) {
-        if (nextRealLanding_ != Micros::max()) due.realTime = nextRealLanding_;
-        if (!paused && nextGameLanding_ != Micros::max()) due.gameTime = nextGameLanding_;
+        const Micros real = watched ? nextRealLanding_ : nextRealAwaited_;
+        const Micros game = watched ? nextGameLanding_ : nextGameAwaited_;
+        if (real != Micros::max()) due.realTime = real;
+        if (!paused && game != Micros::max()) due.gameTime = game;
         return due;
     }
     const auto earliest = [](std::optional<Micros>& at, Micros time) { at = at ? std::min(*at, time) : time; };
     for (const auto& animation : animations_) {
         if (animation->state == State::Completed) continue;
+        if (!watched && animation->done.empty() && animation->state == State::Running) continue;
         if (animation->state != State::Running) {
             due.nextFrame = true;
         } else if (animation->clock == Tween::Clock::Real) {

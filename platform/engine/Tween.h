@@ -134,8 +134,10 @@ public:
     // Whether any animation will move (or complete) on the next frame.
     bool Running(bool paused) const;
     // When the next animation lands (or completes, killed): the next frame, or the earliest time on
-    // each clock at which one ends; the steps in between only move them.
-    DueTimes Landings(bool paused) const;
+    // each clock at which one ends; the steps in between only move them. Unless `watched`, looks
+    // (animations without a completion: nobody waits on them) are left out; nothing needs a frame
+    // of its own for their landing, and they land on the first frame at or after their end.
+    DueTimes Landings(bool paused, bool watched = true) const;
     // Animations not yet completed.
     int Count() const;
 
@@ -160,4 +162,9 @@ private:
     bool settled_ = false;
     Micros nextGameLanding_ = Micros::max();
     Micros nextRealLanding_ = Micros::max();
+    // The same for the animations a completion follows: the landings an unwatched loop runs for.
+    Micros nextGameAwaited_ = Micros::max();
+    Micros nextRealAwaited_ = Micros::max();
+    // Lowers the next landings to `animation`'s end.
+    void NoteLanding(const Animation& animation);
 };

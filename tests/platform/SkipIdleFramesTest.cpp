@@ -188,11 +188,13 @@ TEST(SkipIdleFramesAlone, AnUnwatchedAnimationWritesNothingUntilItLands) {
 TEST(SkipIdleFramesAlone, AnAnimationStartedWatchedLandsOnTimeOnceNobodyWatches) {
     Headless headless;
     GameObject& chip = NewGameObject("chip");
-    Tween::Move(&chip, {3, 0, 0}, 0.5f);
+    bool landed = false;
+    Tween::Move(&chip, {3, 0, 0}, 0.5f, [&landed](bool) { landed = true; });
     headless.RunFrames(10);
     headless.engine().SetWatched(false);
     EXPECT_EQ(headless.RunToNextDueFrame(), 20);
     EXPECT_EQ(chip.worldPosition().x, 3);
+    EXPECT_TRUE(landed);
 }
 
 TEST(SkipIdleFramesAlone, UnwatchedAnUpdateThatOnlyShowsNeitherRunsNorNeedsEveryFrame) {
@@ -208,6 +210,27 @@ TEST(SkipIdleFramesAlone, UnwatchedAnUpdateThatOnlyShowsNeitherRunsNorNeedsEvery
     EXPECT_TRUE(run.headless.engine().NeedsEveryFrame());
     run.headless.RunFrames(1);
     EXPECT_EQ(run.counter.value, 1);
+}
+
+// Unwatched, an animation nothing follows (a look) asks for no frame of its own; it lands on the
+// first frame at or after its end. One with a completion is still landed on time.
+TEST(SkipIdleFramesAlone, UnwatchedALookAsksNoFrameOfItsOwn) {
+    Headless headless;
+    headless.engine().SetWatched(false);
+    GameObject& label = NewGameObject("label");
+    Tween::Scale(&label, 2, 0.5f);
+    headless.RunFrames(1);
+    EXPECT_EQ(headless.engine().NextWork(), std::nullopt);
+
+    bool landed = false;
+    Tween::Move(&label, {3, 0, 0}, 1.0f, [&landed](bool) { landed = true; });
+    headless.RunFrames(1);
+    ASSERT_TRUE(headless.engine().NextWork());
+    headless.RunToNextDueFrame();
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(headless.frame(), 61);
+    EXPECT_EQ(label.localScale.x, 2);
+    EXPECT_EQ(label.worldPosition().x, 3);
 }
 
 TEST(SkipIdleFramesAlone, WithNothingDueItRunsTheNextFrame) {
