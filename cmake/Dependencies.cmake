@@ -6,6 +6,11 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PNG REQUIRED)
+# Xlib lets the window show its frames without SDL's round trip each (platform/sdl/SdlX11Present.h);
+# without it the window shows them through SDL.
+if(NOT EMSCRIPTEN)
+  find_package(X11 QUIET)
+endif()
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

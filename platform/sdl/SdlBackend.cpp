@@ -243,6 +243,11 @@ SdlBackend::SdlBackend(WindowSettings settings) {
         return;
     }
     SDL_RendererInfo info;
+#ifdef POKER_X11_PRESENT
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        present_ = SdlX11Present::Open(window_.get());
+    if (present_) Log("Window: frames go to the X server by Xlib, without a round trip each");
+#endif
     Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") + " (" +
         why + ")");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -322,11 +327,14 @@ void SdlBackend::Draw(bool screenshot) {
     } else if (!painter_->RepaintedRegions().empty()) {
         // Only the software renderer unscaled repaints less than the whole screen, and it draws into
         // the window's surface: sending the display only what changed spares it copying the whole
-        // frame, and the game waiting on that; nothing at all when nothing changed, which spares a
-        // round trip to the display.
+        // frame, and the game waiting on that; nothing at all when nothing changed. On X11 the
+        // game sends them itself, without SDL's round trip to the server after each update.
         SDL_RenderFlush(renderer_.get());
         const std::vector<SDL_Rect>& regions = painter_->RepaintedRegions();
-        SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(), static_cast<int>(regions.size()));
+#ifdef POKER_X11_PRESENT
+        if (!(present_ && present_->Show(regions)))
+#endif
+            SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(), static_cast<int>(regions.size()));
     }
     redraw_ = false;
     drawnState_ = state;

@@ -15,6 +15,9 @@
 #include "platform/engine/Ref.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlRenderer.h"
+#ifdef POKER_X11_PRESENT
+#include "platform/sdl/SdlX11Present.h"
+#endif
 #include "platform/services/Device.h"
 #include "platform/ui/Ui.h"
 
@@ -174,6 +177,9 @@ private:
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, SDL_DestroyWindow};
     std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer_{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<SdlRenderer> painter_;
+#ifdef POKER_X11_PRESENT
+    std::unique_ptr<SdlX11Present> present_; // the software renderer's partial updates on X11
+#endif
     std::unique_ptr<SdlDevice> device_;
     Engine engine_;
     std::shared_ptr<Wakeup> wakeup_;
