@@ -67,23 +67,6 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& refusal) {
     return options;
 }
 
-// SdlBackend::Run, with the state file written after every frame, so a change a frame makes
-// reaches the file before the window sleeps.
-void RunWritingState(SdlBackend& backend, int maxFrames, StateFile& state) {
-    for (int frame = 1;; ++frame) {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        const bool last = maxFrames > 0 && frame >= maxFrames;
-        const bool more = backend.RunFrame(last);
-        state.Update();
-        if (!more || last) return;
-        const double budget = 1.0 / backend.device().TargetFrameRate();
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                             static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
-        if (maxFrames <= 0) backend.WaitForWork();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +160,8 @@ int main(int argc, char** argv) {
                 backend.Run(options->frames);
             } else {
                 StateFile state(options->stateFile);
-                RunWritingState(backend, options->frames, state);
+                // After every frame, so a change a frame makes reaches the file before the window sleeps.
+                backend.Run(options->frames, [&state] { state.Update(); });
                 if (state.Failed()) status = 1; // the warning said which write and why
             }
             // Closing the window mid-hand leaves the table as going home does: the hand is folded and

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include <SDL_ttf.h>
 
@@ -62,6 +64,19 @@ SDL_Renderer* OpenSoftwareRenderer(SDL_Window* window) {
 }
 
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+Uint64 TicksOf(Micros time) {
+    return static_cast<Uint64>(
+        std::ceil(static_cast<double>(time.count()) * 1e-6 * static_cast<double>(SDL_GetPerformanceFrequency())));
+}
+
+// SDL_Delay counts whole milliseconds, which would end a 16.7 ms frame slot up to a millisecond
+// early, and the next frame then finds nothing yet due.
+void SleepUntil(Uint64 deadline) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::llround(Seconds(deadline - now) * 1e9)));
+}
 
 bool IsSet(const char* value) { return value && *value; }
 
@@ -355,37 +370,47 @@ std::optional<Micros> SdlBackend::BeginSleep() {
     return Micros{std::max<long long>(1, std::llround(std::ceil(left * 1e6)))};
 }
 
-void SdlBackend::WaitForWork() {
+void SdlBackend::WaitForWork() { SleepUntilWork(SDL_GetPerformanceCounter()); }
+
+void SdlBackend::SleepUntilWork(Uint64 slotEnd) {
     if (!IsOpen() || !running_) return;
     const std::optional<Micros> left = BeginSleep();
-    if (!left) {
-        SDL_WaitEvent(nullptr);
+    if (left && left->count() <= 0) {
+        SleepUntil(slotEnd);
         return;
     }
-    if (left->count() <= 0) return;
-    const Uint64 deadline = SDL_GetPerformanceCounter() +
-                            static_cast<Uint64>(std::ceil(static_cast<double>(left->count()) * 1e-6 *
-                                                          static_cast<double>(SDL_GetPerformanceFrequency())));
-    for (;;) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
-        const double millis = std::ceil(Seconds(deadline - now) * 1000);
-        // With a null event SDL leaves the event in the queue for the next frame to read.
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(millis, 1e9))) == 1) return;
+    if (!left) {
+        SDL_WaitEvent(nullptr);
+    } else {
+        const Uint64 due = SDL_GetPerformanceCounter() + TicksOf(*left);
+        const Uint64 deadline = std::max(due, slotEnd);
+        for (;;) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= deadline) return;
+            const double millis = std::ceil(Seconds(deadline - now) * 1000);
+            // With a null event SDL leaves the event in the queue for the next frame to read.
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(millis, 1e9))) == 1) break;
+        }
     }
+    // Woken early by an event: a stream of input (a mouse moved over an idle window) still runs
+    // no more frames than the target rate.
+    SleepUntil(slotEnd);
 }
 
-void SdlBackend::Run(int maxFrames) {
+void SdlBackend::Run(int maxFrames, const std::function<void()>& afterFrame) {
     for (int frame = 1;; ++frame) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const bool last = maxFrames > 0 && frame >= maxFrames;
-        if (!RunFrame(last) || last) return;
-        // Waiting out the frame's slot first keeps a stream of input (a mouse moved over an idle
-        // window) from running frames faster than the target rate.
-        const double budget = 1.0 / device_->TargetFrameRate();
-        const double spent = Seconds(SDL_GetPerformanceCounter() - start);
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
-        if (maxFrames <= 0) WaitForWork();
+        const bool more = RunFrame(last);
+        if (afterFrame) afterFrame();
+        if (!more || last) return;
+        const Uint64 slotEnd = start + SDL_GetPerformanceFrequency() / static_cast<Uint64>(device_->TargetFrameRate());
+        // One sleep a frame: to the end of the frame's slot, or on to the engine's next due time or
+        // the next event when that is later.
+        if (maxFrames > 0)
+            SleepUntil(slotEnd);
+        else
+            SleepUntilWork(slotEnd);
     }
 }
 

@@ -154,12 +154,15 @@ public:
     // Frames until the run ends, never faster than the device's target rate, sleeping between them
     // while nothing is due. With `maxFrames` positive it runs exactly that many frames, paced but
     // never sleeping, so a counted run spans its frames' time slots however idle the scene is.
-    void Run(int maxFrames);
+    // `afterFrame`, when given, runs after every frame, before the sleep.
+    void Run(int maxFrames, const std::function<void()>& afterFrame = {});
 
 private:
     struct Wakeup;
 
     bool Frame(std::optional<Micros> step, bool last);
+    // WaitForWork, but never returning before `slotEnd` (a performance counter value).
+    void SleepUntilWork(Uint64 slotEnd);
     void HandleEvent(const SDL_Event& event);
     void Draw(bool screenshot);
     void SaveScreenshot();
