@@ -6,7 +6,7 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PNG REQUIRED)
-# Xlib lets the window show its frames without SDL's round trip each (platform/sdl/SdlX11Present.h);
+# Xlib and its Xext let the window show its frames without SDL's round trip each (platform/sdl/SdlX11Present.h);
 # without it the window shows them through SDL.
 if(NOT EMSCRIPTEN)
   find_package(X11 QUIET)

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # One set a line.
 declare -A sets=(
-  [game]="build-essential cmake pkg-config libsdl2-dev libx11-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-dejavu-core"
+  [game]="build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-dejavu-core"
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev clang-format strace"
   [server]="libcpp-httplib-dev libpqxx-dev libicu-dev libssl-dev postgresql wrk"
   [web]="emscripten dpkg-dev tcl libharfbuzz-bin chromium npm"

@@ -261,7 +261,7 @@ SdlBackend::SdlBackend(WindowSettings settings) {
 #ifdef POKER_X11_PRESENT
     if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         present_ = SdlX11Present::Open(window_.get());
-    if (present_) Log("Window: frames go to the X server by Xlib, without a round trip each");
+    if (present_) Log("Window: frames go to the X server in shared memory, without a round trip each");
 #endif
     Log(std::string("Window: renderer ") + (SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "?") + " (" +
         why + ")");

@@ -30,13 +30,14 @@ namespace {
 struct Server {
     const char* what;
     std::vector<std::string> arguments;
+    bool sharedMemory; // the game sends the frames itself; without, SDL does
 };
 
 void PrintTo(const Server& s, std::ostream* os) { *os << s.what; }
 
 const Server servers[] = {
-    {"a server with shared-memory images", {}},
-    {"a server without them", {"-extension", "MIT-SHM"}},
+    {"a server with shared-memory images", {}, true},
+    {"a server without them", {"-extension", "MIT-SHM"}, false},
 };
 
 // An Xvfb started for one test and ended by its pid.
@@ -127,22 +128,21 @@ TEST_P(X11Window, ShowsWhatItsSurfaceHoldsAfterFramesThatRepaintedOnlyWhatChange
     Ref<GameObject> chip;
     backend_->engine().LoadScene([&] { LoadTable(chip); });
     backend_->RunFrame();
-    EXPECT_TRUE(log_.Contains("Window: frames go to the X server by Xlib"));
-    // Fewer frames than between two waits on the server, and then more.
-    PlayFrames(*chip, 3);
-    EXPECT_EQ(PixelsShownOtherwise(window_), 0);
-    PlayFrames(*chip, 2 * SdlX11Present::kFramesPerSync + 1);
-    EXPECT_EQ(PixelsShownOtherwise(window_), 0);
-
-    // SDL makes the surface again at the new size; the frames after the whole redraw go to it.
-    SDL_SetWindowSize(window_, 960, 720);
-    for (int i = 0; i < 200 && backend_->device().Screen().width != 960; ++i) {
-        SDL_Delay(5);
-        backend_->RunFrame();
+    EXPECT_EQ(log_.Contains("Window: frames go to the X server in shared memory"), GetParam().sharedMemory);
+    // SDL makes the surface again at each new size, smaller and then larger; after the whole
+    // redraw, fewer frames than between two waits on the server, and then more.
+    for (const int width : {960, 1280}) {
+        SDL_SetWindowSize(window_, width, 720);
+        for (int i = 0; i < 200 && backend_->device().Screen().width != width; ++i) {
+            SDL_Delay(5);
+            backend_->RunFrame();
+        }
+        ASSERT_EQ(SDL_GetWindowSurface(window_)->w, width);
+        PlayFrames(*chip, 3);
+        EXPECT_EQ(PixelsShownOtherwise(window_), 0) << "at " << width << " pixels wide";
+        PlayFrames(*chip, 2 * SdlX11Present::kFramesPerSync + 1);
+        EXPECT_EQ(PixelsShownOtherwise(window_), 0) << "at " << width << " pixels wide";
     }
-    PlayFrames(*chip, 5);
-    ASSERT_EQ(SDL_GetWindowSurface(window_)->w, 960);
-    EXPECT_EQ(PixelsShownOtherwise(window_), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, X11Window, testing::ValuesIn(servers), NamedAfterWhat{});
