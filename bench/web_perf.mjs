@@ -7,11 +7,14 @@
 //   visits on fresh profiles and later ones served from the offline copy;
 // - CPU of the page (chromium's whole process tree: browser, page, GPU process; utime + stime from
 //   /proc) idle at the table, and over whole six-seat hands, per second and per hand, with SDL's
-//   software renderer and with WebGL;
+//   software renderer and with WebGL, and with each of chromium's compositors (`swiftshader`, an
+//   emulated GPU that redraws the whole canvas at every changed frame, and `software`, the CPU
+//   compositor chromium uses without a GPU, closer to a phone's cost of compositing);
 // - the wasm heap's peak (its memory never shrinks, so its size at the end).
 //
 //   node bench/web_perf.mjs [PATH_OF_POKER] [--against SITE]... [--rounds N] [--runs N] [--idle SECONDS]
 //                           [--hand SECONDS] [--renderers software,gpu]
+//                           [--compositors swiftshader,software]
 //
 // The hands are played as a player who calls everything would: "Theo" at each turn and "Chia bài"
 // as soon as it is up, a tap a second; they start at a deal and end at the first deal button after
@@ -27,7 +30,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
-  controls, gameState, launch, newProfile, phonePage, serveSite, sleep, startGuard, tap, waitForState,
+  compositorArgs, controls, gameState, launch, newProfile, phonePage, serveSite, sleep, startGuard, tap, waitForState,
 } from '../tests/web/phone.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -44,6 +47,13 @@ const runs = Number(option('--runs', 3));
 const idleSeconds = Number(option('--idle', 30));
 const handSeconds = Number(option('--hand', 60));
 const renderers = option('--renderers', 'software,gpu').split(',');
+const compositors = option('--compositors', 'swiftshader,software').split(',');
+for (const compositor of compositors) {
+  if (!(compositor in compositorArgs)) throw new Error(`unknown compositor ${compositor}`);
+}
+// Each CPU figure is for a renderer and a compositor.
+const setups = renderers.flatMap((renderer) => compositors.map((compositor) => ({ renderer, compositor })));
+const setupName = ({ renderer, compositor }) => `${renderer}, ${compositor} compositor`;
 const poker = args[0];
 
 const ticks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
@@ -183,10 +193,10 @@ async function playHands(page, pid, seconds) {
   return { cpu: cpuSince(pid, before), seconds: (performance.now() - start) / 1000, hands: state.hand - firstHand };
 }
 
-async function pageCpu(site, guard, renderer) {
+async function pageCpu(site, guard, { renderer, compositor }) {
   const server = await countedServer(site);
   const profile = await newProfile();
-  const browser = await launch(profile, guard);
+  const browser = await launch(profile, guard, compositor);
   const page = await phonePage(browser);
   // Simulated ads, where a site has them by default, never fill: no video stands between hands.
   await page.goto(`http://127.0.0.1:${server.address().port}/?seed=11&ad-fill-rate=0&renderer=${renderer}`);
@@ -212,15 +222,15 @@ async function pageCpu(site, guard, renderer) {
 
 const guard = await startGuard();
 try {
-  const figures = new Map(sites.map((site) => [site, { visits: [], cpu: new Map(renderers.map((r) => [r, []])) }]));
+  const figures = new Map(sites.map((site) => [site, { visits: [], cpu: new Map(setups.map((s) => [setupName(s), []])) }]));
   for (let round = 1; round <= rounds; ++round) {
     for (const site of sites) {
       const kept = figures.get(site);
       kept.visits.push(await firstVisits(site, guard));
-      for (const renderer of renderers) {
-        const cpu = await pageCpu(site, guard, renderer);
-        kept.cpu.get(renderer).push(cpu);
-        console.log(`round ${round}, ${site}, ${renderer}: idle ${cpu.idle.toFixed(2)} %, ` +
+      for (const setup of setups) {
+        const cpu = await pageCpu(site, guard, setup);
+        kept.cpu.get(setupName(setup)).push(cpu);
+        console.log(`round ${round}, ${site}, ${setupName(setup)}: idle ${cpu.idle.toFixed(2)} %, ` +
                     `${cpu.hands} hands in ${cpu.seconds.toFixed(0)} s, ${(100 * cpu.cpu.all / cpu.seconds).toFixed(1)} % ` +
                     `(page ${(100 * cpu.cpu.page / cpu.seconds).toFixed(1)}, GPU process ` +
                     `${(100 * cpu.cpu.gpu / cpu.seconds).toFixed(1)}), ${(cpu.cpu.all / cpu.hands).toFixed(2)} CPU-s a hand`);
@@ -233,10 +243,10 @@ try {
     console.log(`  first visit: ${spread(kept.visits.map((v) => v.bytes / 1024), ms)} KB sent by the server`);
     console.log(`  navigation to first frame: first visit ${spread(kept.visits.flatMap((v) => v.cold), ms)} ms, ` +
                 `from the offline copy ${spread(kept.visits.flatMap((v) => v.warm), ms)} ms`);
-    for (const [renderer, cpus] of kept.cpu) {
+    for (const [setup, cpus] of kept.cpu) {
       const log = cpus[0].log;
       const percent = (value) => `${value.toFixed(1)} %`;
-      console.log(`  ${renderer} (${log}): table idle ${idleSeconds} s ${spread(cpus.map((c) => c.idle), (v) => v.toFixed(2))} % ` +
+      console.log(`  ${setup} (${log}): table idle ${idleSeconds} s ${spread(cpus.map((c) => c.idle), (v) => v.toFixed(2))} % ` +
                   `of a core; whole hands over at least ${handSeconds} s ` +
                   `${spread(cpus.map((c) => (100 * c.cpu.all) / c.seconds), percent)} of a core (the page ` +
                   `${spread(cpus.map((c) => (100 * c.cpu.page) / c.seconds), percent)}, the GPU process ` +

@@ -20,7 +20,7 @@ export const portrait = { ...landscape, width: 412, height: 915, isLandscape: fa
 // Every address but loopback resolves to nothing, and what still tries to leave goes to `guard`
 // (a proxy that answers nothing and remembers the host). Chromium's own background traffic is off,
 // as far as its flags go.
-function chromiumArgs(guard) {
+function chromiumArgs(guard, compositor) {
   return [
     '--no-sandbox', // as root, as CI runs
     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
@@ -35,8 +35,17 @@ function chromiumArgs(guard) {
     '--autoplay-policy=user-gesture-required',
     // WebGL on the CPU, for the renderer figures; the game itself draws with SDL's software renderer.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    ...compositorArgs[compositor],
   ];
 }
+
+// How chromium puts the page on the screen: with `swiftshader` it composites on an emulated GPU
+// (on the CPU, whole frames); with `software` it composites on the CPU as it does without a GPU,
+// and the 2D canvas is drawn there too.
+export const compositorArgs = {
+  swiftshader: [],
+  software: ['--disable-gpu-compositing', '--disable-accelerated-2d-canvas'],
+};
 
 // A proxy that lets nothing through: chromium sends it every request for a host other than
 // loopback (which it reaches directly), the page's and chromium's own alike, and each one's host is
@@ -86,9 +95,9 @@ export async function newProfile() {
   return mkdtemp(join(tmpdir(), 'poker-chromium-'));
 }
 
-export async function launch(profile, guard) {
+export async function launch(profile, guard, compositor = 'swiftshader') {
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile,
-                                           args: chromiumArgs(guard), protocolTimeout: 120_000 });
+                                           args: chromiumArgs(guard, compositor), protocolTimeout: 120_000 });
   browser.on('targetcreated', (target) => watchRequests(target, guard.pageRequests));
   for (const target of browser.targets()) watchRequests(target, guard.pageRequests);
   return browser;
