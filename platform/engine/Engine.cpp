@@ -96,10 +96,12 @@ void Engine::SkipFrame(Micros dt) {
     ticking_ = false;
 }
 
-void Engine::PassIdleFrames(std::int64_t frames, Micros elapsed, Micros last) {
+void Engine::PassIdleFrames(std::int64_t frames, Advance passed, Micros last) {
     if (frames <= 0) return;
-    clock_.frame += frames - 1;
-    AdvanceClock(elapsed, last);
+    clock_.frame += frames;
+    clock_.delta = FrameAdvance(last).game;
+    clock_.now += passed.game;
+    clock_.real += passed.real;
 }
 
 bool Engine::NeedsEveryFrame() const {
@@ -120,17 +122,19 @@ void Engine::StepAnimations() {
     ticking_ = false;
 }
 
-void Engine::AdvanceClock(Micros dt, Micros longestDelta) {
+Engine::Advance Engine::FrameAdvance(Micros dt) const {
     dt = std::max(dt, Micros{0});
     const float scale = framesInGameTime_ ? timeScale_ : timeScale_ * static_cast<float>(speed_);
-    const auto scaled = [scale](Micros real) {
-        return scale == 1 ? real : Micros{std::llround(static_cast<double>(real.count()) * scale)};
-    };
-    const Micros game = scaled(dt);
+    return {scale == 1 ? dt : Micros{std::llround(static_cast<double>(dt.count()) * scale)},
+            framesInGameTime_ ? dt / speed_ : dt};
+}
+
+void Engine::AdvanceClock(Micros dt, Micros longestDelta) {
+    const Advance advance = FrameAdvance(dt);
     ++clock_.frame;
-    clock_.delta = dt > longestDelta ? scaled(std::max(longestDelta, Micros{0})) : game;
-    clock_.now += game;
-    clock_.real += framesInGameTime_ ? dt / speed_ : dt;
+    clock_.delta = dt > longestDelta ? FrameAdvance(longestDelta).game : advance.game;
+    clock_.now += advance.game;
+    clock_.real += advance.real;
 }
 
 void Engine::AdvanceRealTime(Micros dt) { clock_.real += std::max(dt, Micros{0}); }
@@ -149,37 +153,45 @@ void Engine::SetSpeed(int speed) {
     ++detail::scheduleRevision;
 }
 
-std::optional<Micros> Engine::NextDue() const { return Due(true); }
-
-std::optional<Micros> Engine::NextWork() const { return Due(false); }
-
-std::optional<Micros> Engine::Due(bool animationSteps) const {
-    if (mainThread_->HasWork()) return Micros{0};
-    // Only those with an Update of their own can need every frame; the flags first, since few do.
-    if (animationSteps && NeedsEveryFrame()) return Micros{0};
-    if (FirstStartable()) return Micros{0};
-    if (animationSteps && tweens_.Running(IsPaused())) return Micros{0};
-    const DueTimes sequences = sequences_.Due(IsPaused());
-    if (sequences.nextFrame) return Micros{0};
-    const DueTimes landings = animationSteps ? DueTimes{} : tweens_.Landings(IsPaused(), watched_);
-    if (landings.nextFrame) return Micros{0};
-
+std::optional<Micros> Engine::NextDue() const {
+    const DueTimes waits = Due(true);
+    if (waits.nextFrame) return Micros{0};
     std::optional<Micros> due;
     const auto consider = [&due](Micros wait) { due = std::max(Micros{0}, due ? std::min(*due, wait) : wait); };
-    // A game-time wait lasts longer in real time while the game runs slowed down, shorter sped up.
-    const double rate = static_cast<double>(timeScale_) * speed_;
-    const auto real = [this, rate](Micros gameTime) {
-        return Micros{
-            static_cast<std::int64_t>(std::ceil(static_cast<double>((gameTime - clock_.now).count()) / rate))};
-    };
-    if (sequences.realTime) consider(*sequences.realTime - clock_.real);
-    if (landings.realTime) consider(*landings.realTime - clock_.real);
-    if (!IsPaused()) {
-        if (sequences.gameTime) consider(real(*sequences.gameTime));
-        if (landings.gameTime) consider(real(*landings.gameTime));
-        for (const DelayedDestroy& entry : delayedDestroys_)
-            if (entry.object) consider(real(entry.due));
+    if (waits.realTime) consider(*waits.realTime - clock_.real);
+    if (waits.gameTime) {
+        // A game-time wait lasts longer in real time while the game runs slowed down, shorter sped up.
+        const double rate = static_cast<double>(timeScale_) * speed_;
+        consider(Micros{
+            static_cast<std::int64_t>(std::ceil(static_cast<double>((*waits.gameTime - clock_.now).count()) / rate))});
     }
+    return due;
+}
+
+DueTimes Engine::NextWork() const { return Due(false); }
+
+DueTimes Engine::Due(bool animationSteps) const {
+    DueTimes nextFrame;
+    nextFrame.nextFrame = true;
+    if (mainThread_->HasWork()) return nextFrame;
+    // Only those with an Update of their own can need every frame; the flags first, since few do.
+    if (animationSteps && NeedsEveryFrame()) return nextFrame;
+    if (FirstStartable()) return nextFrame;
+    if (animationSteps && tweens_.Running(IsPaused())) return nextFrame;
+    DueTimes due = sequences_.Due(IsPaused());
+    if (due.nextFrame) return nextFrame;
+    const DueTimes landings = animationSteps ? DueTimes{} : tweens_.Landings(IsPaused(), watched_);
+    if (landings.nextFrame) return nextFrame;
+
+    const auto earliest = [](std::optional<Micros>& at, Micros time) { at = at ? std::min(*at, time) : time; };
+    if (landings.realTime) earliest(due.realTime, *landings.realTime);
+    if (IsPaused()) {
+        due.gameTime.reset();
+        return due;
+    }
+    if (landings.gameTime) earliest(due.gameTime, *landings.gameTime);
+    for (const DelayedDestroy& entry : delayedDestroys_)
+        if (entry.object) earliest(due.gameTime, entry.due);
     return due;
 }
 

@@ -70,10 +70,18 @@ public:
     // alone, so catching them up in the last frame before one that runs leaves that one to see what
     // it would have.
     void SkipFrame(Micros dt);
-    // Passes `frames` frames, `elapsed` in all and the last of them `last` long, in which nothing
-    // at all runs (NextWork says nothing is due and NeedsEveryFrame is false), at a time scale of
-    // 0 or 1 and speed 1: the clocks and the frame count end as that many SkipFrame calls would leave them.
-    void PassIdleFrames(std::int64_t frames, Micros elapsed, Micros last);
+    // What one frame of `dt` adds to the game clock and to the real clock, as Tick and SkipFrame
+    // advance them: a loop can tell beforehand which frame reaches a due time.
+    struct Advance {
+        Micros game{0};
+        Micros real{0};
+    };
+    Advance FrameAdvance(Micros dt) const;
+    // Passes `frames` frames that add `passed` to the clocks in all (the sum of their
+    // FrameAdvance), the last of them `last` long, in which nothing at all runs (nothing of
+    // NextWork is due and NeedsEveryFrame is false): the clocks and the frame count end as that
+    // many SkipFrame calls would leave them.
+    void PassIdleFrames(std::int64_t frames, Advance passed, Micros last);
     // Whether an active Update asks to run in every frame.
     bool NeedsEveryFrame() const;
     // The animations' step of the frames just passed by SkipFrame, and the sequences their
@@ -121,8 +129,10 @@ public:
     // an Update that needs every frame), nullopt when nothing is due until outside work arrives.
     std::optional<Micros> NextDue() const;
     // As NextDue, for a loop nobody watches: the Updates that need every frame and the steps of
-    // running animations do not count, only the landings of animations (SkipFrame).
-    std::optional<Micros> NextWork() const;
+    // running animations do not count, only the landings of animations (SkipFrame). Given as the
+    // game time and the real time things wait for rather than one span of real time, since a
+    // sped-up or slowed-down frame rounds each clock its own way.
+    DueTimes NextWork() const;
     // How many changes have been made to what the frames show (writes of Marked values that
     // changed them, and the scene operations): equal counts mean there is nothing new to draw.
     std::uint64_t VisibleState() const { return detail::visibleChanges; }
@@ -173,8 +183,8 @@ private:
 
     void Mark(GameObject& object, Change change);
     void AdvanceClock(Micros dt, Micros longestDelta);
-    // NextDue, or with `animationSteps` false NextWork.
-    std::optional<Micros> Due(bool animationSteps) const;
+    // What NextDue, or with `animationSteps` false NextWork, waits for.
+    DueTimes Due(bool animationSteps) const;
     void RunUpdates(bool everyFrameOnly);
     void Register(Behaviour& behaviour);
     void Awaken(Behaviour& behaviour);

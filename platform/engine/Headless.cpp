@@ -8,6 +8,11 @@ namespace {
 Micros FrameEnd(std::int64_t frame, int framesPerSecond) {
     return Micros{(frame * 1'000'000 + framesPerSecond / 2) / framesPerSecond};
 }
+
+// Whether clocks at `now` (game) and `real` have reached a time `due` waits for.
+bool Reaches(const DueTimes& due, Micros now, Micros real) {
+    return (due.gameTime && now >= *due.gameTime) || (due.realTime && real >= *due.realTime);
+}
 } // namespace
 
 Headless::Headless(int framesPerSecond) : framesPerSecond_(std::clamp(framesPerSecond, 1, 1000)) {
@@ -25,7 +30,7 @@ void Headless::RunFrames(int frames) {
 
 int Headless::RunToNextDueFrame(int most) {
     int passed = 0;
-    std::optional<Micros> due;
+    DueTimes due;
     std::uint64_t revision = 0, epoch = 0;
     for (; passed < most; ++passed) {
         // Asked again only when an Update in a frame passed may have made work.
@@ -35,18 +40,17 @@ int Headless::RunToNextDueFrame(int most) {
             revision = detail::scheduleRevision;
             epoch = detail::activationEpoch;
         }
-        const float scale = engine_.timeScale();
-        if (!due || (scale != 0 && scale != 1) || engine_.speed() != 1) break;
+        if (due.nextFrame || (!due.gameTime && !due.realTime)) break;
         if (!engine_.NeedsEveryFrame()) {
             // Nothing runs in the frames before the due one: they pass as one.
-            passed += PassIdleFrames(*due, most - passed);
+            passed += PassIdleFrames(due, most - passed);
             break;
         }
-        // A frame whose end comes before the due time is one in which nothing else would happen.
+        // A frame whose clocks stay short of every due time is one in which nothing else would happen.
         const Micros length = FrameLength(engine_.clock().frame + 1);
-        if (length >= *due) break;
+        const Engine::Advance advance = engine_.FrameAdvance(length);
+        if (Reaches(due, engine_.clock().now + advance.game, engine_.clock().real + advance.real)) break;
         engine_.SkipFrame(length);
-        *due -= length;
     }
     if (passed > 0) engine_.StepAnimations();
     if (passed == most) return passed;
@@ -54,15 +58,21 @@ int Headless::RunToNextDueFrame(int most) {
     return passed + 1;
 }
 
-int Headless::PassIdleFrames(Micros due, int most) {
-    const std::int64_t first = engine_.clock().frame;
-    const Micros from = FrameEnd(first, framesPerSecond_);
-    std::int64_t frames = 0;
-    while (frames < most && FrameEnd(first + frames + 1, framesPerSecond_) - from < due)
-        ++frames;
-    if (frames > 0)
-        engine_.PassIdleFrames(frames, FrameEnd(first + frames, framesPerSecond_) - from, FrameLength(first + frames));
-    return static_cast<int>(frames);
+int Headless::PassIdleFrames(const DueTimes& due, int most) {
+    const GameClock& clock = engine_.clock();
+    Engine::Advance passed;
+    Micros last{0};
+    int frames = 0;
+    for (; frames < most; ++frames) {
+        const Micros length = FrameLength(clock.frame + frames + 1);
+        const Engine::Advance advance = engine_.FrameAdvance(length);
+        if (Reaches(due, clock.now + passed.game + advance.game, clock.real + passed.real + advance.real)) break;
+        passed.game += advance.game;
+        passed.real += advance.real;
+        last = length;
+    }
+    engine_.PassIdleFrames(frames, passed, last);
+    return frames;
 }
 
 void Headless::RunFor(float seconds) {

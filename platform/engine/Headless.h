@@ -27,9 +27,9 @@ public:
     // of them (Engine::SkipFrame: only the Updates that need every frame run, and the animations
     // catch up in the last), then ticks that one, never going beyond `most` frames: every step of
     // the game comes on the frame, at the time and with the deltaTime it would have if every frame
-    // ran. With nothing due until outside work arrives, or the game slowed down or sped up (a time
-    // scale other than 0 or 1, or a speed above 1, whose rounding NextWork cannot foresee), it
-    // ticks the next frame. Returns the frames passed.
+    // ran, at any time scale and speed: each frame passed adds to the clocks what a Tick would.
+    // With nothing due until outside work arrives, it ticks the next frame. Returns the frames
+    // passed.
     int RunToNextDueFrame(int most = std::numeric_limits<int>::max());
     // Ticks whole frames until at least `seconds` of real time have passed since the call; game
     // time passes that much times the time scale (none while the game is paused).
@@ -41,9 +41,9 @@ public:
 
 private:
     Micros FrameLength(std::int64_t frame) const;
-    // Passes at once, nothing running in them, the frames (at most `most`) that end before `due`
-    // from now; returns how many.
-    int PassIdleFrames(Micros due, int most);
+    // Passes at once, nothing running in them, the frames (at most `most`) whose clocks stay short
+    // of every time `due` waits for; returns how many.
+    int PassIdleFrames(const DueTimes& due, int most);
 
     int framesPerSecond_;
     Engine engine_;

@@ -127,6 +127,21 @@ const Scenario scenarios[] = {
          c.Note(std::string("the second ") + (landed ? "landed" : "lost") + " at x " +
                 std::to_string(card.worldPosition().x) + ", y " + std::to_string(card.worldPosition().y));
      }},
+    {"sped up and slowed down, each clock rounding its own way",
+     [](Counter& c) -> Sequence {
+         Engine::Instance().SetSpeed(4);
+         co_await Wait(0.5f);
+         c.Note("half a second at four times");
+         co_await WaitRealtime(0.3f);
+         c.Note("a real wait at four times");
+         Engine::Instance().SetTimeScale(0.3f);
+         GameObject& card = NewGameObject("card");
+         Tween::Move(&card, {3, 0, 0}, 0.45f, [&c](bool landed) { c.Note(landed ? "the move landed" : "lost"); });
+         co_await Wait(0.35f);
+         c.Note("a slowed wait");
+         co_await WaitRealtime(0.15f);
+         c.Note("a slowed real wait");
+     }},
     {"a counter that needs every frame while it counts",
      [](Counter& c) -> Sequence {
          co_await Wait(0.8f);
@@ -220,12 +235,13 @@ TEST(SkipIdleFramesAlone, UnwatchedALookAsksNoFrameOfItsOwn) {
     GameObject& label = NewGameObject("label");
     Tween::Scale(&label, 2, 0.5f);
     headless.RunFrames(1);
-    EXPECT_EQ(headless.engine().NextWork(), std::nullopt);
+    const DueTimes idle = headless.engine().NextWork();
+    EXPECT_FALSE(idle.nextFrame || idle.gameTime || idle.realTime);
 
     bool landed = false;
     Tween::Move(&label, {3, 0, 0}, 1.0f, [&landed](bool) { landed = true; });
     headless.RunFrames(1);
-    ASSERT_TRUE(headless.engine().NextWork());
+    ASSERT_TRUE(headless.engine().NextWork().gameTime);
     headless.RunToNextDueFrame();
     EXPECT_TRUE(landed);
     EXPECT_EQ(headless.frame(), 61);
