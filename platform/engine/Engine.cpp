@@ -122,13 +122,6 @@ void Engine::StepAnimations() {
     ticking_ = false;
 }
 
-Engine::Advance Engine::FrameAdvance(Micros dt) const {
-    dt = std::max(dt, Micros{0});
-    const float scale = framesInGameTime_ ? timeScale_ : timeScale_ * static_cast<float>(speed_);
-    return {scale == 1 ? dt : Micros{std::llround(static_cast<double>(dt.count()) * scale)},
-            framesInGameTime_ ? dt / speed_ : dt};
-}
-
 void Engine::AdvanceClock(Micros dt, Micros longestDelta) {
     const Advance advance = FrameAdvance(dt);
     ++clock_.frame;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -76,7 +78,13 @@ public:
         Micros game{0};
         Micros real{0};
     };
-    Advance FrameAdvance(Micros dt) const;
+    // Inline: a headless loop asks it of every frame it passes.
+    Advance FrameAdvance(Micros dt) const {
+        dt = std::max(dt, Micros{0});
+        const float scale = framesInGameTime_ ? timeScale_ : timeScale_ * static_cast<float>(speed_);
+        return {scale == 1 ? dt : Micros{std::llround(static_cast<double>(dt.count()) * scale)},
+                framesInGameTime_ ? dt / speed_ : dt};
+    }
     // Passes `frames` frames that add `passed` to the clocks in all (the sum of their
     // FrameAdvance), the last of them `last` long, in which nothing at all runs (nothing of
     // NextWork is due and NeedsEveryFrame is false): the clocks and the frame count end as that

@@ -60,18 +60,21 @@ int Headless::RunToNextDueFrame(int most) {
 
 int Headless::PassIdleFrames(const DueTimes& due, int most) {
     const GameClock& clock = engine_.clock();
-    Engine::Advance passed;
-    Micros last{0};
+    // A clock nothing waits on is due never; the sums stay far below it.
+    const Micros gameDue = due.gameTime.value_or(Micros::max());
+    const Micros realDue = due.realTime.value_or(Micros::max());
+    Micros now = clock.now, real = clock.real, end = FrameEnd(clock.frame, framesPerSecond_), last{0};
     int frames = 0;
     for (; frames < most; ++frames) {
-        const Micros length = FrameLength(clock.frame + frames + 1);
-        const Engine::Advance advance = engine_.FrameAdvance(length);
-        if (Reaches(due, clock.now + passed.game + advance.game, clock.real + passed.real + advance.real)) break;
-        passed.game += advance.game;
-        passed.real += advance.real;
-        last = length;
+        const Micros next = FrameEnd(clock.frame + frames + 1, framesPerSecond_);
+        const Engine::Advance advance = engine_.FrameAdvance(next - end);
+        if (now + advance.game >= gameDue || real + advance.real >= realDue) break;
+        now += advance.game;
+        real += advance.real;
+        last = next - end;
+        end = next;
     }
-    engine_.PassIdleFrames(frames, passed, last);
+    engine_.PassIdleFrames(frames, {now - clock.now, real - clock.real}, last);
     return frames;
 }
 
