@@ -73,6 +73,17 @@ def start_xvfb():
     return xvfb, ":" + display.decode().strip()
 
 
+def end(proc):
+    """Ends a program this bench started: SIGTERM, then SIGKILL if it has not gone within 10 s."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Layout:
     """Where a build's buttons are, in layout units, and the flag that gives it the ad simulator."""
 
@@ -136,13 +147,7 @@ class Poker:
         return len(os.listdir(f"/proc/{self.proc.pid}/task"))
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc)
 
 
 def window_of(pid, display):
@@ -237,13 +242,7 @@ class PokerTH:
         return count
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc)
 
 
 def hands_run(program, display, work, seconds, sound_device):
